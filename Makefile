@@ -1,0 +1,57 @@
+# Two commands do everything on a fresh Debian 12 machine, as root:
+#   make run    install what is missing, build, start Kalvero
+#   make test   install what is missing, build both programs, run every test
+.PHONY: run test build build-windows test-linux test-windows demo benchmark deps-linux deps-test deps-windows clean
+
+SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
+
+BUILD_PACKAGES := cmake ninja-build g++ make pkg-config googletest libgtest-dev libgmock-dev \
+	qt6-base-dev libxtst-dev libx11-dev fonts-liberation
+TEST_PACKAGES := xvfb xauth xdotool faketime x11-utils imagemagick
+WINDOWS_PACKAGES := g++-mingw-w64-x86-64 wine wine64
+
+# Installs, with apt-get, those of the named Debian packages that are missing.
+define install_missing
+	@missing=$$(for p in $(1); do \
+		dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q 'install ok installed' || echo $$p; \
+	done); \
+	if [ -n "$$missing" ]; then \
+		echo "Installing Debian packages:" $$missing; \
+		$(SUDO) apt-get update -qq && \
+		DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y -qq --no-install-recommends $$missing; \
+	fi
+endef
+
+deps-linux:
+	$(call install_missing,$(BUILD_PACKAGES))
+
+deps-test: deps-linux
+	$(call install_missing,$(TEST_PACKAGES))
+
+deps-windows:
+	$(call install_missing,$(WINDOWS_PACKAGES) cmake ninja-build googletest xvfb xauth)
+
+build: deps-linux
+	cmake --preset default
+	cmake --build --preset default
+
+run: build
+	@if [ -z "$$DISPLAY" ]; then \
+		echo "Kalvero needs an X display (DISPLAY is not set). Start it from a desktop session."; exit 1; \
+	fi
+	@if [ -x build/Kalvero ]; then ./build/Kalvero; else echo "The Kalvero window is not built yet."; fi
+
+build-windows: deps-windows
+	cmake --preset windows
+	cmake --build --preset windows
+
+test-linux: deps-test build
+	ctest --preset default
+
+test-windows: build-windows
+	ctest --preset windows
+
+test: test-linux test-windows
+
+clean:
+	rm -rf build build-windows

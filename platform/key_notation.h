@@ -1,0 +1,64 @@
+// The key notation every key sender reads:
+//   ordinary characters stand for themselves (any Unicode character, UTF-8);
+//   {R} is the key of the single character R, and {+} {^} {%} {~} {(} {)}
+//   {{} {}} are those characters themselves;
+//   {ENTER} {TAB} {ESC} {BACKSPACE} {BS} {DELETE} {DEL} {INSERT} {HOME}
+//   {END} {PGUP} {PGDN} {UP} {DOWN} {LEFT} {RIGHT} {SPACE} {F1}..{F16} are
+//   named keys, and ~ is Enter;
+//   + Shift, ^ Ctrl and % Alt hold down for the next key, or for a group in
+//   parentheses: +(abc);
+//   a count repeats a key: {LEFT 3}, {a 5}, at most 255.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kalvero {
+
+enum class NamedKey : std::uint8_t {
+    None,  // the key stands for a character
+    Enter, Tab, Escape, Backspace, Delete, Insert, Home, End, PageUp, PageDown,
+    Up, Down, Left, Right, Space,
+    F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12, F13, F14, F15, F16,
+};
+
+enum Modifier : std::uint8_t {
+    NoModifier = 0,
+    ShiftModifier = 1,
+    ControlModifier = 2,
+    AltModifier = 4,
+};
+
+// One key press and release, with the modifiers held around it.
+struct KeyStroke {
+    NamedKey named = NamedKey::None;
+    char32_t character = 0;  // when named is None
+    std::uint8_t modifiers = NoModifier;
+
+    friend bool operator==(const KeyStroke&, const KeyStroke&) = default;
+};
+
+struct NotationError {
+    std::size_t position = 0;  // 1-based, in characters
+    std::string reason;
+
+    // "position 4: unknown key name FOO"
+    std::string Describe() const;
+};
+
+struct ParsedKeys {
+    std::vector<KeyStroke> strokes;
+    std::optional<NotationError> error;  // strokes are empty when set
+
+    bool ok() const { return !error; }
+};
+
+inline constexpr int MaxRepeatCount = 255;
+
+ParsedKeys ParseKeyNotation(std::string_view keys);
+
+}  // namespace kalvero

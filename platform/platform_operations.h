@@ -1,0 +1,40 @@
+// What the schedule needs from the platform: the clock, locale-aware time
+// text and the keyboard.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/key_sender.h"
+#include "schedule/time_value.h"
+
+namespace kalvero {
+
+class PlatformOperations {
+public:
+    virtual ~PlatformOperations() = default;
+
+    // The local time of day, to the second, with whole part 0.
+    virtual TimeValue CurrentTime() = 0;
+
+    // Reads a time of day, a date, or both, by the user's locale. A text
+    // holding only a time of day gives whole part 0. Empty for a text that
+    // cannot be read.
+    virtual std::optional<TimeValue> ParseTime(std::string_view text) = 0;
+
+    // The locale's standard text: the long time form for a time of day, with
+    // the date in front when the value has one.
+    virtual std::string TimeToText(TimeValue value) = 0;
+
+    // Lays out the time of day of a value by a pattern; the program only uses
+    // "hh:mm:ss". Rounds to the nearest second; whole days are not shown.
+    virtual std::string FormatTime(TimeValue value, std::string_view pattern) = 0;
+
+    // The locale's time separator, ":" in most locales.
+    virtual std::string TimeSeparator() = 0;
+
+    virtual KeySender& Keys() = 0;
+};
+
+}  // namespace kalvero

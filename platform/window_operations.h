@@ -1,0 +1,29 @@
+// What the schedule may do to the main window.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace kalvero {
+
+class WindowOperations {
+public:
+    virtual ~WindowOperations() = default;
+
+    virtual std::string StartText() const = 0;
+    virtual void SetStartText(std::string_view text) = 0;
+    virtual std::string StopText() const = 0;
+    virtual void SetStopText(std::string_view text) = 0;
+    virtual std::string ChannelText() const = 0;
+    virtual std::string ButtonCaption() const = 0;
+    virtual void SetButtonCaption(std::string_view caption) = 0;
+    virtual void SetTitle(std::string_view title) = 0;
+    virtual void SetClockText(std::string_view text) = 0;
+
+    // Keys that could not be typed. The window keeps showing the last report
+    // until ClearFailure, which a successful arming calls.
+    virtual void ReportFailure(std::string_view message) = 0;
+    virtual void ClearFailure() = 0;
+};
+
+}  // namespace kalvero

@@ -1,0 +1,70 @@
+// The button: arming from the two time boxes, and disarming.
+#include <string>
+
+#include "schedule/schedule.h"
+
+namespace kalvero {
+
+void Schedule::Click() {
+    if (window_.ButtonCaption() == DisableCaption) {
+        Disarm();
+    } else {
+        Arm();
+    }
+}
+
+void Schedule::Disarm() {
+    window_.SetButtonCaption(EnableCaption);
+    window_.SetTitle(DisarmedTitle);
+    state_.StartTime = ClearedTime;
+    state_.StopTime = ClearedTime;
+    state_.Armed = false;
+}
+
+void Schedule::RejectArming() {
+    window_.SetStartText("");
+    window_.SetStopText("");
+}
+
+void Schedule::Arm() {
+    try {
+        // A time needs a separator between hours and minutes: ":", or the
+        // locale's own, which is how we write the boxes back.
+        const std::string separator = platform_.TimeSeparator();
+        auto looksLikeTime = [&](const std::string& text) {
+            return text.find(':') != std::string::npos ||
+                   (!separator.empty() && text.find(separator) != std::string::npos);
+        };
+        if (!looksLikeTime(window_.StartText()) || !looksLikeTime(window_.StopText())) {
+            RejectArming();
+            return;
+        }
+
+        const auto start = platform_.ParseTime(window_.StartText());
+        if (!start) {
+            RejectArming();
+            return;
+        }
+        state_.StartTime = ToWholeSeconds(*start);
+        window_.SetStartText(platform_.TimeToText(state_.StartTime));
+
+        // A stop that cannot be read leaves the new StartTime in place; it
+        // does nothing while the schedule is not armed.
+        const auto stop = platform_.ParseTime(window_.StopText());
+        if (!stop) {
+            RejectArming();
+            return;
+        }
+        state_.StopTime = ToWholeSeconds(*stop);
+        window_.SetStopText(platform_.TimeToText(state_.StopTime));
+
+        state_.Armed = true;
+        window_.SetButtonCaption(DisableCaption);
+        window_.ClearFailure();
+    } catch (...) {
+        // The button answers any error with empty boxes, never a message.
+        RejectArming();
+    }
+}
+
+}  // namespace kalvero

@@ -1,0 +1,51 @@
+// The recording schedule: the handlers of the window's three events and the
+// operations behind them. Everything runs on the window's one thread.
+#pragma once
+
+#include <string_view>
+
+#include "platform/platform_operations.h"
+#include "platform/window_operations.h"
+#include "schedule/schedule_state.h"
+
+namespace kalvero {
+
+inline constexpr std::string_view EnableCaption = "Enable";
+inline constexpr std::string_view DisableCaption = "Disable";
+inline constexpr std::string_view DisarmedTitle = "Ostrami";
+inline constexpr std::string_view StartLabel = "Start in ";
+inline constexpr std::string_view StopLabel = "Stop in ";
+inline constexpr std::string_view RecordKey = "{R}";
+inline constexpr std::string_view StopKey = "{S}";
+inline constexpr std::string_view CountdownPattern = "hh:mm:ss";
+
+class Schedule {
+public:
+    Schedule(WindowOperations& window, PlatformOperations& platform)
+        : window_(window), platform_(platform) {}
+
+    // The window's Load event, once, before it is first shown.
+    void Load();
+    // The button's Click event: disarms when the caption reads "Disable",
+    // arms otherwise.
+    void Click();
+    // The 500 ms timer: refreshes the clock, then runs ScheduleTick while
+    // armed.
+    void Timer();
+
+    void Arm();
+    void Disarm();
+    void ScheduleTick();
+
+    const ScheduleState& State() const { return state_; }
+
+private:
+    void RejectArming();
+    void Report(std::string_view what, const KeyFailure& failure);
+
+    ScheduleState state_;
+    WindowOperations& window_;
+    PlatformOperations& platform_;
+};
+
+}  // namespace kalvero

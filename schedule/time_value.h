@@ -1,0 +1,47 @@
+// Time values: OLE Automation dates, counted in days since midnight at the
+// start of 30 December 1899. The fraction is the time of day; the clock and a
+// box holding only a time of day give whole part 0.
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+
+namespace kalvero {
+
+using TimeValue = double;
+
+// A start or stop time that is not set.
+inline constexpr TimeValue ClearedTime = 0.0;
+
+// Added to a start or stop time that lies behind the current time of day to
+// give its next occurrence.
+inline constexpr TimeValue OneDay = 1.0;
+
+// A trigger fires only while the current time is at or after its time and
+// less than 0.01 day (14 minutes 24 seconds) past it.
+inline constexpr TimeValue TriggerWindow = 0.01;
+
+inline constexpr std::int64_t SecondsPerDay = 86400;
+
+// Every time value the schedule works with passes through here, so that a
+// start read from "22:15" and the clock's 22:15:00 are the same double and
+// a difference of five minutes is exactly 300 seconds, not 299.9999.
+inline std::int64_t ToSeconds(TimeValue value) {
+    return std::llround(value * static_cast<double>(SecondsPerDay));
+}
+
+inline TimeValue FromSeconds(std::int64_t seconds) {
+    return static_cast<double>(seconds) / static_cast<double>(SecondsPerDay);
+}
+
+inline TimeValue ToWholeSeconds(TimeValue value) {
+    return FromSeconds(ToSeconds(value));
+}
+
+// Seconds into the day, 0 to 86399, of any value (whole days dropped).
+inline std::int64_t SecondOfDay(TimeValue value) {
+    const std::int64_t s = ToSeconds(value) % SecondsPerDay;
+    return s < 0 ? s + SecondsPerDay : s;
+}
+
+}  // namespace kalvero

@@ -1,0 +1,124 @@
+// Stand-ins for the window and the platform, so the schedule can be driven
+// tick by tick on a clock the test sets.
+#pragma once
+
+#include <cstdio>
+#include <map>
+#include <optional>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/key_notation.h"
+#include "platform/platform_operations.h"
+#include "platform/window_operations.h"
+
+namespace kalvero::testing {
+
+class FakeWindow : public WindowOperations {
+public:
+    std::string start, stop, channel, clock;
+    std::string caption = "Enable";
+    std::string title = "Kalvero";
+    std::vector<std::string> titles;  // every title written, in order
+    std::vector<std::string> failures;
+    bool failureShown = false;
+
+    std::string StartText() const override { return start; }
+    void SetStartText(std::string_view t) override { start = t; }
+    std::string StopText() const override { return stop; }
+    void SetStopText(std::string_view t) override { stop = t; }
+    std::string ChannelText() const override { return channel; }
+    std::string ButtonCaption() const override { return caption; }
+    void SetButtonCaption(std::string_view c) override { caption = c; }
+    void SetTitle(std::string_view t) override {
+        title = t;
+        titles.emplace_back(t);
+    }
+    void SetClockText(std::string_view t) override { clock = t; }
+    void ReportFailure(std::string_view m) override {
+        failures.emplace_back(m);
+        failureShown = true;
+    }
+    void ClearFailure() override { failureShown = false; }
+};
+
+// Records what is typed. "|" in `typed` marks the end of a tick's run.
+class FakeKeys : public KeySender {
+public:
+    std::vector<std::string> typed;
+    std::set<std::string> refused;  // key strings the "platform" cannot type
+    bool failEndTick = false;
+
+    KeyFailure Send(std::string_view keys) override {
+        if (const auto parsed = ParseKeyNotation(keys); !parsed.ok()) return parsed.error->Describe();
+        if (refused.count(std::string(keys))) return "cannot type that";
+        pending_.emplace_back(keys);
+        return std::nullopt;
+    }
+    KeyFailure EndTick() override {
+        if (failEndTick) {
+            pending_.clear();
+            return "display gone";
+        }
+        typed.insert(typed.end(), pending_.begin(), pending_.end());
+        typed.push_back("|");
+        pending_.clear();
+        return std::nullopt;
+    }
+
+private:
+    std::vector<std::string> pending_;
+};
+
+inline std::string SecondsToText(long long s, const std::string& sep) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%02lld%s%02lld%s%02lld", s / 3600, sep.c_str(), s / 60 % 60,
+                  sep.c_str(), s % 60);
+    return buffer;
+}
+
+// Reads H:MM or H:MM:SS with the separator set here, and any text the test
+// names in `dated`.
+class FakePlatform : public PlatformOperations {
+public:
+    TimeValue now = 0;
+    std::string separator = ":";
+    std::map<std::string, TimeValue> dated;
+    bool parseThrows = false;
+    FakeKeys keys;
+
+    void SetClock(int h, int m, int s = 0) { now = FromSeconds(h * 3600 + m * 60 + s); }
+
+    TimeValue CurrentTime() override { return now; }
+    std::optional<TimeValue> ParseTime(std::string_view text) override {
+        if (parseThrows) throw std::runtime_error("parse failed");
+        if (auto it = dated.find(std::string(text)); it != dated.end()) return it->second;
+        int h = 0, m = 0, s = 0, used = 0;
+        const std::string format = "%2d" + separator + "%2d%n";
+        const std::string t(text);
+        if (std::sscanf(t.c_str(), format.c_str(), &h, &m, &used) != 2) return std::nullopt;
+        if (t.size() > static_cast<size_t>(used)) {
+            int more = 0;
+            const std::string rest = "" + separator + "%2d%n";
+            if (std::sscanf(t.c_str() + used, rest.c_str(), &s, &more) != 1 ||
+                static_cast<size_t>(used + more) != t.size())
+                return std::nullopt;
+        }
+        if (h > 23 || m > 59 || s > 59) return std::nullopt;
+        return FromSeconds(h * 3600 + m * 60 + s);
+    }
+    std::string TimeToText(TimeValue value) override {
+        std::string text = SecondsToText(SecondOfDay(value), separator);
+        if (const auto days = ToSeconds(value) / SecondsPerDay) text = "day " + std::to_string(days) + " " + text;
+        return text;
+    }
+    std::string FormatTime(TimeValue value, std::string_view) override {
+        return SecondsToText(SecondOfDay(value), separator);
+    }
+    std::string TimeSeparator() override { return separator; }
+    KeySender& Keys() override { return keys; }
+};
+
+}  // namespace kalvero::testing
