@@ -118,7 +118,7 @@ private:
             Emit(NamedKey::Enter, 0);
             ++i_;
         } else {
-            Emit(NamedKey::None, c);
+            Emit(NamedKey::Character, c);
             ++i_;
         }
     }
@@ -147,7 +147,7 @@ private:
             if (count < 1 || count > MaxRepeatCount) return Fail(countAt, "repeat count must be 1 to 255");
         }
         if (name.size() == 1) {
-            Emit(NamedKey::None, name[0], count);
+            Emit(NamedKey::Character, name[0], count);
         } else if (const auto named = FindNamedKey(name)) {
             Emit(*named, 0, count);
         } else {

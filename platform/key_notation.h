@@ -20,7 +20,7 @@
 namespace kalvero {
 
 enum class NamedKey : std::uint8_t {
-    None,  // the key stands for a character
+    Character,  // not a named key: the key of `character`
     Enter, Tab, Escape, Backspace, Delete, Insert, Home, End, PageUp, PageDown,
     Up, Down, Left, Right, Space,
     F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12, F13, F14, F15, F16,
@@ -35,8 +35,8 @@ enum Modifier : std::uint8_t {
 
 // One key press and release, with the modifiers held around it.
 struct KeyStroke {
-    NamedKey named = NamedKey::None;
-    char32_t character = 0;  // when named is None
+    NamedKey named = NamedKey::Character;
+    char32_t character = 0;  // when named is Character
     std::uint8_t modifiers = NoModifier;
 
     friend bool operator==(const KeyStroke&, const KeyStroke&) = default;

@@ -7,7 +7,7 @@
 namespace kalvero {
 namespace {
 
-KeyStroke Char(char32_t c, std::uint8_t modifiers = NoModifier) { return {NamedKey::None, c, modifiers}; }
+KeyStroke Char(char32_t c, std::uint8_t modifiers = NoModifier) { return {NamedKey::Character, c, modifiers}; }
 KeyStroke Named(NamedKey k, std::uint8_t modifiers = NoModifier) { return {k, 0, modifiers}; }
 constexpr std::uint8_t Shift = ShiftModifier, Ctrl = ControlModifier, Alt = AltModifier;
 

@@ -1,0 +1,62 @@
+// The one window on Linux: its controls, the 500 ms timer, and the window
+// operations the schedule works through.
+#pragma once
+
+#include <QTimer>
+#include <QWidget>
+#include <functional>
+
+#include "platform/platform_operations.h"
+#include "platform/window_operations.h"
+#include "schedule/schedule.h"
+
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+
+namespace kalvero {
+
+class MainWindow : public QWidget, public WindowOperations {
+public:
+    // `beforeTick` runs at the start of every tick, before the schedule's.
+    explicit MainWindow(PlatformOperations& platform, std::function<void()> beforeTick = {});
+
+    // Shown on the channel box for as long as the program runs.
+    void SetKeysUnavailable(const QString& reason);
+
+    std::string StartText() const override;
+    void SetStartText(std::string_view text) override;
+    std::string StopText() const override;
+    void SetStopText(std::string_view text) override;
+    std::string ChannelText() const override;
+    std::string ButtonCaption() const override;
+    void SetButtonCaption(std::string_view caption) override;
+    void SetTitle(std::string_view title) override;
+    void SetClockText(std::string_view text) override;
+    void ReportFailure(std::string_view message) override;
+    void ClearFailure() override;
+
+private:
+    void Tick();
+    void AimTimer();
+    void CheckChannel();
+    void ShowChannelProblems();
+
+    QPlainTextEdit* text1_;
+    QLineEdit* start_;
+    QLineEdit* channel_;
+    QLineEdit* stopp_;
+    QLineEdit* clock_;
+    QPushButton* command1_;
+    QTimer timer1_;
+
+    QString notationProblem_;
+    QString scheduleFailure_;
+    QString keysUnavailable_;
+
+    std::function<void()> beforeTick_;
+    Schedule schedule_;
+};
+
+}  // namespace kalvero

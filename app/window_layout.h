@@ -1,0 +1,43 @@
+// The window's layout, shared by both front ends. Positions and sizes are in
+// twips (1/1440 inch; 15 twips a pixel at 96 dots per inch).
+#pragma once
+
+#include <array>
+#include <string_view>
+
+namespace kalvero {
+
+inline constexpr std::string_view WindowTitle = "Kalvero";
+inline constexpr int ClientWidthTwips = 7080;
+inline constexpr int ClientHeightTwips = 2256;
+inline constexpr int TwipsPerPixel = 15;  // at 96 dots per inch
+inline constexpr double ControlFontPoints = 10.2;
+inline constexpr std::string_view ControlFontFamily = "Arial";
+
+enum class ControlKind { HelpBox, Label, TextBox, Button };
+
+struct ControlLayout {
+    std::string_view name;
+    ControlKind kind;
+    std::string_view caption;  // initial caption or text
+    int left, top, width, height;
+};
+
+inline constexpr ControlLayout Text1{"Text1", ControlKind::HelpBox, "", 120, 120, 4092, 2052};
+inline constexpr ControlLayout Label1{"Label1", ControlKind::Label, "start", 4440, 120, 1092, 252};
+inline constexpr ControlLayout Start{"Start", ControlKind::TextBox, "", 4440, 360, 1092, 372};
+inline constexpr ControlLayout Label4{"Label4", ControlKind::Label, "channel", 4440, 840, 1092, 252};
+inline constexpr ControlLayout Channel{"Channel", ControlKind::TextBox, "", 4440, 1080, 1092, 372};
+inline constexpr ControlLayout Label3{"Label3", ControlKind::Label, "stop", 4440, 1560, 1092, 252};
+inline constexpr ControlLayout Stopp{"Stopp", ControlKind::TextBox, "", 4440, 1800, 1092, 372};
+inline constexpr ControlLayout Label2{"Label2", ControlKind::Label, "clock", 5760, 480, 1332, 252};
+inline constexpr ControlLayout Clock{"Clock", ControlKind::TextBox, "", 5880, 720, 1092, 372};
+inline constexpr ControlLayout Command1{"Command1", ControlKind::Button, "Enable", 5880, 1440, 1092, 372};
+
+// Keyboard focus starts in the first and Tab moves down this list.
+inline constexpr std::array<const ControlLayout*, 6> TabOrder{&Start, &Clock, &Command1, &Stopp, &Text1, &Channel};
+
+// The timer ticks every 500 ms.
+inline constexpr int TickMilliseconds = 500;
+
+}  // namespace kalvero

@@ -1,0 +1,31 @@
+// The clock and locale-aware time text on Linux, through Qt's QLocale: the
+// user's LC_ALL, LC_TIME and LANG decide, as on any Linux desktop.
+#pragma once
+
+#include <QLocale>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "schedule/time_value.h"
+
+namespace kalvero {
+
+class QtTimeText {
+public:
+    explicit QtTimeText(QLocale locale = QLocale::system());
+
+    static TimeValue CurrentTime();
+    std::optional<TimeValue> ParseTime(std::string_view text) const;
+    std::string TimeToText(TimeValue value) const;
+    std::string FormatTime(TimeValue value, std::string_view pattern) const;
+    std::string TimeSeparator() const { return separator_.toStdString(); }
+
+private:
+    QLocale locale_;
+    QString longTime_;   // the locale's long time form without a time zone
+    QString shortTime_;
+    QString separator_;
+};
+
+}  // namespace kalvero

@@ -1,0 +1,231 @@
+#include "platform/x11/x11_key_sender.h"
+
+#include <X11/XKBlib.h>
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <optional>
+
+namespace kalvero {
+
+struct X11KeySender::Connection {
+    Display* display = nullptr;
+    // Keycodes lent to characters the layout lacks, to be given back.
+    std::vector<KeyCode> lent;
+
+    ~Connection() {
+        if (display) XCloseDisplay(display);
+    }
+};
+
+namespace {
+
+// Xlib reports protocol errors through one process-wide handler; the key
+// sender is the only Xlib user in the program (Qt speaks xcb).
+int lastXError = 0;
+int RecordXError(Display*, XErrorEvent* event) {
+    lastXError = event->error_code;
+    return 0;
+}
+
+KeySym NamedKeySym(NamedKey key) {
+    switch (key) {
+        case NamedKey::Enter: return XK_Return;
+        case NamedKey::Tab: return XK_Tab;
+        case NamedKey::Escape: return XK_Escape;
+        case NamedKey::Backspace: return XK_BackSpace;
+        case NamedKey::Delete: return XK_Delete;
+        case NamedKey::Insert: return XK_Insert;
+        case NamedKey::Home: return XK_Home;
+        case NamedKey::End: return XK_End;
+        case NamedKey::PageUp: return XK_Prior;
+        case NamedKey::PageDown: return XK_Next;
+        case NamedKey::Up: return XK_Up;
+        case NamedKey::Down: return XK_Down;
+        case NamedKey::Left: return XK_Left;
+        case NamedKey::Right: return XK_Right;
+        case NamedKey::Space: return XK_space;
+        case NamedKey::Character: return NoSymbol;
+        default: return XK_F1 + (static_cast<int>(key) - static_cast<int>(NamedKey::F1));
+    }
+}
+
+// Latin-1 characters are their own keysyms; every other Unicode character
+// has one at 0x1000000 plus its code point.
+std::optional<KeySym> KeySymOf(const KeyStroke& stroke) {
+    if (stroke.named != NamedKey::Character) return NamedKeySym(stroke.named);
+    const char32_t c = stroke.character;
+    if (c == '\t') return XK_Tab;
+    if (c == '\n' || c == '\r') return XK_Return;
+    if (c < 0x20 || (c >= 0x7F && c < 0xA0)) return std::nullopt;
+    if (c <= 0xFF) return c;
+    return 0x01000000 | c;
+}
+
+struct KeyPlace {
+    KeyCode code = 0;
+    bool shifted = false;
+};
+
+// Finds the key that gives `sym` in the active group, unshifted if it can.
+std::optional<KeyPlace> FindKey(XkbDescPtr xkb, int group, KeySym sym) {
+    for (int level = 0; level < 2; ++level) {
+        for (int code = xkb->min_key_code; code <= xkb->max_key_code; ++code) {
+            const int groups = XkbKeyNumGroups(xkb, code);
+            if (groups == 0) continue;
+            const int g = group < groups ? group : 0;
+            if (level >= XkbKeyGroupWidth(xkb, code, g)) continue;
+            if (XkbKeySymEntry(xkb, code, level, g) == sym)
+                return KeyPlace{static_cast<KeyCode>(code), level == 1};
+        }
+    }
+    return std::nullopt;
+}
+
+std::string CodePointName(char32_t c) {
+    char name[16];
+    std::snprintf(name, sizeof name, "U+%04X", static_cast<unsigned>(c));
+    return name;
+}
+
+bool IsPressed(const char keys[32], KeyCode code) { return keys[code / 8] & (1 << (code % 8)); }
+
+}  // namespace
+
+X11KeySender::X11KeySender(const char* displayName) : x_(std::make_unique<Connection>()) {
+    XSetErrorHandler(RecordXError);
+    x_->display = XOpenDisplay(displayName);
+    if (!x_->display) {
+        unavailable_ = "cannot open the X display";
+        return;
+    }
+    int event, error, major, minor;
+    if (!XTestQueryExtension(x_->display, &event, &error, &major, &minor)) {
+        unavailable_ = "the X display has no XTest extension, so keys cannot be typed";
+        return;
+    }
+    int opcode, xkbEvent, xkbError, xkbMajor = XkbMajorVersion, xkbMinor = XkbMinorVersion;
+    if (!XkbQueryExtension(x_->display, &opcode, &xkbEvent, &xkbError, &xkbMajor, &xkbMinor)) {
+        unavailable_ = "the X display has no XKB extension, so keys cannot be typed";
+    }
+}
+
+X11KeySender::~X11KeySender() { RestoreLentKeys(); }
+
+KeyFailure X11KeySender::Send(std::string_view keys) {
+    ParsedKeys parsed = ParseKeyNotation(keys);
+    if (!parsed.ok()) return parsed.error->Describe();
+    for (const KeyStroke& stroke : parsed.strokes) {
+        if (!KeySymOf(stroke)) {
+            return "the control character " + CodePointName(stroke.character) + " cannot be typed";
+        }
+    }
+    pending_.insert(pending_.end(), parsed.strokes.begin(), parsed.strokes.end());
+    return std::nullopt;
+}
+
+void X11KeySender::RestoreLentKeys() {
+    if (!x_->display || x_->lent.empty()) return;
+    KeySym none = NoSymbol;
+    for (KeyCode code : x_->lent) XChangeKeyboardMapping(x_->display, code, 1, &none, 1);
+    x_->lent.clear();
+    XFlush(x_->display);
+}
+
+KeyFailure X11KeySender::EndTick() {
+    const std::vector<KeyStroke> strokes = std::move(pending_);
+    pending_.clear();
+    if (strokes.empty()) return std::nullopt;
+    if (!unavailable_.empty()) return unavailable_;
+    Display* display = x_->display;
+
+    // Nobody else's requests, another instance's keys among them, are
+    // handled between our first key and our last.
+    XGrabServer(display);
+    lastXError = 0;
+
+    XkbDescPtr xkb = XkbGetMap(display, XkbKeyTypesMask | XkbKeySymsMask, XkbUseCoreKbd);
+    XkbStateRec state{};
+    XkbGetState(display, XkbUseCoreKbd, &state);
+    if (!xkb) {
+        XUngrabServer(display);
+        XFlush(display);
+        return std::string("cannot read the keyboard layout");
+    }
+
+    // Plan every key before typing any, so a string is typed whole or not at
+    // all. A character the layout lacks borrows a key that has no symbols.
+    std::vector<KeyPlace> places;
+    std::map<KeySym, KeyCode> borrowed;
+    std::optional<std::string> failure;
+    int spare = xkb->min_key_code;
+    for (const KeyStroke& stroke : strokes) {
+        const KeySym sym = *KeySymOf(stroke);
+        if (auto place = FindKey(xkb, state.group, sym)) {
+            places.push_back(*place);
+            continue;
+        }
+        if (auto it = borrowed.find(sym); it != borrowed.end()) {
+            places.push_back({it->second, false});
+            continue;
+        }
+        while (spare <= xkb->max_key_code && XkbKeyNumGroups(xkb, spare) != 0) ++spare;
+        if (spare > xkb->max_key_code) {
+            failure = "no free key left to type the character " + CodePointName(stroke.character);
+            break;
+        }
+        const auto code = static_cast<KeyCode>(spare++);
+        KeySym syms[2] = {sym, sym};
+        XChangeKeyboardMapping(display, code, 2, syms, 1);
+        x_->lent.push_back(code);
+        borrowed[sym] = code;
+        places.push_back({code, false});
+    }
+
+    if (!failure) {
+        // Keys the user holds and Caps Lock would change what arrives.
+        char pressed[32];
+        XQueryKeymap(display, pressed);
+        XModifierKeymap* modifiers = XGetModifierMapping(display);
+        std::vector<KeyCode> held;
+        for (int i = 0; i < 8 * modifiers->max_keypermod; ++i) {
+            const KeyCode code = modifiers->modifiermap[i];
+            if (code && IsPressed(pressed, code) && std::find(held.begin(), held.end(), code) == held.end())
+                held.push_back(code);
+        }
+        XFreeModifiermap(modifiers);
+        for (KeyCode code : held) XTestFakeKeyEvent(display, code, False, CurrentTime);
+        const unsigned locked = state.locked_mods & LockMask;
+        if (locked) XkbLockModifiers(display, XkbUseCoreKbd, LockMask, 0);
+
+        const KeyCode shift = XKeysymToKeycode(display, XK_Shift_L);
+        const KeyCode control = XKeysymToKeycode(display, XK_Control_L);
+        const KeyCode alt = XKeysymToKeycode(display, XK_Alt_L);
+        for (std::size_t i = 0; i < strokes.size(); ++i) {
+            std::vector<KeyCode> hold;
+            if (places[i].shifted || (strokes[i].modifiers & ShiftModifier)) hold.push_back(shift);
+            if (strokes[i].modifiers & ControlModifier) hold.push_back(control);
+            if (strokes[i].modifiers & AltModifier) hold.push_back(alt);
+            for (KeyCode code : hold) XTestFakeKeyEvent(display, code, True, CurrentTime);
+            XTestFakeKeyEvent(display, places[i].code, True, CurrentTime);
+            XTestFakeKeyEvent(display, places[i].code, False, CurrentTime);
+            for (auto it = hold.rbegin(); it != hold.rend(); ++it) XTestFakeKeyEvent(display, *it, False, CurrentTime);
+        }
+
+        if (locked) XkbLockModifiers(display, XkbUseCoreKbd, LockMask, LockMask);
+        for (KeyCode code : held) XTestFakeKeyEvent(display, code, True, CurrentTime);
+    }
+
+    XkbFreeKeyboard(xkb, 0, True);
+    XUngrabServer(display);
+    // A round trip to the X server, not to the window that gets the keys.
+    XSync(display, False);
+    if (!failure && lastXError) failure = "the X server refused the keys (error " + std::to_string(lastXError) + ")";
+    return failure;
+}
+
+}  // namespace kalvero

@@ -1,0 +1,106 @@
+#include "platform/qt/qt_time_text.h"
+
+#include <gtest/gtest.h>
+
+namespace kalvero {
+namespace {
+
+constexpr TimeValue Day20261212 = 46368;
+
+TimeValue At(int h, int m, int s = 0) { return FromSeconds(h * 3600 + m * 60 + s); }
+
+struct Reading {
+    const char* locale;
+    const char* text;
+    std::optional<TimeValue> value;
+};
+
+void PrintTo(const Reading& r, std::ostream* os) { *os << r.locale << " \"" << r.text << '"'; }
+
+class ParseTimeTest : public ::testing::TestWithParam<Reading> {};
+
+TEST_P(ParseTimeTest, ReadsTimesOfDayAndDatesOrRefuses) {
+    const Reading r = GetParam();
+    const auto value = QtTimeText(QLocale(QString::fromLatin1(r.locale))).ParseTime(r.text);
+    ASSERT_EQ(value.has_value(), r.value.has_value());
+    if (value) {
+        EXPECT_EQ(ToSeconds(*value), ToSeconds(*r.value));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Locales, ParseTimeTest,
+    ::testing::Values(Reading{"de_DE", "22:15", At(22, 15)},
+                      Reading{"de_DE", "9:05", At(9, 5)},
+                      Reading{"de_DE", " 22:15:30 ", At(22, 15, 30)},
+                      Reading{"de_DE", "00:00", At(0, 0)},
+                      Reading{"de_DE", "12.12.2026 22:15", Day20261212 + At(22, 15)},
+                      Reading{"de_DE", "2026-12-12T22:15:00", Day20261212 + At(22, 15)},
+                      Reading{"de_DE", "2026-12-12 22:15", Day20261212 + At(22, 15)},
+                      Reading{"en_US", "22:15", At(22, 15)},
+                      Reading{"en_US", "10:15 PM", At(22, 15)},
+                      Reading{"en_US", "10:15:00 PM", At(22, 15)},
+                      Reading{"en_US", "12:30:00 AM", At(0, 30)},
+                      Reading{"en_US", "12/12/26 10:15 PM", Day20261212 + At(22, 15)},
+                      Reading{"fi_FI", "22.15", At(22, 15)},
+                      Reading{"de_DE", "25:00", std::nullopt},
+                      Reading{"de_DE", "12:60", std::nullopt},
+                      Reading{"de_DE", "", std::nullopt},
+                      Reading{"de_DE", "abc", std::nullopt},
+                      Reading{"de_DE", "22:15 xyz", std::nullopt},
+                      Reading{"de_DE", "2215", std::nullopt}));
+
+struct Writing {
+    const char* locale;
+    TimeValue value;
+    const char* text;
+};
+
+void PrintTo(const Writing& w, std::ostream* os) { *os << w.locale << ' ' << w.text; }
+
+class TimeToTextTest : public ::testing::TestWithParam<Writing> {};
+
+TEST_P(TimeToTextTest, WritesTheLongTimeFormWithoutAZone) {
+    const Writing w = GetParam();
+    EXPECT_EQ(QtTimeText(QLocale(QString::fromLatin1(w.locale))).TimeToText(w.value), w.text);
+}
+
+INSTANTIATE_TEST_SUITE_P(Locales, TimeToTextTest,
+                         ::testing::Values(Writing{"de_DE", At(22, 15), "22:15:00"},
+                                           Writing{"de_DE", At(9, 5), "09:05:00"},
+                                           Writing{"de_DE", 0, "00:00:00"},
+                                           Writing{"de_DE", Day20261212 + At(22, 15), "12.12.26 22:15:00"},
+                                           Writing{"en_US", At(22, 15), "10:15:00 PM"},
+                                           Writing{"en_US", 0, "12:00:00 AM"},
+                                           Writing{"fi_FI", At(22, 15), "22.15.00"}));
+
+TEST(QtTimeText, FormatTimeGivesTwoDigitsAndDropsDays) {
+    const QtTimeText german(QLocale(QStringLiteral("de_DE")));
+    EXPECT_EQ(german.FormatTime(0.5, "hh:mm:ss"), "12:00:00");
+    EXPECT_EQ(german.FormatTime(1.25, "hh:mm:ss"), "06:00:00");
+    EXPECT_EQ(german.FormatTime(FromSeconds(86399), "hh:mm:ss"), "23:59:59");
+    EXPECT_EQ(german.FormatTime(FromSeconds(300) - 1e-9, "hh:mm:ss"), "00:05:00") << "rounds to the second";
+    EXPECT_EQ(QtTimeText(QLocale(QStringLiteral("fi_FI"))).FormatTime(At(1, 2, 3), "hh:mm:ss"), "01.02.03");
+    EXPECT_EQ(QtTimeText(QLocale(QStringLiteral("en_US"))).FormatTime(At(13, 2, 3), "hh:mm:ss"), "13:02:03");
+}
+
+TEST(QtTimeText, ReadsBackWhatItWrites) {
+    for (const char* name : {"de_DE", "en_US", "fi_FI", "ja_JP", "ar_EG"}) {
+        const QtTimeText text{QLocale(QString::fromLatin1(name))};
+        for (const TimeValue value : {At(0, 0), At(9, 5, 7), At(12, 0), At(22, 15), At(23, 59, 59)}) {
+            const auto back = text.ParseTime(text.TimeToText(value));
+            ASSERT_TRUE(back) << name << ' ' << text.TimeToText(value);
+            EXPECT_EQ(ToSeconds(*back), ToSeconds(value)) << name;
+        }
+    }
+}
+
+TEST(QtTimeText, ClockIsATimeOfDayInWholeSeconds) {
+    const TimeValue now = QtTimeText::CurrentTime();
+    EXPECT_GE(now, 0.0);
+    EXPECT_LT(now, 1.0);
+    EXPECT_EQ(now, ToWholeSeconds(now));
+}
+
+}  // namespace
+}  // namespace kalvero
