@@ -1,0 +1,166 @@
+// The Linux window on Qt's offscreen platform: layout, texts, focus order
+// and the wiring of its button and timer to the schedule.
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QtTest>
+
+#include "app/help_text.h"
+#include "app/qt/main_window.h"
+#include "app/window_layout.h"
+#include "platform/qt/qt_time_text.h"
+#include "tests/schedule/fakes.h"
+
+namespace kalvero {
+
+// Real German time text and the real clock; keys are only recorded.
+class GermanPlatform : public PlatformOperations {
+public:
+    TimeValue CurrentTime() override { return QtTimeText::CurrentTime(); }
+    std::optional<TimeValue> ParseTime(std::string_view text) override { return time.ParseTime(text); }
+    std::string TimeToText(TimeValue value) override { return time.TimeToText(value); }
+    std::string FormatTime(TimeValue value, std::string_view pattern) override {
+        return time.FormatTime(value, pattern);
+    }
+    std::string TimeSeparator() override { return time.TimeSeparator(); }
+    KeySender& Keys() override { return keys; }
+
+    QtTimeText time{QLocale(QStringLiteral("de_DE"))};
+    testing::FakeKeys keys;
+};
+
+class MainWindowTest : public QObject {
+    Q_OBJECT
+
+    GermanPlatform platform;
+    std::unique_ptr<MainWindow> window;
+
+    template <typename T = QWidget>
+    T* Control(const ControlLayout& layout) {
+        auto* control = window->findChild<T*>(QString::fromLatin1(layout.name.data(), layout.name.size()));
+        if (!control) qFatal("no control %s", layout.name.data());
+        return control;
+    }
+
+    void ClickButton() { QTest::mouseClick(Control<QPushButton>(Command1), Qt::LeftButton); }
+
+private slots:
+    void init() {
+        window = std::make_unique<MainWindow>(platform);
+        window->show();
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    }
+    void cleanup() { window.reset(); }
+
+    void controlsStandWhereTheLayoutPutsThem() {
+        QCOMPARE(window->windowTitle(), QStringLiteral("Kalvero"));
+        QCOMPARE(window->size(), QSize(472, 150));
+        QCOMPARE(window->minimumSize(), window->maximumSize());
+        QVERIFY(!(window->windowFlags() & Qt::WindowMaximizeButtonHint));
+        QVERIFY(!window->windowIcon().isNull());
+        for (const ControlLayout* layout : {&Text1, &Label1, &Start, &Label4, &Channel, &Label3, &Stopp, &Label2,
+                                            &Clock, &Command1}) {
+            QWidget* control = Control(*layout);
+            QCOMPARE(control->geometry(), QRect(layout->left / 15, layout->top / 15, (layout->width + 7) / 15,
+                                                (layout->height + 7) / 15));
+            QCOMPARE(control->font().family(), QStringLiteral("Arial"));
+            QCOMPARE(control->font().pointSizeF(), 10.2);
+            QVERIFY(!control->font().bold());
+            if (auto* label = qobject_cast<QLabel*>(control)) {
+                QCOMPARE(label->text(), QString::fromLatin1(layout->caption.data(), layout->caption.size()));
+                QCOMPARE(label->alignment(), Qt::AlignCenter);
+            }
+            if (auto* box = qobject_cast<QLineEdit*>(control)) {
+                QCOMPARE(box->alignment(), Qt::AlignCenter);
+                QCOMPARE(box->text(), QString());
+            }
+        }
+        QCOMPARE(Control<QPushButton>(Command1)->text(), QStringLiteral("Enable"));
+    }
+
+    void helpTextIsShownLineForLine() {
+        const QString shown = Control<QPlainTextEdit>(Text1)->toPlainText();
+        const QString original = QString::fromLatin1(HelpText.data(), HelpText.size());
+        QCOMPARE(shown.split(u'\n'), original.split(QStringLiteral("\r\n")));
+        QCOMPARE(shown.split(u'\n').at(14), QStringLiteral("and then \"R\". "));
+        QVERIFY(!Control<QPlainTextEdit>(Text1)->isReadOnly());
+    }
+
+    void focusStartsInStartAndTabFollowsTheOrder() {
+        QCOMPARE(QApplication::focusWidget(), Control(Start));
+        const ControlLayout* expected[] = {&Clock, &Command1, &Stopp, &Text1, &Channel, &Start};
+        for (const ControlLayout* next : expected) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget()->objectName(),
+                     QString::fromLatin1(next->name.data(), next->name.size()));
+        }
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+        QCOMPARE(QApplication::focusWidget(), Control(Channel));
+    }
+
+    void clockFillsAtTheFirstTickAndOverwritesTyping() {
+        auto* clock = Control<QLineEdit>(Clock);
+        QCOMPARE(clock->text(), QString());
+        QTRY_VERIFY_WITH_TIMEOUT(!clock->text().isEmpty(), 700);
+        QVERIFY(QRegularExpression(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d$")).match(clock->text()).hasMatch());
+        clock->setText(QStringLiteral("typed"));
+        QTRY_VERIFY_WITH_TIMEOUT(clock->text() != QStringLiteral("typed"), 700);
+    }
+
+    void buttonArmsAndDisarms() {
+        Control<QLineEdit>(Start)->setText(QStringLiteral("22:15"));
+        Control<QLineEdit>(Stopp)->setText(QStringLiteral("23:45"));
+        ClickButton();
+        QCOMPARE(Control<QLineEdit>(Start)->text(), QStringLiteral("22:15:00"));
+        QCOMPARE(Control<QLineEdit>(Stopp)->text(), QStringLiteral("23:45:00"));
+        QCOMPARE(Control<QPushButton>(Command1)->text(), QStringLiteral("Disable"));
+        QCOMPARE(window->windowTitle(), QStringLiteral("Kalvero"));
+        QTRY_VERIFY_WITH_TIMEOUT(window->windowTitle().startsWith(QStringLiteral("Start in ")), 700);
+
+        ClickButton();
+        QCOMPARE(Control<QPushButton>(Command1)->text(), QStringLiteral("Enable"));
+        QCOMPARE(window->windowTitle(), QStringLiteral("Ostrami"));
+
+        Control<QLineEdit>(Start)->setText(QStringLiteral("2215"));
+        ClickButton();
+        QCOMPARE(Control<QLineEdit>(Start)->text(), QString());
+        QCOMPARE(Control<QLineEdit>(Stopp)->text(), QString());
+        QCOMPARE(Control<QPushButton>(Command1)->text(), QStringLiteral("Enable"));
+    }
+
+    void channelNotationIsCheckedAsTheUserTypes() {
+        auto* channel = Control<QLineEdit>(Channel);
+        QTest::keyClicks(channel, QStringLiteral("7{FOO}"));
+        QVERIFY(channel->property("problem").toBool());
+        QCOMPARE(channel->toolTip(), QStringLiteral("position 3: unknown key name FOO"));
+        channel->setText(QStringLiteral("+(ab)~"));
+        QVERIFY(!channel->property("problem").toBool());
+        QCOMPARE(channel->toolTip(), QString());
+    }
+
+    void reportedFailuresStayUntilTheNextArming() {
+        auto* channel = Control<QLineEdit>(Channel);
+        window->ReportFailure("Keys not typed: display gone");
+        QVERIFY(channel->property("problem").toBool());
+        QCOMPARE(channel->toolTip(), QStringLiteral("Keys not typed: display gone"));
+
+        Control<QLineEdit>(Start)->setText(QStringLiteral("22:15"));
+        Control<QLineEdit>(Stopp)->setText(QStringLiteral("23:45"));
+        ClickButton();
+        QVERIFY(!channel->property("problem").toBool());
+
+        window->SetKeysUnavailable(QStringLiteral("no XTest"));
+        ClickButton();
+        ClickButton();
+        QVERIFY(channel->property("problem").toBool());
+        QCOMPARE(channel->toolTip(), QStringLiteral("Keys cannot be typed: no XTest"));
+    }
+};
+
+}  // namespace kalvero
+
+QTEST_MAIN(kalvero::MainWindowTest)
+#include "main_window_test.moc"
