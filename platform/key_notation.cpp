@@ -1,6 +1,7 @@
 #include "platform/key_notation.h"
 
 #include <array>
+#include <cstdio>
 #include <utility>
 
 #include "platform/utf8.h"
@@ -181,6 +182,22 @@ ParsedKeys ParseKeyNotation(std::string_view keys) {
         return result;
     }
     return Parser(std::move(decoded.codePoints)).Run();
+}
+
+ParsedKeys ParseTypableKeys(std::string_view keys) {
+    const DecodedText decoded = DecodeUtf8(keys);
+    for (std::size_t i = 0; i < decoded.codePoints.size(); ++i) {
+        const char32_t c = decoded.codePoints[i];
+        if (c == '\t' || c == '\n' || c == '\r') continue;
+        if (c < 0x20 || (c >= 0x7F && c < 0xA0)) {
+            char name[16];
+            std::snprintf(name, sizeof name, "U+%04X", static_cast<unsigned>(c));
+            ParsedKeys refused;
+            refused.error = NotationError{i + 1, std::string("the control character ") + name + " cannot be typed"};
+            return refused;
+        }
+    }
+    return ParseKeyNotation(keys);
 }
 
 }  // namespace kalvero

@@ -4,6 +4,8 @@
 #include <QRegularExpression>
 #include <QTime>
 
+#include "platform/time_pattern.h"
+
 namespace kalvero {
 
 namespace {
@@ -93,24 +95,7 @@ std::string QtTimeText::TimeToText(TimeValue value) const {
 }
 
 std::string QtTimeText::FormatTime(TimeValue value, std::string_view pattern) const {
-    const auto second = SecondOfDay(value);
-    const auto two = [](std::int64_t n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); };
-    QString text;
-    for (std::size_t i = 0; i < pattern.size(); ++i) {
-        const std::string_view rest = pattern.substr(i);
-        if (rest.starts_with("hh")) {
-            text += two(second / 3600), ++i;
-        } else if (rest.starts_with("mm")) {
-            text += two(second / 60 % 60), ++i;
-        } else if (rest.starts_with("ss")) {
-            text += two(second % 60), ++i;
-        } else if (pattern[i] == ':') {
-            text += separator_;
-        } else {
-            text += QLatin1Char(pattern[i]);
-        }
-    }
-    return text.toStdString();
+    return FormatTimePattern(value, pattern, separator_.toStdString());
 }
 
 }  // namespace kalvero

@@ -56,12 +56,11 @@ KeySym NamedKeySym(NamedKey key) {
 
 // Latin-1 characters are their own keysyms; every other Unicode character
 // has one at 0x1000000 plus its code point.
-std::optional<KeySym> KeySymOf(const KeyStroke& stroke) {
+KeySym KeySymOf(const KeyStroke& stroke) {
     if (stroke.named != NamedKey::Character) return NamedKeySym(stroke.named);
     const char32_t c = stroke.character;
     if (c == '\t') return XK_Tab;
     if (c == '\n' || c == '\r') return XK_Return;
-    if (c < 0x20 || (c >= 0x7F && c < 0xA0)) return std::nullopt;
     if (c <= 0xFF) return c;
     return 0x01000000 | c;
 }
@@ -117,13 +116,8 @@ X11KeySender::X11KeySender(const char* displayName) : x_(std::make_unique<Connec
 X11KeySender::~X11KeySender() { RestoreLentKeys(); }
 
 KeyFailure X11KeySender::Send(std::string_view keys) {
-    ParsedKeys parsed = ParseKeyNotation(keys);
+    ParsedKeys parsed = ParseTypableKeys(keys);
     if (!parsed.ok()) return parsed.error->Describe();
-    for (const KeyStroke& stroke : parsed.strokes) {
-        if (!KeySymOf(stroke)) {
-            return "the control character " + CodePointName(stroke.character) + " cannot be typed";
-        }
-    }
     pending_.insert(pending_.end(), parsed.strokes.begin(), parsed.strokes.end());
     return std::nullopt;
 }
@@ -164,7 +158,7 @@ KeyFailure X11KeySender::EndTick() {
     std::optional<std::string> failure;
     int spare = xkb->min_key_code;
     for (const KeyStroke& stroke : strokes) {
-        const KeySym sym = *KeySymOf(stroke);
+        const KeySym sym = KeySymOf(stroke);
         if (auto place = FindKey(xkb, state.group, sym)) {
             places.push_back(*place);
             continue;

@@ -109,6 +109,16 @@ TEST(KeyNotation, DescribesAnErrorForTheUser) {
     EXPECT_EQ(ParseKeyNotation("ab{FOO}").error->Describe(), "position 4: unknown key name FOO");
 }
 
+TEST(KeyNotation, TypableKeysRefuseControlCharacters) {
+    const ParsedKeys bell = ParseTypableKeys("ab{\x07}");
+    ASSERT_FALSE(bell.ok());
+    EXPECT_EQ(bell.error->Describe(), "position 4: the control character U+0007 cannot be typed");
+    const ParsedKeys tab = ParseTypableKeys("a\tb\n");
+    ASSERT_TRUE(tab.ok());
+    EXPECT_EQ(tab.strokes.size(), 4u);
+    EXPECT_FALSE(ParseTypableKeys("{BAD}").ok()) << "notation is still checked";
+}
+
 // Whatever the text, the parser ends with keys or an error, never a crash.
 TEST(KeyNotation, SurvivesArbitraryText) {
     const std::string alphabet = "{}()+^%~ aZ09\xC3\xA4\xFF";

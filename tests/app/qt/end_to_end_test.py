@@ -58,7 +58,7 @@ class EndToEnd(unittest.TestCase):
         self.log = tempfile.NamedTemporaryFile(mode="w+", suffix=".keys")
         receiver = subprocess.Popen([RECEIVER], stdout=self.log, stderr=subprocess.DEVNULL, env=self.env)
         self.processes.append(receiver)
-        self.receiver = self.find_window(receiver.pid, "Key receiver")
+        self.receiver = self.find_window(receiver, "Key receiver")
 
     def tearDown(self):
         for process in self.processes:
@@ -74,7 +74,8 @@ class EndToEnd(unittest.TestCase):
             raise RuntimeError(f"xdotool {args}: {result.stderr}")
         return result.stdout.strip()
 
-    def find_window(self, pid, name):
+    def find_window(self, process, name):
+        pid = process.pid
         for _ in range(300):
             found = self.xdo("search", "--all", "--onlyvisible", "--pid", str(pid), "--name", f"^{name}$", check=False)
             if found:
@@ -82,14 +83,13 @@ class EndToEnd(unittest.TestCase):
             time.sleep(0.05)
         windows = self.xdo("search", "--pid", str(pid), check=False)
         names = [self.xdo("getwindowname", w, check=False) for w in windows.split()]
-        bt = subprocess.run(["gdb", "-p", str(pid), "-batch", "-ex", "thread apply all bt"], capture_output=True, text=True).stdout
-        raise RuntimeError(f"no window {name} for process {pid}; it has {names}\n{bt}")
+        raise RuntimeError(f"no window {name} for process {pid} (exit status {process.poll()}); it has {names}")
 
     def start_kalvero(self, lang="de_DE.UTF-8", top=0, **extra_env):
         env = dict(self.env, LANG=lang, LC_ALL="", **extra_env)
         process = subprocess.Popen([KALVERO], env=env, stderr=subprocess.DEVNULL)
         self.processes.append(process)
-        window = self.find_window(process.pid, "Kalvero")
+        window = self.find_window(process, "Kalvero")
         self.xdo("windowmove", "--sync", window, "0", str(top))
         return window
 

@@ -1,0 +1,28 @@
+#include "platform/time_pattern.h"
+
+namespace kalvero {
+
+std::string FormatTimePattern(TimeValue value, std::string_view pattern, std::string_view separator) {
+    const std::int64_t second = SecondOfDay(value);
+    const auto two = [](std::int64_t n) {
+        return std::string{static_cast<char>('0' + n / 10), static_cast<char>('0' + n % 10)};
+    };
+    std::string text;
+    for (std::size_t i = 0; i < pattern.size(); ++i) {
+        const std::string_view rest = pattern.substr(i);
+        if (rest.starts_with("hh")) {
+            text += two(second / 3600), ++i;
+        } else if (rest.starts_with("mm")) {
+            text += two(second / 60 % 60), ++i;
+        } else if (rest.starts_with("ss")) {
+            text += two(second % 60), ++i;
+        } else if (pattern[i] == ':') {
+            text += separator;
+        } else {
+            text += pattern[i];
+        }
+    }
+    return text;
+}
+
+}  // namespace kalvero

@@ -1,0 +1,41 @@
+#include "platform/win32/ole_time_text.h"
+
+#include <oleauto.h>
+
+#include "platform/time_pattern.h"
+#include "platform/win32/wide_text.h"
+
+namespace kalvero {
+
+OleTimeText::OleTimeText(LCID locale) : locale_(locale) {
+    wchar_t separator[8] = L":";
+    if (GetLocaleInfoW(locale_, LOCALE_STIME, separator, 8) == 0) lstrcpyW(separator, L":");
+    separator_ = Narrow(separator);
+}
+
+TimeValue OleTimeText::CurrentTime() {
+    SYSTEMTIME now;
+    GetLocalTime(&now);
+    return FromSeconds(now.wHour * 3600 + now.wMinute * 60 + now.wSecond);
+}
+
+std::optional<TimeValue> OleTimeText::ParseTime(std::string_view text) const {
+    const std::wstring wide = Widen(text);
+    DATE value = 0;
+    if (FAILED(VarDateFromStr(wide.c_str(), locale_, 0, &value))) return std::nullopt;
+    return value;
+}
+
+std::string OleTimeText::TimeToText(TimeValue value) const {
+    BSTR text = nullptr;
+    if (FAILED(VarBstrFromDate(value, locale_, 0, &text))) return {};
+    std::string result = Narrow(std::wstring_view(text, SysStringLen(text)));
+    SysFreeString(text);
+    return result;
+}
+
+std::string OleTimeText::FormatTime(TimeValue value, std::string_view pattern) const {
+    return FormatTimePattern(value, pattern, separator_);
+}
+
+}  // namespace kalvero

@@ -1,0 +1,30 @@
+// The clock and locale-aware time text on Windows: the OLE Automation
+// conversions themselves, by the user's locale.
+#pragma once
+
+#include <windows.h>
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "schedule/time_value.h"
+
+namespace kalvero {
+
+class OleTimeText {
+public:
+    explicit OleTimeText(LCID locale = LOCALE_USER_DEFAULT);
+
+    static TimeValue CurrentTime();
+    std::optional<TimeValue> ParseTime(std::string_view text) const;
+    std::string TimeToText(TimeValue value) const;
+    std::string FormatTime(TimeValue value, std::string_view pattern) const;
+    std::string TimeSeparator() const { return separator_; }
+
+private:
+    LCID locale_;
+    std::string separator_;
+};
+
+}  // namespace kalvero

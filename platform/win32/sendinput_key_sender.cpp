@@ -1,0 +1,153 @@
+#include "platform/win32/sendinput_key_sender.h"
+
+#include <windows.h>
+
+#include <string>
+
+namespace kalvero {
+
+namespace {
+
+struct VirtualKey {
+    WORD code;
+    bool extended;  // navigation keys outside the numeric keypad
+};
+
+VirtualKey NamedVirtualKey(NamedKey key) {
+    switch (key) {
+        case NamedKey::Enter: return {VK_RETURN, false};
+        case NamedKey::Tab: return {VK_TAB, false};
+        case NamedKey::Escape: return {VK_ESCAPE, false};
+        case NamedKey::Backspace: return {VK_BACK, false};
+        case NamedKey::Delete: return {VK_DELETE, true};
+        case NamedKey::Insert: return {VK_INSERT, true};
+        case NamedKey::Home: return {VK_HOME, true};
+        case NamedKey::End: return {VK_END, true};
+        case NamedKey::PageUp: return {VK_PRIOR, true};
+        case NamedKey::PageDown: return {VK_NEXT, true};
+        case NamedKey::Up: return {VK_UP, true};
+        case NamedKey::Down: return {VK_DOWN, true};
+        case NamedKey::Left: return {VK_LEFT, true};
+        case NamedKey::Right: return {VK_RIGHT, true};
+        case NamedKey::Space: return {VK_SPACE, false};
+        case NamedKey::Character: return {0, false};
+        default:
+            return {static_cast<WORD>(VK_F1 + (static_cast<int>(key) - static_cast<int>(NamedKey::F1))), false};
+    }
+}
+
+class InputList {
+public:
+    void Key(WORD code, bool down, bool extended = false) {
+        INPUT input{};
+        input.type = INPUT_KEYBOARD;
+        input.ki.wVk = code;
+        input.ki.wScan = static_cast<WORD>(MapVirtualKeyW(code, MAPVK_VK_TO_VSC));
+        input.ki.dwFlags = (down ? 0 : KEYEVENTF_KEYUP) | (extended ? KEYEVENTF_EXTENDEDKEY : 0);
+        inputs_.push_back(input);
+    }
+    void Tap(WORD code, bool extended = false) {
+        Key(code, true, extended);
+        Key(code, false, extended);
+    }
+    // A character the layout has no key for arrives as itself.
+    void Unicode(char32_t c) {
+        wchar_t units[2];
+        int count = 1;
+        if (c >= 0x10000) {
+            units[0] = static_cast<wchar_t>(0xD800 + ((c - 0x10000) >> 10));
+            units[1] = static_cast<wchar_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
+            count = 2;
+        } else {
+            units[0] = static_cast<wchar_t>(c);
+        }
+        for (DWORD up : {DWORD{0}, DWORD{KEYEVENTF_KEYUP}}) {
+            for (int i = 0; i < count; ++i) {
+                INPUT input{};
+                input.type = INPUT_KEYBOARD;
+                input.ki.wScan = static_cast<WORD>(units[i]);
+                input.ki.dwFlags = KEYEVENTF_UNICODE | up;
+                inputs_.push_back(input);
+            }
+        }
+    }
+    std::vector<INPUT>& Inputs() { return inputs_; }
+
+private:
+    std::vector<INPUT> inputs_;
+};
+
+void AddStroke(InputList& list, const KeyStroke& stroke, HKL layout) {
+    VirtualKey key = NamedVirtualKey(stroke.named);
+    bool shift = stroke.modifiers & ShiftModifier;
+    if (stroke.named == NamedKey::Character) {
+        const char32_t c = stroke.character;
+        if (c == '\t') {
+            key = {VK_TAB, false};
+        } else if (c == '\n' || c == '\r') {
+            key = {VK_RETURN, false};
+        } else {
+            const SHORT scan = c <= 0xFFFF ? VkKeyScanExW(static_cast<wchar_t>(c), layout) : -1;
+            // Characters that need AltGr or that the layout lacks go as
+            // Unicode input.
+            if (scan == -1 || (HIBYTE(scan) & ~1) != 0) {
+                list.Unicode(c);
+                return;
+            }
+            key = {LOBYTE(scan), false};
+            shift = shift || (HIBYTE(scan) & 1);
+        }
+    }
+    std::vector<WORD> hold;
+    if (shift) hold.push_back(VK_SHIFT);
+    if (stroke.modifiers & ControlModifier) hold.push_back(VK_CONTROL);
+    if (stroke.modifiers & AltModifier) hold.push_back(VK_MENU);
+    for (WORD code : hold) list.Key(code, true);
+    list.Tap(key.code, key.extended);
+    for (auto it = hold.rbegin(); it != hold.rend(); ++it) list.Key(*it, false);
+}
+
+}  // namespace
+
+KeyFailure SendInputKeySender::Send(std::string_view keys) {
+    ParsedKeys parsed = ParseTypableKeys(keys);
+    if (!parsed.ok()) return parsed.error->Describe();
+    pending_.insert(pending_.end(), parsed.strokes.begin(), parsed.strokes.end());
+    return std::nullopt;
+}
+
+KeyFailure SendInputKeySender::EndTick() {
+    const std::vector<KeyStroke> strokes = std::move(pending_);
+    pending_.clear();
+    if (strokes.empty()) return std::nullopt;
+
+    const HWND foreground = GetForegroundWindow();
+    const HKL layout = GetKeyboardLayout(foreground ? GetWindowThreadProcessId(foreground, nullptr) : 0);
+
+    InputList list;
+    // Modifiers the user holds would change what arrives: let go of them
+    // for our keys and press them again afterwards. Caps Lock likewise.
+    std::vector<WORD> held;
+    for (WORD code : {VK_LSHIFT, VK_RSHIFT, VK_LCONTROL, VK_RCONTROL, VK_LMENU, VK_RMENU, VK_LWIN, VK_RWIN}) {
+        if (GetAsyncKeyState(code) & 0x8000) held.push_back(code);
+    }
+    for (WORD code : held) list.Key(code, false);
+    const bool capsLock = GetKeyState(VK_CAPITAL) & 1;
+    if (capsLock) list.Tap(VK_CAPITAL);
+
+    for (const KeyStroke& stroke : strokes) AddStroke(list, stroke, layout);
+
+    if (capsLock) list.Tap(VK_CAPITAL);
+    for (WORD code : held) list.Key(code, true);
+
+    // One call, so no other program's input comes between our keys.
+    std::vector<INPUT>& inputs = list.Inputs();
+    const UINT sent = SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+    if (sent != inputs.size()) {
+        return "SendInput typed " + std::to_string(sent) + " of " + std::to_string(inputs.size()) +
+               " key events (error " + std::to_string(GetLastError()) + ")";
+    }
+    return std::nullopt;
+}
+
+}  // namespace kalvero
