@@ -20,9 +20,9 @@ TimeValue OleTimeText::CurrentTime() {
 }
 
 std::optional<TimeValue> OleTimeText::ParseTime(std::string_view text) const {
-    const std::wstring wide = Widen(text);
+    std::wstring wide = Widen(text);
     DATE value = 0;
-    if (FAILED(VarDateFromStr(wide.c_str(), locale_, 0, &value))) return std::nullopt;
+    if (FAILED(VarDateFromStr(wide.data(), locale_, 0, &value))) return std::nullopt;
     return value;
 }
 

@@ -1,0 +1,56 @@
+// The one window on Windows: its controls, the 500 ms timer, and the window
+// operations the schedule works through.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+#include "platform/platform_operations.h"
+#include "platform/window_operations.h"
+#include "schedule/schedule.h"
+
+namespace kalvero::win32 {
+
+class MainWindow : public WindowOperations {
+public:
+    explicit MainWindow(PlatformOperations& platform) : schedule_(*this, platform) {}
+    ~MainWindow() override;
+
+    // Creates and shows the window; false if Windows refused.
+    bool Create(HINSTANCE instance, int show);
+    HWND Handle() const { return window_; }
+
+    std::string StartText() const override;
+    void SetStartText(std::string_view text) override;
+    std::string StopText() const override;
+    void SetStopText(std::string_view text) override;
+    std::string ChannelText() const override;
+    std::string ButtonCaption() const override;
+    void SetButtonCaption(std::string_view caption) override;
+    void SetTitle(std::string_view title) override;
+    void SetClockText(std::string_view text) override;
+    void ReportFailure(std::string_view message) override;
+    void ClearFailure() override;
+
+private:
+    static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    void CreateControls();
+    void Layout(UINT dpi);
+    void AimTimer();
+    void CheckChannel();
+    void ShowChannelProblems();
+    HWND Control(int id) const { return GetDlgItem(window_, id); }
+
+    HWND window_ = nullptr;
+    HWND tooltip_ = nullptr;
+    HFONT font_ = nullptr;
+    HBRUSH problemBrush_ = nullptr;
+    std::wstring tooltipText_;
+    std::string notationProblem_;
+    std::string scheduleFailure_;
+    Schedule schedule_;
+};
+
+}  // namespace kalvero::win32
