@@ -8,7 +8,7 @@ SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 BUILD_PACKAGES := cmake ninja-build g++ make pkg-config googletest libgtest-dev libgmock-dev \
 	qt6-base-dev libxtst-dev libx11-dev fonts-liberation
 TEST_PACKAGES := xvfb xauth xdotool xclip faketime x11-utils x11-xserver-utils imagemagick python3
-WINDOWS_PACKAGES := g++-mingw-w64-x86-64 wine wine64
+WINDOWS_PACKAGES := g++-mingw-w64-x86-64 wine wine64 locales python3
 
 # Installs, with apt-get, those of the named Debian packages that are missing.
 define install_missing

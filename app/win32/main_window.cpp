@@ -76,7 +76,8 @@ bool MainWindow::Create(HINSTANCE instance, int show) {
 
     schedule_.Load();
     ShowWindow(window_, show);
-    SetFocus(Control(IdStart));
+    lastFocus_ = Control(IdStart);
+    SetFocus(lastFocus_);
     AimTimer();
     return true;
 }
@@ -175,6 +176,22 @@ LRESULT MainWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             const RECT* suggested = reinterpret_cast<const RECT*>(lParam);
             SetWindowPos(window_, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
                          suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
+            return 0;
+        }
+        case WM_ACTIVATE:
+            // Like a dialog, keep the focused control across deactivation.
+            if (LOWORD(wParam) == WA_INACTIVE) {
+                const HWND focus = GetFocus();
+                if (focus && IsChild(window_, focus)) lastFocus_ = focus;
+            } else if (lastFocus_) {
+                SetFocus(lastFocus_);
+            }
+            return 0;
+        case WM_NEXTDLGCTL: {
+            // The help box asks for this when Tab is pressed in it.
+            const HWND next = LOWORD(lParam) ? reinterpret_cast<HWND>(wParam)
+                                             : GetNextDlgTabItem(window_, GetFocus(), wParam != 0);
+            if (next) SetFocus(next);
             return 0;
         }
         case WM_TIMER:

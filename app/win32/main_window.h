@@ -45,6 +45,7 @@ private:
 
     HWND window_ = nullptr;
     HWND tooltip_ = nullptr;
+    HWND lastFocus_ = nullptr;  // given back when the window is activated again
     HFONT font_ = nullptr;
     HBRUSH problemBrush_ = nullptr;
     std::wstring tooltipText_;

@@ -1,0 +1,333 @@
+// The real Kalvero.exe, driven through window messages as a user's clicks
+// and typing would drive it, with a receiver window of this test in front to
+// catch the keys it types.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app/help_text.h"
+#include "app/win32/control_ids.h"
+#include "app/window_layout.h"
+#include "platform/win32/wide_text.h"
+
+namespace kalvero::win32 {
+namespace {
+
+std::wstring KalveroPath;
+
+// What the receiver window got: characters, and {F5} for that key.
+std::wstring received;
+
+LRESULT CALLBACK ReceiverProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_CHAR) received += static_cast<wchar_t>(wParam);
+    if (message == WM_KEYDOWN && wParam == VK_F5) received += L"{F5}";
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+void Pump(int milliseconds) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    while (std::chrono::steady_clock::now() < end) {
+        MSG message;
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&message);
+            DispatchMessageW(&message);
+        }
+        Sleep(10);
+    }
+}
+
+std::wstring TimeAhead(int seconds, SYSTEMTIME* at = nullptr) {
+    SYSTEMTIME now;
+    GetLocalTime(&now);
+    FILETIME file;
+    SystemTimeToFileTime(&now, &file);
+    ULARGE_INTEGER ticks{{file.dwLowDateTime, file.dwHighDateTime}};
+    ticks.QuadPart += static_cast<ULONGLONG>(seconds) * 10000000ULL;
+    file = {ticks.LowPart, ticks.HighPart};
+    SYSTEMTIME later;
+    FileTimeToSystemTime(&file, &later);
+    if (at) *at = later;
+    wchar_t text[16];
+    swprintf(text, 16, L"%02d:%02d:%02d", later.wHour, later.wMinute, later.wSecond);
+    return text;
+}
+
+class Kalvero {
+public:
+    Kalvero() {
+        STARTUPINFOW startup{};
+        startup.cb = sizeof startup;
+        std::wstring commandLine = L"\"" + KalveroPath + L"\"";
+        if (!CreateProcessW(KalveroPath.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                            &startup, &process_))
+            return;
+        WaitForInputIdle(process_.hProcess, 10000);
+        for (int i = 0; i < 200 && !window_; ++i) {
+            EnumWindows(
+                [](HWND window, LPARAM self) -> BOOL {
+                    auto* kalvero = reinterpret_cast<Kalvero*>(self);
+                    DWORD pid = 0;
+                    GetWindowThreadProcessId(window, &pid);
+                    wchar_t name[32] = {};
+                    GetClassNameW(window, name, 32);
+                    if (pid != kalvero->process_.dwProcessId || std::wstring(name) != WindowClassName) return TRUE;
+                    kalvero->window_ = window;
+                    return FALSE;
+                },
+                reinterpret_cast<LPARAM>(this));
+            if (!window_) Sleep(50);
+        }
+    }
+    ~Kalvero() {
+        if (process_.hProcess) {
+            TerminateProcess(process_.hProcess, 0);
+            WaitForSingleObject(process_.hProcess, 5000);
+            CloseHandle(process_.hProcess);
+            CloseHandle(process_.hThread);
+        }
+    }
+
+    HWND Window() const { return window_; }
+    HWND Control(int id) const { return GetDlgItem(window_, id); }
+
+    void SetText(int id, const std::wstring& text) const {
+        SendMessageTimeoutW(Control(id), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()), SMTO_BLOCK, 5000,
+                            nullptr);
+    }
+    std::wstring Text(HWND control) const {
+        wchar_t text[1024] = {};
+        DWORD_PTR length = 0;
+        SendMessageTimeoutW(control, WM_GETTEXT, 1024, reinterpret_cast<LPARAM>(text), SMTO_BLOCK, 5000, &length);
+        return text;
+    }
+    std::wstring Text(int id) const { return Text(Control(id)); }
+    std::wstring Title() const { return Text(window_); }
+    void Click() const { SendMessageTimeoutW(Control(IdCommand1), BM_CLICK, 0, 0, SMTO_BLOCK, 5000, nullptr); }
+
+    void Arm(const std::wstring& start, const std::wstring& stop, const std::wstring& channel = L"") const {
+        SetText(IdStart, start);
+        SetText(IdChannel, channel);
+        SetText(IdStopp, stop);
+        Click();
+    }
+
+private:
+    PROCESS_INFORMATION process_{};
+    HWND window_ = nullptr;
+};
+
+class EndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override {
+        received.clear();
+        static bool registered = false;
+        if (!registered) {
+            WNDCLASSW receiverClass{};
+            receiverClass.lpfnWndProc = ReceiverProcedure;
+            receiverClass.hInstance = GetModuleHandleW(nullptr);
+            receiverClass.lpszClassName = L"KeyReceiver";
+            RegisterClassW(&receiverClass);
+            registered = true;
+        }
+        receiver_ = CreateWindowExW(0, L"KeyReceiver", L"Key receiver", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 300,
+                                    300, 100, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+        ASSERT_TRUE(receiver_);
+        ASSERT_TRUE(kalvero_.Window()) << "Kalvero.exe did not open its window";
+    }
+    void TearDown() override { DestroyWindow(receiver_); }
+
+    void BringReceiverToFront() {
+        SetForegroundWindow(receiver_);
+        SetFocus(receiver_);
+        Pump(200);
+    }
+
+    // Waits for `count` characters, noting each new title of Kalvero's window.
+    std::vector<std::wstring> WaitForKeys(std::size_t count, int seconds) {
+        std::vector<std::wstring> titles;
+        for (int i = 0; i < seconds * 20 && received.size() < count; ++i) {
+            const std::wstring title = kalvero_.Title();
+            if (titles.empty() || titles.back() != title) titles.push_back(title);
+            Pump(50);
+        }
+        Pump(600);
+        titles.push_back(kalvero_.Title());
+        return titles;
+    }
+
+    Kalvero kalvero_;
+    HWND receiver_ = nullptr;
+};
+
+TEST_F(EndToEnd, WindowHasItsLayoutAndHelpText) {
+    EXPECT_EQ(kalvero_.Title(), L"Kalvero");
+    EXPECT_FALSE(GetWindowLongW(kalvero_.Window(), GWL_STYLE) & WS_MAXIMIZEBOX);
+    RECT client;
+    GetClientRect(kalvero_.Window(), &client);
+    EXPECT_EQ(client.right, 472);
+    EXPECT_EQ(client.bottom, 150);
+    RECT start;
+    GetWindowRect(kalvero_.Control(IdStart), &start);
+    MapWindowPoints(nullptr, kalvero_.Window(), reinterpret_cast<POINT*>(&start), 2);
+    EXPECT_EQ(start.left, 296);
+    EXPECT_EQ(start.top, 24);
+    EXPECT_EQ(start.right - start.left, 73);
+    EXPECT_EQ(kalvero_.Text(IdText1), Widen(HelpText));
+    EXPECT_EQ(kalvero_.Text(IdLabel4), L"channel");
+    EXPECT_EQ(kalvero_.Text(IdCommand1), L"Enable");
+}
+
+HWND FocusIn(HWND window) {
+    GUITHREADINFO info{};
+    info.cbSize = sizeof info;
+    GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &info);
+    return info.hwndFocus;
+}
+
+void PressTab(bool shift) {
+    std::vector<INPUT> inputs;
+    auto key = [&](WORD code, bool up) {
+        INPUT input{};
+        input.type = INPUT_KEYBOARD;
+        input.ki.wVk = code;
+        input.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+        inputs.push_back(input);
+    };
+    if (shift) key(VK_SHIFT, false);
+    key(VK_TAB, false);
+    key(VK_TAB, true);
+    if (shift) key(VK_SHIFT, true);
+    SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+    Pump(150);
+}
+
+TEST_F(EndToEnd, FocusStartsInStartAndTabFollowsTheOrder) {
+    SetForegroundWindow(kalvero_.Window());
+    Pump(300);
+    EXPECT_EQ(FocusIn(kalvero_.Window()), kalvero_.Control(IdStart));
+    for (int id : {IdClock, IdCommand1, IdStopp, IdText1, IdChannel, IdStart}) {
+        PressTab(false);
+        EXPECT_EQ(FocusIn(kalvero_.Window()), kalvero_.Control(id)) << "control " << id;
+    }
+    PressTab(true);
+    EXPECT_EQ(FocusIn(kalvero_.Window()), kalvero_.Control(IdChannel));
+}
+
+TEST_F(EndToEnd, RecordingTypesChannelThenRecordThenStop) {
+    SYSTEMTIME start;
+    kalvero_.Arm(TimeAhead(3, &start), TimeAhead(5), L"7");
+    EXPECT_EQ(kalvero_.Text(IdCommand1), L"Disable");
+    BringReceiverToFront();
+    const auto titles = WaitForKeys(3, 10);
+    EXPECT_EQ(received, L"7RS");
+    bool counted = false, stopping = false;
+    for (const auto& title : titles) {
+        counted = counted || title.rfind(L"Start in 00:00:0", 0) == 0;
+        stopping = stopping || title.rfind(L"Stop in 00:00:0", 0) == 0;
+    }
+    EXPECT_TRUE(counted);
+    EXPECT_TRUE(stopping);
+    EXPECT_EQ(titles.back(), L"Ostrami");
+    EXPECT_EQ(kalvero_.Text(IdCommand1), L"Enable");
+}
+
+TEST_F(EndToEnd, CharactersBeyondTheLayoutAndNamedKeysArrive) {
+    const std::wstring start = TimeAhead(3);
+    kalvero_.Arm(start, start, L"ä€{F5}+(x)");
+    BringReceiverToFront();
+    WaitForKeys(7, 10);
+    EXPECT_EQ(received, L"ä€{F5}XRS");
+}
+
+TEST_F(EndToEnd, BoxesAreRewrittenInTheLocale) {
+    const char* expected = std::getenv("KALVERO_EXPECTED_22_15");
+    ASSERT_TRUE(expected) << "the test names the locale's text for 22:15";
+    kalvero_.Arm(L"22:15", L"22:15");
+    EXPECT_EQ(kalvero_.Text(IdStart), Widen(expected));
+    EXPECT_EQ(kalvero_.Text(IdStopp), Widen(expected));
+    EXPECT_EQ(kalvero_.Text(IdCommand1), L"Disable");
+    Pump(700);
+    EXPECT_EQ(kalvero_.Title().rfind(L"Start in ", 0), 0u);
+    kalvero_.Click();
+    EXPECT_EQ(kalvero_.Title(), L"Ostrami");
+}
+
+TEST_F(EndToEnd, RejectedArmingEmptiesBothBoxes) {
+    kalvero_.Arm(L"2215", L"23:45", L"7");
+    EXPECT_EQ(kalvero_.Text(IdStart), L"");
+    EXPECT_EQ(kalvero_.Text(IdStopp), L"");
+    EXPECT_EQ(kalvero_.Text(IdChannel), L"7");
+    EXPECT_EQ(kalvero_.Text(IdCommand1), L"Enable");
+    Pump(700);
+    EXPECT_EQ(kalvero_.Title(), L"Kalvero");
+}
+
+std::wstring VersionString(const std::vector<BYTE>& info, const wchar_t* name) {
+    wchar_t* value = nullptr;
+    UINT length = 0;
+    const std::wstring path = std::wstring(L"\\StringFileInfo\\040704B0\\") + name;
+    if (!VerQueryValueW(info.data(), path.c_str(), reinterpret_cast<void**>(&value), &length)) return L"<none>";
+    return std::wstring(value, length ? length - 1 : 0);
+}
+
+TEST(Resources, ExecutableCarriesTheIcon) {
+    const HMODULE image = LoadLibraryExW(KalveroPath.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    ASSERT_TRUE(image);
+    const HICON icon = static_cast<HICON>(LoadImageW(image, MAKEINTRESOURCEW(1), IMAGE_ICON, 32, 32, 0));
+    EXPECT_TRUE(icon);
+    ICONINFO info{};
+    ASSERT_TRUE(GetIconInfo(icon, &info));
+    BITMAP bitmap{};
+    GetObjectW(info.hbmMask, sizeof bitmap, &bitmap);
+    EXPECT_EQ(bitmap.bmWidth, 32);
+    DestroyIcon(icon);
+    FreeLibrary(image);
+}
+
+TEST(Resources, VersionRecordCarriesTheProductsNamesInGerman) {
+    DWORD ignored = 0;
+    const DWORD size = GetFileVersionInfoSizeW(KalveroPath.c_str(), &ignored);
+    ASSERT_GT(size, 0u);
+    std::vector<BYTE> info(size);
+    ASSERT_TRUE(GetFileVersionInfoW(KalveroPath.c_str(), 0, size, info.data()));
+
+    VS_FIXEDFILEINFO* fixed = nullptr;
+    UINT length = 0;
+    ASSERT_TRUE(VerQueryValueW(info.data(), L"\\", reinterpret_cast<void**>(&fixed), &length));
+    EXPECT_EQ(fixed->dwFileVersionMS, MAKELONG(10, 0));
+    EXPECT_EQ(fixed->dwFileVersionLS, 0u);
+    EXPECT_EQ(fixed->dwProductVersionMS, MAKELONG(10, 0));
+
+    EXPECT_EQ(VersionString(info, L"FileVersion"), L"0.10");
+    EXPECT_EQ(VersionString(info, L"ProductVersion"), L"0.10");
+    EXPECT_EQ(VersionString(info, L"ProductName"), L"Ostrami");
+    EXPECT_EQ(VersionString(info, L"InternalName"), L"Kalvero");
+    EXPECT_EQ(VersionString(info, L"OriginalFilename"), L"Kalvero.exe");
+    EXPECT_EQ(VersionString(info, L"Comments"), L"alpha version - use at own risk");
+    EXPECT_EQ(VersionString(info, L"CompanyName"), L".");
+
+    WORD* translation = nullptr;
+    ASSERT_TRUE(VerQueryValueW(info.data(), L"\\VarFileInfo\\Translation", reinterpret_cast<void**>(&translation),
+                               &length));
+    ASSERT_EQ(length, 4u);
+    EXPECT_EQ(translation[0], 0x0407);
+    EXPECT_EQ(translation[1], 1200);
+}
+
+}  // namespace
+}  // namespace kalvero::win32
+
+int main(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: %s PATH-TO-Kalvero.exe\n", argv[0]);
+        return 2;
+    }
+    kalvero::win32::KalveroPath = kalvero::Widen(argv[1]);
+    return RUN_ALL_TESTS();
+}
