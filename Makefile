@@ -53,5 +53,9 @@ test-windows: build-windows
 
 test: test-linux test-windows
 
+# Without a display: a recording a few seconds ahead on a private X server.
+demo: deps-test build
+	python3 tools/demo.py --screenshot docs/kalvero.png
+
 clean:
 	rm -rf build build-windows

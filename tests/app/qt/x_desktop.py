@@ -1,0 +1,145 @@
+"""An X desktop for Kalvero's end-to-end tests and demo: a private Xvfb, a
+receiver window that logs the keys it gets, and xdotool to type into
+Kalvero's boxes and click its button as a user would."""
+
+import datetime
+import os
+import subprocess
+import tempfile
+import time
+
+LIBFAKETIME = "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1"
+
+# Centres of the controls, in pixels inside the window (15 twips a pixel).
+START_BOX = (332, 36)
+CHANNEL_BOX = (332, 84)
+STOP_BOX = (332, 132)
+BUTTON = (428, 108)
+
+
+class XServer:
+    def __init__(self):
+        self.process = subprocess.Popen(
+            ["Xvfb", "-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
+            stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+        number = self.process.stdout.readline().strip().decode()
+        if not number:
+            raise RuntimeError("Xvfb did not start")
+        self.display = ":" + number
+        self.env = dict(os.environ, DISPLAY=self.display, QT_QPA_PLATFORM="xcb",
+                        XDG_RUNTIME_DIR=tempfile.mkdtemp())
+
+    def stop(self):
+        self.process.terminate()
+        self.process.wait()
+        self.process.stdout.close()
+
+
+def hhmmss(moment):
+    return moment.strftime("%H:%M:%S")
+
+
+class Desktop:
+    """Kalvero instances and a key receiver on one X server."""
+
+    def __init__(self, env, kalvero, receiver):
+        self.env = env
+        self.kalvero = kalvero
+        self.processes = []
+        self.log = tempfile.NamedTemporaryFile(mode="w+", suffix=".keys")
+        process = subprocess.Popen([receiver], stdout=self.log, stderr=subprocess.DEVNULL, env=self.env)
+        self.processes.append(process)
+        self.receiver = self.find_window(process, "Key receiver")
+
+    def close(self):
+        for process in self.processes:
+            process.kill()
+            process.wait()
+        self.log.close()
+
+    def xdo(self, *args, check=True):
+        result = subprocess.run(["xdotool", *args], env=self.env, capture_output=True, text=True, timeout=20)
+        if check and result.returncode != 0:
+            raise RuntimeError(f"xdotool {args}: {result.stderr}")
+        return result.stdout.strip()
+
+    def find_window(self, process, name):
+        pid = process.pid
+        for _ in range(300):
+            found = self.xdo("search", "--all", "--onlyvisible", "--pid", str(pid), "--name", f"^{name}$", check=False)
+            if found:
+                return found.split()[0]
+            time.sleep(0.05)
+        windows = self.xdo("search", "--pid", str(pid), check=False)
+        names = [self.xdo("getwindowname", w, check=False) for w in windows.split()]
+        raise RuntimeError(f"no window {name} for process {pid} (exit status {process.poll()}); it has {names}")
+
+    def start_kalvero(self, lang="de_DE.UTF-8", top=0, **extra_env):
+        env = dict(self.env, LANG=lang, LC_ALL="", **extra_env)
+        process = subprocess.Popen([self.kalvero], env=env, stderr=subprocess.DEVNULL)
+        self.processes.append(process)
+        window = self.find_window(process, "Kalvero")
+        self.xdo("windowmove", "--sync", window, "0", str(top))
+        return window
+
+    def click(self, window, place):
+        self.xdo("mousemove", "--window", window, str(place[0]), str(place[1]), "click", "1")
+
+    def fill(self, window, place, text):
+        self.xdo("windowfocus", "--sync", window)
+        self.click(window, place)
+        self.xdo("key", "ctrl+a", "BackSpace")
+        if text.isascii():
+            self.xdo("type", "--delay", "5", text)
+        else:
+            # xdotool types characters the layout lacks through a key it
+            # remaps for a moment, which a window may read too late; a
+            # user would paste such text anyway.
+            subprocess.run(["xclip", "-selection", "clipboard", "-i"], input=text, text=True, env=self.env,
+                           timeout=10)
+            self.xdo("key", "ctrl+v")
+
+    def arm(self, window, start, stop, channel=""):
+        self.fill(window, START_BOX, start)
+        self.fill(window, CHANNEL_BOX, channel)
+        self.fill(window, STOP_BOX, stop)
+        self.click(window, BUTTON)
+
+    def box_text(self, window, place):
+        sentinel = "<nothing copied>"
+        subprocess.run(["xclip", "-selection", "clipboard", "-i", "-l", "1"], input=sentinel, text=True,
+                       env=self.env, timeout=10)
+        self.xdo("windowfocus", "--sync", window)
+        self.click(window, place)
+        self.xdo("key", "ctrl+a", "ctrl+c")
+        time.sleep(0.1)
+        copied = subprocess.run(["xclip", "-selection", "clipboard", "-o"], capture_output=True, text=True,
+                                env=self.env, timeout=10).stdout
+        return "" if copied == sentinel else copied
+
+    def focus_receiver(self):
+        self.xdo("windowfocus", "--sync", self.receiver)
+
+    def keys(self):
+        self.log.flush()
+        with open(self.log.name, encoding="utf-8") as log:
+            return [line.rstrip("\n").split("\t", 1) for line in log if "\t" in line]
+
+    def wait_for_keys(self, count, seconds, windows=()):
+        """Waits until `count` keys arrived; returns them and every title seen."""
+        titles = []
+        deadline = time.monotonic() + seconds
+        while time.monotonic() < deadline:
+            for window in windows:
+                title = self.xdo("getwindowname", window)
+                if not titles or titles[-1] != title:
+                    titles.append(title)
+            if len(self.keys()) >= count:
+                break
+            time.sleep(0.1)
+        time.sleep(0.3)  # anything typed after the last expected key shows up too
+        return [text for _, text in self.keys()], titles
+
+    def future(self, seconds):
+        """A whole second at least `seconds` ahead."""
+        return datetime.datetime.now().replace(microsecond=0) + datetime.timedelta(seconds=seconds)
