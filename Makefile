@@ -1,7 +1,7 @@
 # Two commands do everything on a fresh Debian 12 machine, as root:
 #   make run    install what is missing, build, start Kalvero
 #   make test   install what is missing, build both programs, run every test
-.PHONY: run test build build-windows test-linux test-windows demo benchmark deps-linux deps-test deps-windows clean
+.PHONY: run test build benchmark build-windows test-linux test-windows demo benchmark deps-linux deps-test deps-windows clean
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
@@ -52,6 +52,10 @@ test-windows: build-windows
 	ctest --preset windows
 
 test: test-linux test-windows
+
+# Figures for BENCHMARKS.md; takes about four minutes.
+benchmark: deps-test build
+	python3 tools/benchmark.py
 
 # Without a display: a recording a few seconds ahead on a private X server.
 demo: deps-test build

@@ -96,7 +96,7 @@ MainWindow::MainWindow(PlatformOperations& platform, std::function<void()> befor
 // milliseconds of its time. Re-aimed every tick, it never drifts.
 void MainWindow::AimTimer() {
     const int intoHalfSecond = QTime::currentTime().msecsSinceStartOfDay() % TickMilliseconds;
-    timer1_.start(TickMilliseconds - intoHalfSecond + 2);
+    timer1_.start(TickMilliseconds - intoHalfSecond + 1);
 }
 
 void MainWindow::Tick() {
@@ -135,7 +135,11 @@ std::string MainWindow::ChannelText() const { return channel_->text().toStdStrin
 std::string MainWindow::ButtonCaption() const { return command1_->text().toStdString(); }
 void MainWindow::SetButtonCaption(std::string_view caption) { command1_->setText(ToQString(caption)); }
 void MainWindow::SetTitle(std::string_view title) { setWindowTitle(ToQString(title)); }
-void MainWindow::SetClockText(std::string_view text) { clock_->setText(ToQString(text)); }
+void MainWindow::SetClockText(std::string_view text) {
+    // Every other tick writes the same second again; skip the repaint.
+    const QString clock = ToQString(text);
+    if (clock_->text() != clock) clock_->setText(clock);
+}
 
 void MainWindow::ReportFailure(std::string_view message) {
     std::fprintf(stderr, "Kalvero: %.*s\n", static_cast<int>(message.size()), message.data());

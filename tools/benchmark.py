@@ -1,0 +1,142 @@
+#!/usr/bin/env python3
+"""Measures Kalvero on a private Xvfb: trigger latency (against sleep plus
+xdotool in the same run), CPU while idle and while armed, memory per extra
+instance, and time from start to the window mapped. BENCHMARKS.md tells the
+method and the goals."""
+
+import argparse
+import datetime
+import os
+import statistics
+import subprocess
+import sys
+import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "app", "qt"))
+from x_desktop import Desktop, XServer, hhmmss  # noqa: E402
+
+
+def percentile(values, p):
+    ordered = sorted(values)
+    return ordered[min(len(ordered) - 1, round(p / 100 * (len(ordered) - 1)))]
+
+
+def summary(values):
+    return f"median {statistics.median(values):6.1f} ms   p99 {percentile(values, 99):6.1f} ms   (n={len(values)})"
+
+
+def cpu_seconds(pid):
+    """Time on a CPU of all the process's threads, in seconds (schedstat is in ns)."""
+    total = 0
+    for task in os.listdir(f"/proc/{pid}/task"):
+        with open(f"/proc/{pid}/task/{task}/schedstat") as stat:
+            total += int(stat.read().split()[0])
+    return total / 1e9
+
+
+def pss_kib(pid):
+    with open(f"/proc/{pid}/smaps_rollup") as rollup:
+        for line in rollup:
+            if line.startswith("Pss:"):
+                return int(line.split()[1])
+    return 0
+
+
+def trigger_latency(desktop, triggers):
+    window = desktop.start_kalvero()
+    latencies = []
+    while len(latencies) < triggers:
+        before = len(desktop.keys())
+        start = desktop.future(3)
+        stop = start + datetime.timedelta(seconds=1)
+        desktop.arm(window, hhmmss(start), hhmmss(stop))
+        desktop.focus_receiver()
+        desktop.wait_for_keys(before + 2, 10)
+        for (ms, text), second in zip(desktop.keys()[before:], (start, stop)):
+            latencies.append(int(ms) - second.timestamp() * 1000)
+    return latencies[:triggers]
+
+
+def xdotool_latency(desktop, triggers):
+    desktop.focus_receiver()
+    latencies = []
+    for _ in range(triggers):
+        before = len(desktop.keys())
+        second = int(time.time()) + 1
+        time.sleep(second - time.time())
+        subprocess.run(["xdotool", "key", "r"], env=desktop.env, check=True)
+        desktop.wait_for_keys(before + 1, 5)
+        latencies.append(int(desktop.keys()[before][0]) - second * 1000)
+    return latencies
+
+
+def cpu_use(desktop, seconds, armed):
+    window = desktop.start_kalvero()
+    pid = int(desktop.xdo("getwindowpid", window))
+    if armed:
+        later = desktop.future(7200)
+        desktop.arm(window, hhmmss(later), hhmmss(later))
+    # As in use: the TV application, not Kalvero, is the active window.
+    desktop.focus_receiver()
+    time.sleep(2)
+    before = cpu_seconds(pid)
+    time.sleep(seconds)
+    return (cpu_seconds(pid) - before) / seconds * 100
+
+
+def memory_per_instance(desktop, extra):
+    pids = [int(desktop.xdo("getwindowpid", desktop.start_kalvero(top=0)))]
+    time.sleep(2)
+    alone = pss_kib(pids[0])
+    for _ in range(extra):
+        pids.append(int(desktop.xdo("getwindowpid", desktop.start_kalvero(top=0))))
+    time.sleep(2)
+    together = sum(pss_kib(pid) for pid in pids)
+    return alone / 1024, (together - alone) / extra / 1024
+
+
+def startup_times(desktop, runs):
+    times = []
+    for _ in range(runs):
+        began = time.monotonic()
+        desktop.start_kalvero()
+        times.append((time.monotonic() - began) * 1000)
+    return times
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__)
+    parser.add_argument("--kalvero", default="build/Kalvero")
+    parser.add_argument("--receiver", default="build/tests/app/qt/key_receiver")
+    parser.add_argument("--triggers", type=int, default=20)
+    parser.add_argument("--seconds", type=int, default=60)
+    args = parser.parse_args()
+
+    x = XServer()
+
+    def run(measure, *rest):
+        desktop = Desktop(x.env, args.kalvero, args.receiver)
+        try:
+            return measure(desktop, *rest)
+        finally:
+            desktop.close()
+
+    try:
+        print("Trigger latency: arrival in the receiver after the scheduled second")
+        print(f"  Kalvero              {summary(run(trigger_latency, args.triggers))}")
+        print(f"  sleep + xdotool key  {summary(run(xdotool_latency, args.triggers))}")
+        print(f"CPU over {args.seconds} s, in % of one core")
+        print(f"  idle                 {run(cpu_use, args.seconds, False):.4f} %")
+        print(f"  armed                {run(cpu_use, args.seconds, True):.4f} %")
+        alone, extra = run(memory_per_instance, 4)
+        print("Memory (PSS)")
+        print(f"  first instance       {alone:.1f} MB")
+        print(f"  each extra instance  {extra:.1f} MB")
+        times = run(startup_times, 5)
+        print(f"Start to window mapped: median {statistics.median(times):.0f} ms (n={len(times)})")
+    finally:
+        x.stop()
+
+
+if __name__ == "__main__":
+    main()
