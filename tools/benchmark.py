@@ -45,14 +45,19 @@ def pss_kib(pid):
 def trigger_latency(desktop, triggers):
     window = desktop.start_kalvero()
     latencies = []
-    while len(latencies) < triggers:
+    for _ in range(triggers):  # two triggers an arming, so half of these do
+        if len(latencies) >= triggers:
+            break
         before = len(desktop.keys())
         start = desktop.future(3)
         stop = start + datetime.timedelta(seconds=1)
         desktop.arm(window, hhmmss(start), hhmmss(stop))
         desktop.focus_receiver()
         desktop.wait_for_keys(before + 2, 10)
-        for (ms, text), second in zip(desktop.keys()[before:], (start, stop)):
+        arrived = desktop.keys()[before:]
+        if [text for _, text in arrived] != ["R", "S"]:
+            raise RuntimeError(f"expected R and S, got {arrived}")
+        for (ms, _), second in zip(arrived, (start, stop)):
             latencies.append(int(ms) - second.timestamp() * 1000)
     return latencies[:triggers]
 

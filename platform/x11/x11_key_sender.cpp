@@ -99,7 +99,7 @@ X11KeySender::X11KeySender(const char* displayName) : x_(std::make_unique<Connec
     XSetErrorHandler(RecordXError);
     x_->display = XOpenDisplay(displayName);
     if (!x_->display) {
-        unavailable_ = "cannot open the X display";
+        unavailable_ = "there is no X display to type into (keys reach X applications only)";
         return;
     }
     int event, error, major, minor;
@@ -114,6 +114,8 @@ X11KeySender::X11KeySender(const char* displayName) : x_(std::make_unique<Connec
 }
 
 X11KeySender::~X11KeySender() { RestoreLentKeys(); }
+
+bool X11KeySender::DisplayOpen() const { return x_->display != nullptr; }
 
 KeyFailure X11KeySender::Send(std::string_view keys) {
     ParsedKeys parsed = ParseTypableKeys(keys);

@@ -19,6 +19,9 @@ public:
     X11KeySender(const X11KeySender&) = delete;
     X11KeySender& operator=(const X11KeySender&) = delete;
 
+    // Whether the X display could be opened at all.
+    bool DisplayOpen() const;
+
     // Empty when keys can be typed; otherwise why not.
     const std::string& Unavailable() const { return unavailable_; }
 

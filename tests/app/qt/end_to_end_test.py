@@ -119,10 +119,13 @@ class EndToEnd(unittest.TestCase):
         self.assertIn(typed, ("1234567890Rabcdefghij" + "R", "abcdefghijR1234567890R"))
 
     def test_without_a_display_it_says_so(self):
-        env = {k: v for k, v in self.env.items() if k != "DISPLAY"}
-        result = subprocess.run([KALVERO], env=env, capture_output=True, text=True, timeout=20)
-        self.assertEqual(result.returncode, 1)
-        self.assertIn("DISPLAY", result.stderr)
+        plain = {k: v for k, v in self.env.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM")}
+        for extra, message in (({}, "DISPLAY is not set"), ({"DISPLAY": ":999"}, "cannot open the X display :999")):
+            with self.subTest(extra=extra):
+                result = subprocess.run([KALVERO], env=dict(plain, **extra), capture_output=True, text=True,
+                                        timeout=20)
+                self.assertEqual(result.returncode, 1)
+                self.assertIn(message, result.stderr)
 
 
 if __name__ == "__main__":
