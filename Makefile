@@ -8,6 +8,8 @@ SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 BUILD_PACKAGES := cmake ninja-build g++ make pkg-config googletest libgtest-dev libgmock-dev \
 	qt6-base-dev libxtst-dev libx11-dev fonts-liberation
 TEST_PACKAGES := xvfb xauth xdotool xclip faketime x11-utils x11-xserver-utils imagemagick python3
+# The window on a Wayland desktop without XWayland.
+RUN_PACKAGES := qt6-wayland
 WINDOWS_PACKAGES := g++-mingw-w64-x86-64 wine wine64 locales python3
 
 # Installs, with apt-get, those of the named Debian packages that are missing.
@@ -36,6 +38,7 @@ build: deps-linux
 	cmake --build --preset default
 
 run: build
+	$(call install_missing,$(RUN_PACKAGES))
 	@if [ -z "$$DISPLAY" ]; then \
 		echo "Kalvero needs an X display (DISPLAY is not set). Start it from a desktop session."; exit 1; \
 	fi
