@@ -3,7 +3,9 @@
 #include <cstdio>
 
 #include "app/qt/main_window.h"
-#include "app/qt/qt_platform.h"
+#include "platform/qt/qt_time_text.h"
+#include "platform/time_text_platform.h"
+#include "platform/x11/x11_key_sender.h"
 
 int main(int argc, char* argv[]) {
     const bool x11 = !qEnvironmentVariableIsEmpty("DISPLAY");
@@ -16,8 +18,9 @@ int main(int argc, char* argv[]) {
     // too; on a Wayland desktop that is XWayland.
     if (x11 && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "xcb");
 
-    kalvero::QtPlatform platform;
-    if (x11 && !platform.X11Keys().DisplayOpen() && qgetenv("QT_QPA_PLATFORM") == "xcb") {
+    // The keys have a display connection of their own, opened here.
+    kalvero::X11KeySender keys;
+    if (x11 && !keys.DisplayOpen() && qgetenv("QT_QPA_PLATFORM") == "xcb") {
         std::fprintf(stderr, "Kalvero: cannot open the X display %s.\n", qgetenv("DISPLAY").constData());
         return 1;
     }
@@ -26,8 +29,9 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationName(QStringLiteral("Kalvero"));
     QApplication::setDesktopFileName(QStringLiteral("kalvero"));
 
-    kalvero::MainWindow window(platform, [&platform] { platform.X11Keys().RestoreLentKeys(); });
-    if (const std::string& reason = platform.X11Keys().Unavailable(); !reason.empty()) {
+    kalvero::TimeTextPlatform<kalvero::QtTimeText> platform(kalvero::QtTimeText(), keys);
+    kalvero::MainWindow window(platform, [&keys] { keys.RestoreLentKeys(); });
+    if (const std::string& reason = keys.Unavailable(); !reason.empty()) {
         std::fprintf(stderr, "Kalvero: keys cannot be typed: %s\n", reason.c_str());
         window.SetKeysUnavailable(QString::fromStdString(reason));
     }

@@ -11,30 +11,17 @@
 #include "app/qt/main_window.h"
 #include "app/window_layout.h"
 #include "platform/qt/qt_time_text.h"
+#include "platform/time_text_platform.h"
 #include "tests/schedule/fakes.h"
 
 namespace kalvero {
 
-// Real German time text and the real clock; keys are only recorded.
-class GermanPlatform : public PlatformOperations {
-public:
-    TimeValue CurrentTime() override { return QtTimeText::CurrentTime(); }
-    std::optional<TimeValue> ParseTime(std::string_view text) override { return time.ParseTime(text); }
-    std::string TimeToText(TimeValue value) override { return time.TimeToText(value); }
-    std::string FormatTime(TimeValue value, std::string_view pattern) override {
-        return time.FormatTime(value, pattern);
-    }
-    std::string TimeSeparator() override { return time.TimeSeparator(); }
-    KeySender& Keys() override { return keys; }
-
-    QtTimeText time{QLocale(QStringLiteral("de_DE"))};
-    testing::FakeKeys keys;
-};
-
 class MainWindowTest : public QObject {
     Q_OBJECT
 
-    GermanPlatform platform;
+    // Real German time text and the real clock; keys are only recorded.
+    testing::FakeKeys keys;
+    TimeTextPlatform<QtTimeText> platform{QtTimeText(QLocale(QStringLiteral("de_DE"))), keys};
     std::unique_ptr<MainWindow> window;
 
     template <typename T = QWidget>

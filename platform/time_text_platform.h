@@ -1,16 +1,19 @@
-// The platform operations on Linux: Qt for the clock and time text, XTest
-// for the keys.
+// Platform operations put together from a backend's time text (clock,
+// parsing and writing of times) and a key sender.
 #pragma once
 
+#include <utility>
+
 #include "platform/platform_operations.h"
-#include "platform/qt/qt_time_text.h"
-#include "platform/x11/x11_key_sender.h"
 
 namespace kalvero {
 
-class QtPlatform : public PlatformOperations {
+template <typename TimeText>
+class TimeTextPlatform : public PlatformOperations {
 public:
-    TimeValue CurrentTime() override { return QtTimeText::CurrentTime(); }
+    TimeTextPlatform(TimeText time, KeySender& keys) : time_(std::move(time)), keys_(keys) {}
+
+    TimeValue CurrentTime() override { return TimeText::CurrentTime(); }
     std::optional<TimeValue> ParseTime(std::string_view text) override { return time_.ParseTime(text); }
     std::string TimeToText(TimeValue value) override { return time_.TimeToText(value); }
     std::string FormatTime(TimeValue value, std::string_view pattern) override {
@@ -19,11 +22,9 @@ public:
     std::string TimeSeparator() override { return time_.TimeSeparator(); }
     KeySender& Keys() override { return keys_; }
 
-    X11KeySender& X11Keys() { return keys_; }
-
 private:
-    QtTimeText time_;
-    X11KeySender keys_;
+    TimeText time_;
+    KeySender& keys_;
 };
 
 }  // namespace kalvero
