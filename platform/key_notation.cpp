@@ -1,7 +1,6 @@
 #include "platform/key_notation.h"
 
 #include <array>
-#include <cstdio>
 #include <utility>
 
 #include "platform/utf8.h"
@@ -190,10 +189,8 @@ ParsedKeys ParseTypableKeys(std::string_view keys) {
         const char32_t c = decoded.codePoints[i];
         if (c == '\t' || c == '\n' || c == '\r') continue;
         if (c < 0x20 || (c >= 0x7F && c < 0xA0)) {
-            char name[16];
-            std::snprintf(name, sizeof name, "U+%04X", static_cast<unsigned>(c));
             ParsedKeys refused;
-            refused.error = NotationError{i + 1, std::string("the control character ") + name + " cannot be typed"};
+            refused.error = NotationError{i + 1, "the control character " + CodePointName(c) + " cannot be typed"};
             return refused;
         }
     }

@@ -1,5 +1,7 @@
 #include "platform/utf8.h"
 
+#include <cstdio>
+
 namespace kalvero {
 
 DecodedText DecodeUtf8(std::string_view text) {
@@ -53,6 +55,12 @@ void AppendUtf8(std::string& out, char32_t cp) {
         out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
         out += static_cast<char>(0x80 | (cp & 0x3F));
     }
+}
+
+std::string CodePointName(char32_t codePoint) {
+    char name[16];
+    std::snprintf(name, sizeof name, "U+%04X", static_cast<unsigned>(codePoint));
+    return name;
 }
 
 }  // namespace kalvero

@@ -6,9 +6,10 @@
 #include <X11/keysym.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <map>
 #include <optional>
+
+#include "platform/utf8.h"
 
 namespace kalvero {
 
@@ -83,12 +84,6 @@ std::optional<KeyPlace> FindKey(XkbDescPtr xkb, int group, KeySym sym) {
         }
     }
     return std::nullopt;
-}
-
-std::string CodePointName(char32_t c) {
-    char name[16];
-    std::snprintf(name, sizeof name, "U+%04X", static_cast<unsigned>(c));
-    return name;
 }
 
 bool IsPressed(const char keys[32], KeyCode code) { return keys[code / 8] & (1 << (code % 8)); }
