@@ -39,10 +39,10 @@ build: deps-linux
 
 run: build
 	$(call install_missing,$(RUN_PACKAGES))
-	@if [ -z "$$DISPLAY" ]; then \
-		echo "Kalvero needs an X display (DISPLAY is not set). Start it from a desktop session."; exit 1; \
+	@if [ -z "$$DISPLAY$$WAYLAND_DISPLAY" ]; then \
+		echo "Kalvero needs a desktop session to show its window (DISPLAY is not set)."; exit 1; \
 	fi
-	@if [ -x build/Kalvero ]; then ./build/Kalvero; else echo "The Kalvero window is not built yet."; fi
+	./build/Kalvero
 
 build-windows: deps-windows
 	cmake --preset windows

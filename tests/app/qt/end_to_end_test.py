@@ -127,6 +127,20 @@ class EndToEnd(unittest.TestCase):
                 self.assertEqual(result.returncode, 1)
                 self.assertIn(message, result.stderr)
 
+    def test_without_x_the_window_runs_and_says_keys_cannot_be_typed(self):
+        # As in a Wayland session without XWayland: another platform shows
+        # the window, and no X server takes keys.
+        env = {k: v for k, v in self.env.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
+        process = subprocess.Popen([KALVERO], env=dict(env, QT_QPA_PLATFORM="offscreen"), stderr=subprocess.PIPE,
+                                   text=True)
+        try:
+            time.sleep(2)
+            self.assertIsNone(process.poll(), "the window stays up")
+        finally:
+            process.terminate()
+            _, errors = process.communicate(timeout=10)
+        self.assertIn("keys cannot be typed", errors)
+
 
 if __name__ == "__main__":
     unittest.main(verbosity=2)
