@@ -47,9 +47,7 @@ class Desktop:
         self.kalvero = kalvero
         self.processes = []
         self.log = tempfile.NamedTemporaryFile(mode="w+", suffix=".keys")
-        process = subprocess.Popen([receiver], stdout=self.log, stderr=subprocess.DEVNULL, env=self.env)
-        self.processes.append(process)
-        self.receiver = self.find_window(process, "Key receiver")
+        self.receiver = self.launch([receiver], self.env, "Key receiver", stdout=self.log)
 
     def close(self):
         for process in self.processes:
@@ -63,22 +61,33 @@ class Desktop:
             raise RuntimeError(f"xdotool {args}: {result.stderr}")
         return result.stdout.strip()
 
-    def find_window(self, process, name):
-        pid = process.pid
-        for _ in range(300):
-            found = self.xdo("search", "--all", "--onlyvisible", "--pid", str(pid), "--name", f"^{name}$", check=False)
-            if found:
-                return found.split()[0]
-            time.sleep(0.05)
-        windows = self.xdo("search", "--pid", str(pid), check=False)
-        names = [self.xdo("getwindowname", w, check=False) for w in windows.split()]
-        raise RuntimeError(f"no window {name} for process {pid} (exit status {process.poll()}); it has {names}")
+    def launch(self, command, env, name, stdout=subprocess.DEVNULL):
+        """Starts a program and returns its window once it is mapped.
+
+        On this Xvfb an xcb client now and then fails to connect when another
+        client connects at the same moment (xdotool polling for the window,
+        say); a program that died of that is started again."""
+        for attempt in range(3):
+            errors = tempfile.TemporaryFile(mode="w+")
+            process = subprocess.Popen(command, env=env, stdout=stdout, stderr=errors)
+            self.processes.append(process)
+            for _ in range(300):
+                found = self.xdo("search", "--all", "--onlyvisible", "--pid", str(process.pid), "--name",
+                                 f"^{name}$", check=False)
+                if found:
+                    return found.split()[0]
+                if process.poll() is not None:
+                    break
+                time.sleep(0.05)
+            errors.seek(0)
+            said = errors.read()
+            if process.poll() is None or "could not connect to display" not in said:
+                break
+        raise RuntimeError(f"no window {name} (exit status {process.poll()}); it said {said!r}")
 
     def start_kalvero(self, lang="de_DE.UTF-8", top=0, **extra_env):
         env = dict(self.env, LANG=lang, LC_ALL="", **extra_env)
-        process = subprocess.Popen([self.kalvero], env=env, stderr=subprocess.DEVNULL)
-        self.processes.append(process)
-        window = self.find_window(process, "Kalvero")
+        window = self.launch([self.kalvero], env, "Kalvero")
         self.xdo("windowmove", "--sync", window, "0", str(top))
         return window
 
