@@ -107,6 +107,20 @@ class EndToEnd(unittest.TestCase):
         finally:
             self.d.xdo("key", "Caps_Lock")
 
+    def test_a_held_shift_is_let_go_for_the_keys_and_pressed_again(self):
+        window = self.d.start_kalvero()
+        start = self.d.future(3)
+        self.d.arm(window, hhmmss(start), hhmmss(start), "ab")
+        self.d.focus_receiver()
+        self.d.xdo("keydown", "shift")
+        try:
+            self.d.wait_for_keys(4, 8)
+            self.d.xdo("key", "c")  # typed by the user, still holding Shift
+            keys, _ = self.d.wait_for_keys(5, 5)
+        finally:
+            self.d.xdo("keyup", "shift")
+        self.assertEqual(keys, ["a", "b", "R", "S", "C"])
+
     def test_two_instances_firing_in_the_same_second_never_interleave(self):
         first = self.d.start_kalvero(top=0)
         second = self.d.start_kalvero(top=170)

@@ -67,20 +67,20 @@ class Desktop:
         On this Xvfb an xcb client now and then fails to connect when another
         client connects at the same moment (xdotool polling for the window,
         say); a program that died of that is started again."""
-        for attempt in range(3):
-            errors = tempfile.TemporaryFile(mode="w+")
-            process = subprocess.Popen(command, env=env, stdout=stdout, stderr=errors)
-            self.processes.append(process)
-            for _ in range(300):
-                found = self.xdo("search", "--all", "--onlyvisible", "--pid", str(process.pid), "--name",
-                                 f"^{name}$", check=False)
-                if found:
-                    return found.split()[0]
-                if process.poll() is not None:
-                    break
-                time.sleep(0.05)
-            errors.seek(0)
-            said = errors.read()
+        for _ in range(3):
+            with tempfile.TemporaryFile(mode="w+") as errors:
+                process = subprocess.Popen(command, env=env, stdout=stdout, stderr=errors)
+                self.processes.append(process)
+                for _ in range(300):
+                    found = self.xdo("search", "--all", "--onlyvisible", "--pid", str(process.pid), "--name",
+                                     f"^{name}$", check=False)
+                    if found:
+                        return found.split()[0]
+                    if process.poll() is not None:
+                        break
+                    time.sleep(0.05)
+                errors.seek(0)
+                said = errors.read()
             if process.poll() is None or "could not connect to display" not in said:
                 break
         raise RuntimeError(f"no window {name} (exit status {process.poll()}); it said {said!r}")
