@@ -194,7 +194,13 @@ ParsedKeys ParseTypableKeys(std::string_view keys) {
             return refused;
         }
     }
-    return ParseKeyNotation(keys);
+    ParsedKeys parsed = ParseKeyNotation(keys);
+    for (KeyStroke& stroke : parsed.strokes) {
+        if (stroke.named != NamedKey::Character) continue;
+        if (stroke.character == '\t') stroke = {NamedKey::Tab, 0, stroke.modifiers};
+        if (stroke.character == '\n' || stroke.character == '\r') stroke = {NamedKey::Enter, 0, stroke.modifiers};
+    }
+    return parsed;
 }
 
 }  // namespace kalvero

@@ -62,7 +62,8 @@ inline constexpr int MaxRepeatCount = 255;
 ParsedKeys ParseKeyNotation(std::string_view keys);
 
 // As ParseKeyNotation, and also refuses control characters that no key
-// types (tab, line feed and carriage return are typed as Tab and Enter).
+// types; tab, line feed and carriage return come back as the named keys Tab
+// and Enter.
 ParsedKeys ParseTypableKeys(std::string_view keys);
 
 }  // namespace kalvero

@@ -82,21 +82,15 @@ void AddStroke(InputList& list, const KeyStroke& stroke, HKL layout) {
     bool shift = stroke.modifiers & ShiftModifier;
     if (stroke.named == NamedKey::Character) {
         const char32_t c = stroke.character;
-        if (c == '\t') {
-            key = {VK_TAB, false};
-        } else if (c == '\n' || c == '\r') {
-            key = {VK_RETURN, false};
-        } else {
-            const SHORT scan = c <= 0xFFFF ? VkKeyScanExW(static_cast<wchar_t>(c), layout) : -1;
-            // Characters that need AltGr or that the layout lacks go as
-            // Unicode input.
-            if (scan == -1 || (HIBYTE(scan) & ~1) != 0) {
-                list.Unicode(c);
-                return;
-            }
-            key = {LOBYTE(scan), false};
-            shift = shift || (HIBYTE(scan) & 1);
+        const SHORT scan = c <= 0xFFFF ? VkKeyScanExW(static_cast<wchar_t>(c), layout) : -1;
+        // Characters that need AltGr or that the layout lacks go as Unicode
+        // input.
+        if (scan == -1 || (HIBYTE(scan) & ~1) != 0) {
+            list.Unicode(c);
+            return;
         }
+        key = {LOBYTE(scan), false};
+        shift = shift || (HIBYTE(scan) & 1);
     }
     std::vector<WORD> hold;
     if (shift) hold.push_back(VK_SHIFT);
@@ -109,18 +103,7 @@ void AddStroke(InputList& list, const KeyStroke& stroke, HKL layout) {
 
 }  // namespace
 
-KeyFailure SendInputKeySender::Send(std::string_view keys) {
-    ParsedKeys parsed = ParseTypableKeys(keys);
-    if (!parsed.ok()) return parsed.error->Describe();
-    pending_.insert(pending_.end(), parsed.strokes.begin(), parsed.strokes.end());
-    return std::nullopt;
-}
-
-KeyFailure SendInputKeySender::EndTick() {
-    const std::vector<KeyStroke> strokes = std::move(pending_);
-    pending_.clear();
-    if (strokes.empty()) return std::nullopt;
-
+KeyFailure SendInputKeySender::TypeRun(const std::vector<KeyStroke>& strokes) {
     const HWND foreground = GetForegroundWindow();
     const HKL layout = GetKeyboardLayout(foreground ? GetWindowThreadProcessId(foreground, nullptr) : 0);
 

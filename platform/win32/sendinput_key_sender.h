@@ -1,20 +1,13 @@
 // Types key strings through SendInput into the foreground window.
 #pragma once
 
-#include <vector>
-
-#include "platform/key_notation.h"
-#include "platform/key_sender.h"
+#include "platform/queued_key_sender.h"
 
 namespace kalvero {
 
-class SendInputKeySender : public KeySender {
-public:
-    KeyFailure Send(std::string_view keys) override;
-    KeyFailure EndTick() override;
-
+class SendInputKeySender : public QueuedKeySender {
 private:
-    std::vector<KeyStroke> pending_;
+    KeyFailure TypeRun(const std::vector<KeyStroke>& strokes) override;
 };
 
 }  // namespace kalvero

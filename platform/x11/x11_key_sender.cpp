@@ -60,8 +60,6 @@ KeySym NamedKeySym(NamedKey key) {
 KeySym KeySymOf(const KeyStroke& stroke) {
     if (stroke.named != NamedKey::Character) return NamedKeySym(stroke.named);
     const char32_t c = stroke.character;
-    if (c == '\t') return XK_Tab;
-    if (c == '\n' || c == '\r') return XK_Return;
     if (c <= 0xFF) return c;
     return 0x01000000 | c;
 }
@@ -112,13 +110,6 @@ X11KeySender::~X11KeySender() { RestoreLentKeys(); }
 
 bool X11KeySender::DisplayOpen() const { return x_->display != nullptr; }
 
-KeyFailure X11KeySender::Send(std::string_view keys) {
-    ParsedKeys parsed = ParseTypableKeys(keys);
-    if (!parsed.ok()) return parsed.error->Describe();
-    pending_.insert(pending_.end(), parsed.strokes.begin(), parsed.strokes.end());
-    return std::nullopt;
-}
-
 void X11KeySender::RestoreLentKeys() {
     if (!x_->display || x_->lent.empty()) return;
     KeySym none = NoSymbol;
@@ -127,10 +118,7 @@ void X11KeySender::RestoreLentKeys() {
     XFlush(x_->display);
 }
 
-KeyFailure X11KeySender::EndTick() {
-    const std::vector<KeyStroke> strokes = std::move(pending_);
-    pending_.clear();
-    if (strokes.empty()) return std::nullopt;
+KeyFailure X11KeySender::TypeRun(const std::vector<KeyStroke>& strokes) {
     if (!unavailable_.empty()) return unavailable_;
     Display* display = x_->display;
 

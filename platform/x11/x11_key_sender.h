@@ -6,12 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/key_notation.h"
-#include "platform/key_sender.h"
+#include "platform/queued_key_sender.h"
 
 namespace kalvero {
 
-class X11KeySender : public KeySender {
+class X11KeySender : public QueuedKeySender {
 public:
     // Opens its own connection to the display (DISPLAY when empty).
     explicit X11KeySender(const char* displayName = nullptr);
@@ -25,19 +24,17 @@ public:
     // Empty when keys can be typed; otherwise why not.
     const std::string& Unavailable() const { return unavailable_; }
 
-    KeyFailure Send(std::string_view keys) override;
-    KeyFailure EndTick() override;
-
     // Keys lent to characters that the layout lacks are given back here, a
     // tick after they were typed, once the receiving window has had time to
     // read them with the lent mapping.
     void RestoreLentKeys();
 
 private:
+    KeyFailure TypeRun(const std::vector<KeyStroke>& strokes) override;
+
     struct Connection;
     std::unique_ptr<Connection> x_;
     std::string unavailable_;
-    std::vector<KeyStroke> pending_;
 };
 
 }  // namespace kalvero

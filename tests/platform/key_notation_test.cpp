@@ -113,9 +113,10 @@ TEST(KeyNotation, TypableKeysRefuseControlCharacters) {
     const ParsedKeys bell = ParseTypableKeys("ab{\x07}");
     ASSERT_FALSE(bell.ok());
     EXPECT_EQ(bell.error->Describe(), "position 4: the control character U+0007 cannot be typed");
-    const ParsedKeys tab = ParseTypableKeys("a\tb\n");
+    const ParsedKeys tab = ParseTypableKeys("a\tb\n+\r");
     ASSERT_TRUE(tab.ok());
-    EXPECT_EQ(tab.strokes.size(), 4u);
+    EXPECT_EQ(tab.strokes, (std::vector<KeyStroke>{Char('a'), Named(NamedKey::Tab), Char('b'),
+                                                    Named(NamedKey::Enter), Named(NamedKey::Enter, Shift)}));
     EXPECT_FALSE(ParseTypableKeys("{BAD}").ok()) << "notation is still checked";
 }
 
