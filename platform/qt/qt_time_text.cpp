@@ -44,12 +44,12 @@ QtTimeText::QtTimeText(QLocale locale)
     : locale_(std::move(locale)),
       longTime_(WithoutTimeZone(locale_.timeFormat(QLocale::LongFormat))),
       shortTime_(locale_.timeFormat(QLocale::ShortFormat)),
-      separator_(SeparatorOf(shortTime_)) {}
+      separator_(SeparatorOf(shortTime_).toStdString()) {}
 
 TimeValue QtTimeText::CurrentTime() {
     // Whole seconds, cut rather than rounded: a tick at 22:14:59.9 is not yet
     // 22:15:00.
-    return FromSeconds(QTime::currentTime().msecsSinceStartOfDay() / 1000);
+    return FromTime(QTime::currentTime());
 }
 
 std::optional<TimeValue> QtTimeText::ParseTime(std::string_view text) const {
@@ -95,7 +95,7 @@ std::string QtTimeText::TimeToText(TimeValue value) const {
 }
 
 std::string QtTimeText::FormatTime(TimeValue value, std::string_view pattern) const {
-    return FormatTimePattern(value, pattern, separator_.toStdString());
+    return FormatTimePattern(value, pattern, separator_);
 }
 
 }  // namespace kalvero

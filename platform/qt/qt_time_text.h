@@ -19,13 +19,13 @@ public:
     std::optional<TimeValue> ParseTime(std::string_view text) const;
     std::string TimeToText(TimeValue value) const;
     std::string FormatTime(TimeValue value, std::string_view pattern) const;
-    std::string TimeSeparator() const { return separator_.toStdString(); }
+    std::string TimeSeparator() const { return separator_; }
 
 private:
     QLocale locale_;
     QString longTime_;   // the locale's long time form without a time zone
     QString shortTime_;
-    QString separator_;
+    std::string separator_;
 };
 
 }  // namespace kalvero
