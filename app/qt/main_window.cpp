@@ -106,7 +106,7 @@ void MainWindow::Tick() {
 }
 
 void MainWindow::CheckChannel() {
-    const ParsedKeys parsed = ParseKeyNotation(channel_->text().toStdString());
+    const ParsedKeys parsed = ParseTypableKeys(channel_->text().toStdString());
     notationProblem_ = parsed.ok() ? QString() : ToQString(parsed.error->Describe());
     ShowChannelProblems();
 }

@@ -137,7 +137,7 @@ void MainWindow::AimTimer() {
 }
 
 void MainWindow::CheckChannel() {
-    const ParsedKeys parsed = ParseKeyNotation(ChannelText());
+    const ParsedKeys parsed = ParseTypableKeys(ChannelText());
     notationProblem_ = parsed.ok() ? std::string() : parsed.error->Describe();
     ShowChannelProblems();
 }

@@ -123,6 +123,8 @@ private slots:
         QTest::keyClicks(channel, QStringLiteral("7{FOO}"));
         QVERIFY(channel->property("problem").toBool());
         QCOMPARE(channel->toolTip(), QStringLiteral("position 3: unknown key name FOO"));
+        channel->setText(QStringLiteral("7\u0007"));
+        QCOMPARE(channel->toolTip(), QStringLiteral("position 2: the control character U+0007 cannot be typed"));
         channel->setText(QStringLiteral("+(ab)~"));
         QVERIFY(!channel->property("problem").toBool());
         QCOMPARE(channel->toolTip(), QString());
