@@ -33,8 +33,14 @@ deps-test: deps-linux
 deps-windows:
 	$(call install_missing,$(WINDOWS_PACKAGES) cmake ninja-build googletest xvfb xauth)
 
+# Warnings are errors when the tests build (and so in CI); a plain build
+# for running keeps going on a newer compiler's new warnings.
+WERROR ?= OFF
+test test-linux test-windows: WERROR = ON
+CONFIGURE_FLAGS = -DCMAKE_COMPILE_WARNING_AS_ERROR=$(WERROR)
+
 build: deps-linux
-	cmake --preset default
+	cmake --preset default $(CONFIGURE_FLAGS)
 	cmake --build --preset default
 
 run: build
@@ -45,7 +51,7 @@ run: build
 	./build/Kalvero
 
 build-windows: deps-windows
-	cmake --preset windows
+	cmake --preset windows $(CONFIGURE_FLAGS)
 	cmake --build --preset windows
 
 test-linux: deps-test build

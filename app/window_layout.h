@@ -14,6 +14,9 @@ inline constexpr int TwipsPerPixel = 15;  // at 96 dots per inch
 inline constexpr double ControlFontPoints = 10.2;
 inline constexpr std::string_view ControlFontFamily = "Arial";
 
+// What each front end makes of a control: the help box is a multi-line
+// text box with a vertical scroll bar; text boxes and labels centre their
+// text.
 enum class ControlKind { HelpBox, Label, TextBox, Button };
 
 struct ControlLayout {
@@ -34,10 +37,12 @@ inline constexpr ControlLayout Label2{"Label2", ControlKind::Label, "clock", 576
 inline constexpr ControlLayout Clock{"Clock", ControlKind::TextBox, "", 5880, 720, 1092, 372};
 inline constexpr ControlLayout Command1{"Command1", ControlKind::Button, "Enable", 5880, 1440, 1092, 372};
 
-// Keyboard focus starts in the first and Tab moves down this list.
-inline constexpr std::array<const ControlLayout*, 6> TabOrder{&Start, &Clock, &Command1, &Stopp, &Text1, &Channel};
+// Every control, in the order the layout lists them.
+inline constexpr std::array<const ControlLayout*, 10> Controls{&Text1,  &Label1, &Start, &Label4, &Channel,
+                                                              &Label3, &Stopp,  &Label2, &Clock, &Command1};
 
-// The timer ticks every 500 ms.
-inline constexpr int TickMilliseconds = 500;
+// Keyboard focus starts in the first and Tab moves down this list; labels
+// take no focus.
+inline constexpr std::array<const ControlLayout*, 6> TabOrder{&Start, &Clock, &Command1, &Stopp, &Text1, &Channel};
 
 }  // namespace kalvero

@@ -169,6 +169,14 @@ private:
 
 }  // namespace
 
+std::string DescribeStroke(const KeyStroke& stroke) {
+    if (stroke.named == NamedKey::Character) return "the character " + CodePointName(stroke.character);
+    for (const auto& entry : NamedKeys) {
+        if (entry.key == stroke.named) return "the key {" + std::string(entry.name) + "}";
+    }
+    return "an unnamed key";
+}
+
 std::string NotationError::Describe() const {
     return "position " + std::to_string(position) + ": " + reason;
 }

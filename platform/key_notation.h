@@ -59,6 +59,10 @@ struct ParsedKeys {
 
 inline constexpr int MaxRepeatCount = 255;
 
+// How messages name what a stroke types: "the character U+00E4" or
+// "the key {F5}".
+std::string DescribeStroke(const KeyStroke& stroke);
+
 ParsedKeys ParseKeyNotation(std::string_view keys);
 
 // As ParseKeyNotation, and also refuses control characters that no key

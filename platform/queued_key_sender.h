@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/key_notation.h"
-#include "platform/key_sender.h"
+#include "schedule/key_sender.h"
 
 namespace kalvero {
 

@@ -4,7 +4,7 @@
 
 #include <utility>
 
-#include "platform/platform_operations.h"
+#include "schedule/platform_operations.h"
 
 namespace kalvero {
 
@@ -16,9 +16,6 @@ public:
     TimeValue CurrentTime() override { return TimeText::CurrentTime(); }
     std::optional<TimeValue> ParseTime(std::string_view text) override { return time_.ParseTime(text); }
     std::string TimeToText(TimeValue value) override { return time_.TimeToText(value); }
-    std::string FormatTime(TimeValue value, std::string_view pattern) override {
-        return time_.FormatTime(value, pattern);
-    }
     std::string TimeSeparator() override { return time_.TimeSeparator(); }
     KeySender& Keys() override { return keys_; }
 

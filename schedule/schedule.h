@@ -4,9 +4,9 @@
 
 #include <string_view>
 
-#include "platform/platform_operations.h"
-#include "platform/window_operations.h"
+#include "schedule/platform_operations.h"
 #include "schedule/schedule_state.h"
+#include "schedule/window_operations.h"
 
 namespace kalvero {
 

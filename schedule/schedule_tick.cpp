@@ -2,6 +2,7 @@
 // then the stop trigger.
 #include <string>
 
+#include "schedule/format_time.h"
 #include "schedule/schedule.h"
 
 namespace kalvero {
@@ -28,7 +29,7 @@ void Schedule::ScheduleTick() {
     // Times are times of day: one already behind us means tomorrow's.
     const TimeValue next = target >= now ? target : target + OneDay;
     std::string title(towardsStop ? StopLabel : StartLabel);
-    title += platform_.FormatTime(ToWholeSeconds(next - now), CountdownPattern);
+    title += FormatTime(ToWholeSeconds(next - now), CountdownPattern, platform_.TimeSeparator());
     window_.SetTitle(title);
 
     KeySender& keys = platform_.Keys();

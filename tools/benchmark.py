@@ -12,8 +12,7 @@ import subprocess
 import sys
 import time
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "app", "qt"))
-from x_desktop import Desktop, XServer, hhmmss  # noqa: E402
+from xdesktop import Desktop, XServer, hhmmss
 
 
 def percentile(values, p):

@@ -5,12 +5,10 @@ that arrive and the window titles seen, and saves a screenshot."""
 
 import argparse
 import datetime
-import os
 import subprocess
 import sys
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "app", "qt"))
-from x_desktop import Desktop, XServer, hhmmss  # noqa: E402
+from xdesktop import Desktop, XServer, hhmmss
 
 
 def main():

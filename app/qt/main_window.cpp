@@ -9,8 +9,8 @@
 
 #include "app/help_text.h"
 #include "app/icon/kalvero.xpm"
+#include "app/tick_timer.h"
 #include "app/window_layout.h"
-#include "platform/key_notation.h"
 
 namespace kalvero {
 
@@ -21,29 +21,6 @@ QString ToQString(std::string_view text) {
 }
 
 int Pixels(int twips) { return (twips + TwipsPerPixel / 2) / TwipsPerPixel; }
-
-template <typename Widget>
-Widget* Place(QWidget* parent, const ControlLayout& layout) {
-    auto* widget = new Widget(parent);
-    widget->setObjectName(ToQString(layout.name));
-    widget->setGeometry(Pixels(layout.left), Pixels(layout.top), Pixels(layout.width), Pixels(layout.height));
-    QFont font(ToQString(ControlFontFamily));
-    font.setPointSizeF(ControlFontPoints);
-    widget->setFont(font);
-    return widget;
-}
-
-QLineEdit* PlaceTextBox(QWidget* parent, const ControlLayout& layout) {
-    auto* box = Place<QLineEdit>(parent, layout);
-    box->setAlignment(Qt::AlignCenter);
-    return box;
-}
-
-void PlaceLabel(QWidget* parent, const ControlLayout& layout) {
-    auto* label = Place<QLabel>(parent, layout);
-    label->setText(ToQString(layout.caption));
-    label->setAlignment(Qt::AlignCenter);
-}
 
 }  // namespace
 
@@ -58,30 +35,24 @@ MainWindow::MainWindow(PlatformOperations& platform, std::function<void()> befor
     setWindowIcon(QIcon(QPixmap(kalvero_xpm)));
     setFixedSize(Pixels(ClientWidthTwips), Pixels(ClientHeightTwips));
 
-    text1_ = Place<QPlainTextEdit>(this, Text1);
-    // The help is kept as the program has always had it, with CR LF line
-    // ends; the box shows it as its lines.
-    text1_->setPlainText(ToQString(HelpText).remove(u'\r'));
-    text1_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    text1_->setTabChangesFocus(true);
-    PlaceLabel(this, Label1);
-    start_ = PlaceTextBox(this, Start);
-    PlaceLabel(this, Label4);
-    channel_ = PlaceTextBox(this, Channel);
-    PlaceLabel(this, Label3);
-    stopp_ = PlaceTextBox(this, Stopp);
-    PlaceLabel(this, Label2);
-    clock_ = PlaceTextBox(this, Clock);
-    command1_ = Place<QPushButton>(this, Command1);
-    command1_->setText(ToQString(Command1.caption));
+    for (const ControlLayout* layout : Controls) CreateControl(*layout);
+    text1_ = static_cast<QPlainTextEdit*>(Control(Text1));
+    start_ = static_cast<QLineEdit*>(Control(Start));
+    channel_ = static_cast<QLineEdit*>(Control(Channel));
+    stopp_ = static_cast<QLineEdit*>(Control(Stopp));
+    clock_ = static_cast<QLineEdit*>(Control(Clock));
+    command1_ = static_cast<QPushButton*>(Control(Command1));
 
-    QWidget* order[] = {start_, clock_, command1_, stopp_, text1_, channel_};
-    for (std::size_t i = 0; i + 1 < std::size(order); ++i) setTabOrder(order[i], order[i + 1]);
-    setTabOrder(channel_, start_);
-    start_->setFocus();
+    for (std::size_t i = 0; i < TabOrder.size(); ++i) {
+        setTabOrder(Control(*TabOrder[i]), Control(*TabOrder[(i + 1) % TabOrder.size()]));
+    }
+    Control(*TabOrder.front())->setFocus();
 
     connect(command1_, &QPushButton::clicked, this, [this] { schedule_.Click(); });
-    connect(channel_, &QLineEdit::textChanged, this, [this] { CheckChannel(); });
+    connect(channel_, &QLineEdit::textChanged, this, [this](const QString& text) {
+        channelProblems_.CheckChannel(text.toStdString());
+        ShowChannelProblems();
+    });
 
     schedule_.Load();
 
@@ -91,12 +62,49 @@ MainWindow::MainWindow(PlatformOperations& platform, std::function<void()> befor
     AimTimer();
 }
 
-// Ticks fall just after each whole and half second of the wall clock, so the
-// clock turns over right on the second and a trigger fires within a few
-// milliseconds of its time. Re-aimed every tick, it never drifts.
+QWidget* MainWindow::CreateControl(const ControlLayout& layout) {
+    QWidget* control = nullptr;
+    switch (layout.kind) {
+        case ControlKind::HelpBox: {
+            auto* box = new QPlainTextEdit(this);
+            // The help is kept as the program has always had it, with CR LF
+            // line ends; the box shows it as its lines.
+            box->setPlainText(ToQString(HelpText).remove(u'\r'));
+            box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+            box->setTabChangesFocus(true);
+            control = box;
+            break;
+        }
+        case ControlKind::Label: {
+            auto* label = new QLabel(ToQString(layout.caption), this);
+            label->setAlignment(Qt::AlignCenter);
+            control = label;
+            break;
+        }
+        case ControlKind::TextBox: {
+            auto* box = new QLineEdit(ToQString(layout.caption), this);
+            box->setAlignment(Qt::AlignCenter);
+            control = box;
+            break;
+        }
+        case ControlKind::Button:
+            control = new QPushButton(ToQString(layout.caption), this);
+            break;
+    }
+    control->setObjectName(ToQString(layout.name));
+    control->setGeometry(Pixels(layout.left), Pixels(layout.top), Pixels(layout.width), Pixels(layout.height));
+    QFont font(ToQString(ControlFontFamily));
+    font.setPointSizeF(ControlFontPoints);
+    control->setFont(font);
+    return control;
+}
+
+QWidget* MainWindow::Control(const ControlLayout& layout) const {
+    return findChild<QWidget*>(ToQString(layout.name), Qt::FindDirectChildrenOnly);
+}
+
 void MainWindow::AimTimer() {
-    const int intoHalfSecond = QTime::currentTime().msecsSinceStartOfDay() % TickMilliseconds;
-    timer1_.start(TickMilliseconds - intoHalfSecond + 1);
+    timer1_.start(MillisecondsToNextTick(QTime::currentTime().msec()));
 }
 
 void MainWindow::Tick() {
@@ -105,25 +113,15 @@ void MainWindow::Tick() {
     AimTimer();
 }
 
-void MainWindow::CheckChannel() {
-    const ParsedKeys parsed = ParseTypableKeys(channel_->text().toStdString());
-    notationProblem_ = parsed.ok() ? QString() : ToQString(parsed.error->Describe());
-    ShowChannelProblems();
-}
-
 void MainWindow::ShowChannelProblems() {
-    QStringList problems;
-    for (const QString* problem : {&keysUnavailable_, &notationProblem_, &scheduleFailure_}) {
-        if (!problem->isEmpty()) problems << *problem;
-    }
-    channel_->setToolTip(problems.join(u'\n'));
-    channel_->setStyleSheet(problems.isEmpty() ? QString()
-                                               : QStringLiteral("QLineEdit { background: #ffd0d0; }"));
-    channel_->setProperty("problem", !problems.isEmpty());
+    const bool any = channelProblems_.Any();
+    channel_->setToolTip(ToQString(channelProblems_.Text()));
+    channel_->setStyleSheet(any ? QStringLiteral("QLineEdit { background: #ffd0d0; }") : QString());
+    channel_->setProperty("problem", any);
 }
 
 void MainWindow::SetKeysUnavailable(const QString& reason) {
-    keysUnavailable_ = reason.isEmpty() ? QString() : QStringLiteral("Keys cannot be typed: ") + reason;
+    channelProblems_.SetKeysUnavailable(reason.toStdString());
     ShowChannelProblems();
 }
 
@@ -143,13 +141,12 @@ void MainWindow::SetClockText(std::string_view text) {
 
 void MainWindow::ReportFailure(std::string_view message) {
     std::fprintf(stderr, "Kalvero: %.*s\n", static_cast<int>(message.size()), message.data());
-    if (!scheduleFailure_.isEmpty()) scheduleFailure_ += u'\n';
-    scheduleFailure_ += ToQString(message);
+    channelProblems_.AddFailure(message);
     ShowChannelProblems();
 }
 
 void MainWindow::ClearFailure() {
-    scheduleFailure_.clear();
+    channelProblems_.ClearFailures();
     ShowChannelProblems();
 }
 

@@ -6,16 +6,18 @@
 #include <QWidget>
 #include <functional>
 
-#include "platform/platform_operations.h"
-#include "platform/window_operations.h"
+#include "app/channel_problems.h"
+#include "schedule/platform_operations.h"
 #include "schedule/schedule.h"
+#include "schedule/window_operations.h"
 
-class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 
 namespace kalvero {
+
+struct ControlLayout;
 
 class MainWindow : public QWidget, public WindowOperations {
 public:
@@ -38,9 +40,10 @@ public:
     void ClearFailure() override;
 
 private:
+    QWidget* CreateControl(const ControlLayout& layout);
+    QWidget* Control(const ControlLayout& layout) const;
     void Tick();
     void AimTimer();
-    void CheckChannel();
     void ShowChannelProblems();
 
     QPlainTextEdit* text1_;
@@ -51,10 +54,7 @@ private:
     QPushButton* command1_;
     QTimer timer1_;
 
-    QString notationProblem_;
-    QString scheduleFailure_;
-    QString keysUnavailable_;
-
+    ChannelProblems channelProblems_;
     std::function<void()> beforeTick_;
     Schedule schedule_;
 };

@@ -2,13 +2,14 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
 #include <array>
 
 #include "app/help_text.h"
 #include "app/win32/control_ids.h"
+#include "app/tick_timer.h"
 #include "app/win32/resource_ids.h"
 #include "app/window_layout.h"
-#include "platform/key_notation.h"
 #include "platform/win32/wide_text.h"
 
 namespace kalvero::win32 {
@@ -19,29 +20,54 @@ constexpr UINT_PTR Timer1 = 1;
 constexpr DWORD WindowStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
 constexpr COLORREF ProblemColour = RGB(0xFF, 0xD0, 0xD0);
 
-struct ControlSpec {
+struct ControlId {
     const ControlLayout* layout;
     int id;
+};
+
+constexpr std::array<ControlId, 10> ControlIds{{
+    {&Text1, IdText1}, {&Label1, IdLabel1}, {&Start, IdStart}, {&Label4, IdLabel4}, {&Channel, IdChannel},
+    {&Label3, IdLabel3}, {&Stopp, IdStopp}, {&Label2, IdLabel2}, {&Clock, IdClock}, {&Command1, IdCommand1},
+}};
+static_assert(ControlIds.size() == Controls.size());
+
+int IdOf(const ControlLayout& layout) {
+    for (const ControlId& control : ControlIds) {
+        if (control.layout == &layout) return control.id;
+    }
+    return 0;
+}
+
+struct WindowKind {
     const wchar_t* windowClass;
     DWORD style;
     DWORD exStyle;
 };
 
-// Created in focus order, which is also the order Tab moves in; labels take
-// no focus.
-const std::array<ControlSpec, 10> Controls{{
-    {&Start, IdStart, L"EDIT", ES_CENTER | ES_AUTOHSCROLL | WS_TABSTOP, WS_EX_CLIENTEDGE},
-    {&Clock, IdClock, L"EDIT", ES_CENTER | ES_AUTOHSCROLL | WS_TABSTOP, WS_EX_CLIENTEDGE},
-    {&Command1, IdCommand1, L"BUTTON", BS_PUSHBUTTON | BS_CENTER | WS_TABSTOP, 0},
-    {&Stopp, IdStopp, L"EDIT", ES_CENTER | ES_AUTOHSCROLL | WS_TABSTOP, WS_EX_CLIENTEDGE},
-    {&Text1, IdText1, L"EDIT", ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN | WS_VSCROLL | WS_TABSTOP,
-     WS_EX_CLIENTEDGE},
-    {&Channel, IdChannel, L"EDIT", ES_CENTER | ES_AUTOHSCROLL | WS_TABSTOP, WS_EX_CLIENTEDGE},
-    {&Label1, IdLabel1, L"STATIC", SS_CENTER, 0},
-    {&Label2, IdLabel2, L"STATIC", SS_CENTER, 0},
-    {&Label3, IdLabel3, L"STATIC", SS_CENTER, 0},
-    {&Label4, IdLabel4, L"STATIC", SS_CENTER, 0},
-}};
+WindowKind KindOf(ControlKind kind) {
+    constexpr DWORD Box = WS_EX_CLIENTEDGE;
+    switch (kind) {
+        case ControlKind::HelpBox:
+            return {L"EDIT", ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN | WS_VSCROLL | WS_TABSTOP, Box};
+        case ControlKind::TextBox: return {L"EDIT", ES_CENTER | ES_AUTOHSCROLL | WS_TABSTOP, Box};
+        case ControlKind::Button: return {L"BUTTON", BS_PUSHBUTTON | BS_CENTER | WS_TABSTOP, 0};
+        case ControlKind::Label: return {L"STATIC", SS_CENTER, 0};
+    }
+    return {L"STATIC", 0, 0};
+}
+
+// Tab moves through the controls in the order they were created, so the
+// ones that take the focus come first, in the tab order, and the labels
+// after them.
+std::array<const ControlLayout*, Controls.size()> CreationOrder() {
+    std::array<const ControlLayout*, Controls.size()> order{};
+    std::size_t next = 0;
+    for (const ControlLayout* layout : TabOrder) order[next++] = layout;
+    for (const ControlLayout* layout : Controls) {
+        if (std::find(TabOrder.begin(), TabOrder.end(), layout) == TabOrder.end()) order[next++] = layout;
+    }
+    return order;
+}
 
 int Scale(int twips, UINT dpi) { return MulDiv(twips, static_cast<int>(dpi), 1440); }
 
@@ -52,11 +78,6 @@ std::wstring TextOf(HWND window) {
 }
 
 }  // namespace
-
-MainWindow::~MainWindow() {
-    if (font_) DeleteObject(font_);
-    if (problemBrush_) DeleteObject(problemBrush_);
-}
 
 bool MainWindow::Create(HINSTANCE instance, int show) {
     WNDCLASSEXW windowClass{};
@@ -76,7 +97,7 @@ bool MainWindow::Create(HINSTANCE instance, int show) {
 
     schedule_.Load();
     ShowWindow(window_, show);
-    lastFocus_ = Control(IdStart);
+    lastFocus_ = Control(IdOf(*TabOrder.front()));
     SetFocus(lastFocus_);
     AimTimer();
     return true;
@@ -84,10 +105,12 @@ bool MainWindow::Create(HINSTANCE instance, int show) {
 
 void MainWindow::CreateControls() {
     const HINSTANCE instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(window_, GWLP_HINSTANCE));
-    for (const ControlSpec& spec : Controls) {
-        const std::wstring caption = Widen(spec.layout->caption);
-        CreateWindowExW(spec.exStyle, spec.windowClass, caption.c_str(), WS_CHILD | WS_VISIBLE | spec.style, 0, 0,
-                        0, 0, window_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(spec.id)), instance, nullptr);
+    for (const ControlLayout* layout : CreationOrder()) {
+        const WindowKind kind = KindOf(layout->kind);
+        const std::wstring caption = Widen(layout->caption);
+        CreateWindowExW(kind.exStyle, kind.windowClass, caption.c_str(), WS_CHILD | WS_VISIBLE | kind.style, 0, 0,
+                        0, 0, window_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(IdOf(*layout))), instance,
+                        nullptr);
     }
     const std::wstring help = Widen(HelpText);
     SetWindowTextW(Control(IdText1), help.c_str());
@@ -103,7 +126,7 @@ void MainWindow::CreateControls() {
     tool.lpszText = const_cast<wchar_t*>(L"");
     SendMessageW(tooltip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
     SendMessageW(tooltip_, TTM_SETMAXTIPWIDTH, 0, 600);
-    problemBrush_ = CreateSolidBrush(ProblemColour);
+    problemBrush_ = Brush(CreateSolidBrush(ProblemColour));
 }
 
 // Sizes follow the window's DPI: a twip is 1/1440 inch.
@@ -113,39 +136,28 @@ void MainWindow::Layout(UINT dpi) {
     SetWindowPos(window_, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 
-    if (font_) DeleteObject(font_);
     const int height = -static_cast<int>(ControlFontPoints * dpi / 72.0 + 0.5);
     const std::wstring family = Widen(ControlFontFamily);
-    font_ = CreateFontW(height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-                        CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY, DEFAULT_PITCH | FF_SWISS, family.c_str());
-    for (const ControlSpec& spec : Controls) {
-        const ControlLayout& l = *spec.layout;
-        const HWND control = Control(spec.id);
+    // The controls move to the new font before the old one is deleted.
+    Font font(CreateFontW(height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                          CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY, DEFAULT_PITCH | FF_SWISS, family.c_str()));
+    for (const ControlLayout* layout : Controls) {
+        const ControlLayout& l = *layout;
+        const HWND control = Control(IdOf(l));
         MoveWindow(control, Scale(l.left, dpi), Scale(l.top, dpi), Scale(l.width, dpi), Scale(l.height, dpi), TRUE);
-        SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_), TRUE);
+        SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font.Get()), TRUE);
     }
+    font_ = std::move(font);
 }
 
-// Ticks fall just after each whole and half second of the wall clock, so the
-// clock turns over right on the second and a trigger fires within a few
-// milliseconds of its time. Re-aimed every tick, it never drifts.
 void MainWindow::AimTimer() {
     SYSTEMTIME now;
     GetLocalTime(&now);
-    SetTimer(window_, Timer1, static_cast<UINT>(TickMilliseconds - now.wMilliseconds % TickMilliseconds + 2),
-             nullptr);
-}
-
-void MainWindow::CheckChannel() {
-    const ParsedKeys parsed = ParseTypableKeys(ChannelText());
-    notationProblem_ = parsed.ok() ? std::string() : parsed.error->Describe();
-    ShowChannelProblems();
+    SetTimer(window_, Timer1, static_cast<UINT>(MillisecondsToNextTick(now.wMilliseconds)), nullptr);
 }
 
 void MainWindow::ShowChannelProblems() {
-    std::string problems = notationProblem_;
-    if (!scheduleFailure_.empty()) problems += (problems.empty() ? "" : "\r\n") + scheduleFailure_;
-    tooltipText_ = Widen(problems);
+    tooltipText_ = Widen(channelProblems_.Text("\r\n"));
     TOOLINFOW tool{};
     tool.cbSize = sizeof tool;
     tool.hwnd = window_;
@@ -204,13 +216,14 @@ LRESULT MainWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             if (LOWORD(wParam) == IdCommand1 && HIWORD(wParam) == BN_CLICKED) {
                 schedule_.Click();
             } else if (LOWORD(wParam) == IdChannel && HIWORD(wParam) == EN_CHANGE) {
-                CheckChannel();
+                channelProblems_.CheckChannel(ChannelText());
+                ShowChannelProblems();
             }
             return 0;
         case WM_CTLCOLOREDIT:
             if (reinterpret_cast<HWND>(lParam) == Control(IdChannel) && !tooltipText_.empty()) {
                 SetBkColor(reinterpret_cast<HDC>(wParam), ProblemColour);
-                return reinterpret_cast<LRESULT>(problemBrush_);
+                return reinterpret_cast<LRESULT>(problemBrush_.Get());
             }
             break;
         case WM_DESTROY:
@@ -236,13 +249,12 @@ void MainWindow::SetClockText(std::string_view text) { SetWindowTextW(Control(Id
 
 void MainWindow::ReportFailure(std::string_view message) {
     OutputDebugStringW((L"Kalvero: " + Widen(message) + L"\n").c_str());
-    if (!scheduleFailure_.empty()) scheduleFailure_ += "\r\n";
-    scheduleFailure_ += message;
+    channelProblems_.AddFailure(message);
     ShowChannelProblems();
 }
 
 void MainWindow::ClearFailure() {
-    scheduleFailure_.clear();
+    channelProblems_.ClearFailures();
     ShowChannelProblems();
 }
 

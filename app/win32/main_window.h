@@ -6,16 +6,20 @@
 
 #include <string>
 
-#include "platform/platform_operations.h"
-#include "platform/window_operations.h"
+#include "app/channel_problems.h"
+#include "app/win32/gdi_object.h"
+#include "schedule/platform_operations.h"
 #include "schedule/schedule.h"
+#include "schedule/window_operations.h"
 
 namespace kalvero::win32 {
 
 class MainWindow : public WindowOperations {
 public:
     explicit MainWindow(PlatformOperations& platform) : schedule_(*this, platform) {}
-    ~MainWindow() override;
+    // Windows holds a pointer to the object for its window procedure.
+    MainWindow(const MainWindow&) = delete;
+    MainWindow& operator=(const MainWindow&) = delete;
 
     // Creates and shows the window; false if Windows refused.
     bool Create(HINSTANCE instance, int show);
@@ -39,18 +43,16 @@ private:
     void CreateControls();
     void Layout(UINT dpi);
     void AimTimer();
-    void CheckChannel();
     void ShowChannelProblems();
     HWND Control(int id) const { return GetDlgItem(window_, id); }
 
     HWND window_ = nullptr;
     HWND tooltip_ = nullptr;
     HWND lastFocus_ = nullptr;  // given back when the window is activated again
-    HFONT font_ = nullptr;
-    HBRUSH problemBrush_ = nullptr;
+    Font font_;
+    Brush problemBrush_;
     std::wstring tooltipText_;
-    std::string notationProblem_;
-    std::string scheduleFailure_;
+    ChannelProblems channelProblems_;
     Schedule schedule_;
 };
 

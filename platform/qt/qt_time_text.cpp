@@ -4,7 +4,6 @@
 #include <QRegularExpression>
 #include <QTime>
 
-#include "platform/time_pattern.h"
 
 namespace kalvero {
 
@@ -92,10 +91,6 @@ std::string QtTimeText::TimeToText(TimeValue value) const {
         text = locale_.toString(OleEpoch.addDays(days), QLocale::ShortFormat) + u' ' + text;
     }
     return text.toStdString();
-}
-
-std::string QtTimeText::FormatTime(TimeValue value, std::string_view pattern) const {
-    return FormatTimePattern(value, pattern, separator_);
 }
 
 }  // namespace kalvero

@@ -18,7 +18,6 @@ public:
     static TimeValue CurrentTime();
     std::optional<TimeValue> ParseTime(std::string_view text) const;
     std::string TimeToText(TimeValue value) const;
-    std::string FormatTime(TimeValue value, std::string_view pattern) const;
     std::string TimeSeparator() const { return separator_; }
 
 private:

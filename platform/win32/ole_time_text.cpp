@@ -2,7 +2,6 @@
 
 #include <oleauto.h>
 
-#include "platform/time_pattern.h"
 #include "platform/win32/wide_text.h"
 
 namespace kalvero {
@@ -32,10 +31,6 @@ std::string OleTimeText::TimeToText(TimeValue value) const {
     std::string result = Narrow(std::wstring_view(text, SysStringLen(text)));
     SysFreeString(text);
     return result;
-}
-
-std::string OleTimeText::FormatTime(TimeValue value, std::string_view pattern) const {
-    return FormatTimePattern(value, pattern, separator_);
 }
 
 }  // namespace kalvero

@@ -30,10 +30,25 @@ VirtualKey NamedVirtualKey(NamedKey key) {
         case NamedKey::Left: return {VK_LEFT, true};
         case NamedKey::Right: return {VK_RIGHT, true};
         case NamedKey::Space: return {VK_SPACE, false};
-        case NamedKey::Character: return {0, false};
-        default:
-            return {static_cast<WORD>(VK_F1 + (static_cast<int>(key) - static_cast<int>(NamedKey::F1))), false};
+        case NamedKey::F1: return {VK_F1, false};
+        case NamedKey::F2: return {VK_F2, false};
+        case NamedKey::F3: return {VK_F3, false};
+        case NamedKey::F4: return {VK_F4, false};
+        case NamedKey::F5: return {VK_F5, false};
+        case NamedKey::F6: return {VK_F6, false};
+        case NamedKey::F7: return {VK_F7, false};
+        case NamedKey::F8: return {VK_F8, false};
+        case NamedKey::F9: return {VK_F9, false};
+        case NamedKey::F10: return {VK_F10, false};
+        case NamedKey::F11: return {VK_F11, false};
+        case NamedKey::F12: return {VK_F12, false};
+        case NamedKey::F13: return {VK_F13, false};
+        case NamedKey::F14: return {VK_F14, false};
+        case NamedKey::F15: return {VK_F15, false};
+        case NamedKey::F16: return {VK_F16, false};
+        case NamedKey::Character: break;
     }
+    return {0, false};
 }
 
 class InputList {

@@ -8,8 +8,9 @@
 #include <algorithm>
 #include <map>
 #include <optional>
+#include <variant>
 
-#include "platform/utf8.h"
+#include "platform/key_notation.h"
 
 namespace kalvero {
 
@@ -50,9 +51,25 @@ KeySym NamedKeySym(NamedKey key) {
         case NamedKey::Left: return XK_Left;
         case NamedKey::Right: return XK_Right;
         case NamedKey::Space: return XK_space;
-        case NamedKey::Character: return NoSymbol;
-        default: return XK_F1 + (static_cast<int>(key) - static_cast<int>(NamedKey::F1));
+        case NamedKey::F1: return XK_F1;
+        case NamedKey::F2: return XK_F2;
+        case NamedKey::F3: return XK_F3;
+        case NamedKey::F4: return XK_F4;
+        case NamedKey::F5: return XK_F5;
+        case NamedKey::F6: return XK_F6;
+        case NamedKey::F7: return XK_F7;
+        case NamedKey::F8: return XK_F8;
+        case NamedKey::F9: return XK_F9;
+        case NamedKey::F10: return XK_F10;
+        case NamedKey::F11: return XK_F11;
+        case NamedKey::F12: return XK_F12;
+        case NamedKey::F13: return XK_F13;
+        case NamedKey::F14: return XK_F14;
+        case NamedKey::F15: return XK_F15;
+        case NamedKey::F16: return XK_F16;
+        case NamedKey::Character: break;
     }
+    return NoSymbol;
 }
 
 // Latin-1 characters are their own keysyms; every other Unicode character
@@ -118,6 +135,85 @@ void X11KeySender::RestoreLentKeys() {
     XFlush(x_->display);
 }
 
+namespace {
+
+// Finds a key for every stroke before any is typed, so a run is typed whole
+// or not at all. A character the layout lacks borrows a keycode that has no
+// symbols; the borrowed codes are recorded in `lent` to be given back.
+std::variant<std::vector<KeyPlace>, std::string> PlanKeys(Display* display, XkbDescPtr xkb, int group,
+                                                          const std::vector<KeyStroke>& strokes,
+                                                          std::vector<KeyCode>& lent) {
+    std::vector<KeyPlace> places;
+    std::map<KeySym, KeyCode> borrowed;
+    int spare = xkb->min_key_code;
+    for (const KeyStroke& stroke : strokes) {
+        const KeySym sym = KeySymOf(stroke);
+        if (auto place = FindKey(xkb, group, sym)) {
+            places.push_back(*place);
+            continue;
+        }
+        if (auto it = borrowed.find(sym); it != borrowed.end()) {
+            places.push_back({it->second, false});
+            continue;
+        }
+        while (spare <= xkb->max_key_code && XkbKeyNumGroups(xkb, spare) != 0) ++spare;
+        if (spare > xkb->max_key_code) return "no free key left to type " + DescribeStroke(stroke);
+        const auto code = static_cast<KeyCode>(spare++);
+        KeySym syms[2] = {sym, sym};
+        XChangeKeyboardMapping(display, code, 2, syms, 1);
+        lent.push_back(code);
+        borrowed[sym] = code;
+        places.push_back({code, false});
+    }
+    return places;
+}
+
+// Modifier keys the user holds, and Caps Lock, would change what arrives.
+struct UserModifiers {
+    std::vector<KeyCode> held;
+    bool capsLock = false;
+};
+
+UserModifiers ReleaseUserModifiers(Display* display, const XkbStateRec& state) {
+    UserModifiers user;
+    char pressed[32];
+    XQueryKeymap(display, pressed);
+    XModifierKeymap* modifiers = XGetModifierMapping(display);
+    for (int i = 0; i < 8 * modifiers->max_keypermod; ++i) {
+        const KeyCode code = modifiers->modifiermap[i];
+        if (code && IsPressed(pressed, code) && std::find(user.held.begin(), user.held.end(), code) == user.held.end())
+            user.held.push_back(code);
+    }
+    XFreeModifiermap(modifiers);
+    for (KeyCode code : user.held) XTestFakeKeyEvent(display, code, False, CurrentTime);
+    user.capsLock = state.locked_mods & LockMask;
+    if (user.capsLock) XkbLockModifiers(display, XkbUseCoreKbd, LockMask, 0);
+    return user;
+}
+
+void RestoreUserModifiers(Display* display, const UserModifiers& user) {
+    if (user.capsLock) XkbLockModifiers(display, XkbUseCoreKbd, LockMask, LockMask);
+    for (KeyCode code : user.held) XTestFakeKeyEvent(display, code, True, CurrentTime);
+}
+
+void TypeStrokes(Display* display, const std::vector<KeyStroke>& strokes, const std::vector<KeyPlace>& places) {
+    const KeyCode shift = XKeysymToKeycode(display, XK_Shift_L);
+    const KeyCode control = XKeysymToKeycode(display, XK_Control_L);
+    const KeyCode alt = XKeysymToKeycode(display, XK_Alt_L);
+    for (std::size_t i = 0; i < strokes.size(); ++i) {
+        std::vector<KeyCode> hold;
+        if (places[i].shifted || (strokes[i].modifiers & ShiftModifier)) hold.push_back(shift);
+        if (strokes[i].modifiers & ControlModifier) hold.push_back(control);
+        if (strokes[i].modifiers & AltModifier) hold.push_back(alt);
+        for (KeyCode code : hold) XTestFakeKeyEvent(display, code, True, CurrentTime);
+        XTestFakeKeyEvent(display, places[i].code, True, CurrentTime);
+        XTestFakeKeyEvent(display, places[i].code, False, CurrentTime);
+        for (auto it = hold.rbegin(); it != hold.rend(); ++it) XTestFakeKeyEvent(display, *it, False, CurrentTime);
+    }
+}
+
+}  // namespace
+
 KeyFailure X11KeySender::TypeRun(const std::vector<KeyStroke>& strokes) {
     if (!unavailable_.empty()) return unavailable_;
     Display* display = x_->display;
@@ -127,79 +223,23 @@ KeyFailure X11KeySender::TypeRun(const std::vector<KeyStroke>& strokes) {
     XGrabServer(display);
     lastXError = 0;
 
-    XkbDescPtr xkb = XkbGetMap(display, XkbKeyTypesMask | XkbKeySymsMask, XkbUseCoreKbd);
+    KeyFailure failure;
     XkbStateRec state{};
     XkbGetState(display, XkbUseCoreKbd, &state);
-    if (!xkb) {
-        XUngrabServer(display);
-        XFlush(display);
-        return std::string("cannot read the keyboard layout");
+    if (XkbDescPtr xkb = XkbGetMap(display, XkbKeyTypesMask | XkbKeySymsMask, XkbUseCoreKbd)) {
+        auto plan = PlanKeys(display, xkb, state.group, strokes, x_->lent);
+        XkbFreeKeyboard(xkb, 0, True);
+        if (const auto* places = std::get_if<std::vector<KeyPlace>>(&plan)) {
+            const UserModifiers user = ReleaseUserModifiers(display, state);
+            TypeStrokes(display, strokes, *places);
+            RestoreUserModifiers(display, user);
+        } else {
+            failure = std::get<std::string>(plan);
+        }
+    } else {
+        failure = "cannot read the keyboard layout";
     }
 
-    // Plan every key before typing any, so a string is typed whole or not at
-    // all. A character the layout lacks borrows a key that has no symbols.
-    std::vector<KeyPlace> places;
-    std::map<KeySym, KeyCode> borrowed;
-    std::optional<std::string> failure;
-    int spare = xkb->min_key_code;
-    for (const KeyStroke& stroke : strokes) {
-        const KeySym sym = KeySymOf(stroke);
-        if (auto place = FindKey(xkb, state.group, sym)) {
-            places.push_back(*place);
-            continue;
-        }
-        if (auto it = borrowed.find(sym); it != borrowed.end()) {
-            places.push_back({it->second, false});
-            continue;
-        }
-        while (spare <= xkb->max_key_code && XkbKeyNumGroups(xkb, spare) != 0) ++spare;
-        if (spare > xkb->max_key_code) {
-            failure = "no free key left to type the character " + CodePointName(stroke.character);
-            break;
-        }
-        const auto code = static_cast<KeyCode>(spare++);
-        KeySym syms[2] = {sym, sym};
-        XChangeKeyboardMapping(display, code, 2, syms, 1);
-        x_->lent.push_back(code);
-        borrowed[sym] = code;
-        places.push_back({code, false});
-    }
-
-    if (!failure) {
-        // Keys the user holds and Caps Lock would change what arrives.
-        char pressed[32];
-        XQueryKeymap(display, pressed);
-        XModifierKeymap* modifiers = XGetModifierMapping(display);
-        std::vector<KeyCode> held;
-        for (int i = 0; i < 8 * modifiers->max_keypermod; ++i) {
-            const KeyCode code = modifiers->modifiermap[i];
-            if (code && IsPressed(pressed, code) && std::find(held.begin(), held.end(), code) == held.end())
-                held.push_back(code);
-        }
-        XFreeModifiermap(modifiers);
-        for (KeyCode code : held) XTestFakeKeyEvent(display, code, False, CurrentTime);
-        const unsigned locked = state.locked_mods & LockMask;
-        if (locked) XkbLockModifiers(display, XkbUseCoreKbd, LockMask, 0);
-
-        const KeyCode shift = XKeysymToKeycode(display, XK_Shift_L);
-        const KeyCode control = XKeysymToKeycode(display, XK_Control_L);
-        const KeyCode alt = XKeysymToKeycode(display, XK_Alt_L);
-        for (std::size_t i = 0; i < strokes.size(); ++i) {
-            std::vector<KeyCode> hold;
-            if (places[i].shifted || (strokes[i].modifiers & ShiftModifier)) hold.push_back(shift);
-            if (strokes[i].modifiers & ControlModifier) hold.push_back(control);
-            if (strokes[i].modifiers & AltModifier) hold.push_back(alt);
-            for (KeyCode code : hold) XTestFakeKeyEvent(display, code, True, CurrentTime);
-            XTestFakeKeyEvent(display, places[i].code, True, CurrentTime);
-            XTestFakeKeyEvent(display, places[i].code, False, CurrentTime);
-            for (auto it = hold.rbegin(); it != hold.rend(); ++it) XTestFakeKeyEvent(display, *it, False, CurrentTime);
-        }
-
-        if (locked) XkbLockModifiers(display, XkbUseCoreKbd, LockMask, LockMask);
-        for (KeyCode code : held) XTestFakeKeyEvent(display, code, True, CurrentTime);
-    }
-
-    XkbFreeKeyboard(xkb, 0, True);
     XUngrabServer(display);
     // A round trip to the X server, not to the window that gets the keys.
     XSync(display, False);

@@ -120,6 +120,14 @@ TEST(KeyNotation, TypableKeysRefuseControlCharacters) {
     EXPECT_FALSE(ParseTypableKeys("{BAD}").ok()) << "notation is still checked";
 }
 
+// Messages name a named key by its notation, not as a character.
+TEST(KeyNotation, DescribesStrokesForMessages) {
+    EXPECT_EQ(DescribeStroke({NamedKey::Character, U'\u00E4'}), "the character U+00E4");
+    EXPECT_EQ(DescribeStroke({NamedKey::F16, 0}), "the key {F16}");
+    EXPECT_EQ(DescribeStroke({NamedKey::Backspace, 0}), "the key {BACKSPACE}");
+    EXPECT_EQ(DescribeStroke({NamedKey::Enter, 0, ShiftModifier}), "the key {ENTER}");
+}
+
 // Whatever the text, the parser ends with keys or an error, never a crash.
 TEST(KeyNotation, SurvivesArbitraryText) {
     const std::string alphabet = "{}()+^%~ aZ09\xC3\xA4\xFF";

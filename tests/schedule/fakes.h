@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "platform/key_notation.h"
-#include "platform/platform_operations.h"
-#include "platform/window_operations.h"
+#include "schedule/platform_operations.h"
+#include "schedule/window_operations.h"
 
 namespace kalvero::testing {
 
@@ -113,9 +113,6 @@ public:
         std::string text = SecondsToText(SecondOfDay(value), separator);
         if (const auto days = ToSeconds(value) / SecondsPerDay) text = "day " + std::to_string(days) + " " + text;
         return text;
-    }
-    std::string FormatTime(TimeValue value, std::string_view) override {
-        return SecondsToText(SecondOfDay(value), separator);
     }
     std::string TimeSeparator() override { return separator; }
     KeySender& Keys() override { return keys; }

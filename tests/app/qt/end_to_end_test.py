@@ -9,8 +9,8 @@ import sys
 import time
 import unittest
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from x_desktop import BUTTON, CHANNEL_BOX, LIBFAKETIME, START_BOX, STOP_BOX, Desktop, XServer, hhmmss  # noqa: E402
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "tools"))
+from xdesktop import BUTTON, CHANNEL_BOX, LIBFAKETIME, START_BOX, STOP_BOX, Desktop, XServer, hhmmss  # noqa: E402
 
 KALVERO = os.environ.get("KALVERO_BIN", "build/Kalvero")
 RECEIVER = os.environ.get("KEY_RECEIVER_BIN", "build/tests/app/qt/key_receiver")
@@ -73,6 +73,7 @@ class EndToEnd(unittest.TestCase):
         self.assertEqual(self.d.box_text(window, CHANNEL_BOX), "7")
         self.assertEqual(self.d.xdo("getwindowname", window), "Kalvero")
 
+    @unittest.skipUnless(LIBFAKETIME, "libfaketime is not installed")
     def test_recording_across_midnight(self):
         # libfaketime moves the wall clock to just before midnight; the
         # timer's monotonic clock stays real.

@@ -74,14 +74,10 @@ INSTANTIATE_TEST_SUITE_P(Locales, TimeToTextTest,
                                            Writing{"en_US", 0, "12:00:00 AM"},
                                            Writing{"fi_FI", At(22, 15), "22.15.00"}));
 
-TEST(QtTimeText, FormatTimeGivesTwoDigitsAndDropsDays) {
-    const QtTimeText german(QLocale(QStringLiteral("de_DE")));
-    EXPECT_EQ(german.FormatTime(0.5, "hh:mm:ss"), "12:00:00");
-    EXPECT_EQ(german.FormatTime(1.25, "hh:mm:ss"), "06:00:00");
-    EXPECT_EQ(german.FormatTime(FromSeconds(86399), "hh:mm:ss"), "23:59:59");
-    EXPECT_EQ(german.FormatTime(FromSeconds(300) - 1e-9, "hh:mm:ss"), "00:05:00") << "rounds to the second";
-    EXPECT_EQ(QtTimeText(QLocale(QStringLiteral("fi_FI"))).FormatTime(At(1, 2, 3), "hh:mm:ss"), "01.02.03");
-    EXPECT_EQ(QtTimeText(QLocale(QStringLiteral("en_US"))).FormatTime(At(13, 2, 3), "hh:mm:ss"), "13:02:03");
+TEST(QtTimeText, SeparatorIsTheLocalesOwn) {
+    EXPECT_EQ(QtTimeText(QLocale(QStringLiteral("de_DE"))).TimeSeparator(), ":");
+    EXPECT_EQ(QtTimeText(QLocale(QStringLiteral("en_US"))).TimeSeparator(), ":");
+    EXPECT_EQ(QtTimeText(QLocale(QStringLiteral("fi_FI"))).TimeSeparator(), ".");
 }
 
 TEST(QtTimeText, ReadsBackWhatItWrites) {

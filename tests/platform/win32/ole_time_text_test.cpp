@@ -34,12 +34,9 @@ TEST(OleTimeText, WritesTheLocaleLongTime) {
     EXPECT_EQ(OleTimeText(German).TimeToText(46368 + At(22, 15)), "12.12.2026 22:15:00");
 }
 
-TEST(OleTimeText, FormatsHoursMinutesSecondsWithTheSeparator) {
-    const OleTimeText german(German);
-    EXPECT_EQ(german.TimeSeparator(), ":");
-    EXPECT_EQ(german.FormatTime(0.5, "hh:mm:ss"), "12:00:00");
-    EXPECT_EQ(german.FormatTime(1.25, "hh:mm:ss"), "06:00:00");
-    EXPECT_EQ(OleTimeText(American).FormatTime(At(13, 2, 3), "hh:mm:ss"), "13:02:03");
+TEST(OleTimeText, SeparatorIsTheLocalesOwn) {
+    EXPECT_EQ(OleTimeText(German).TimeSeparator(), ":");
+    EXPECT_EQ(OleTimeText(American).TimeSeparator(), ":");
 }
 
 TEST(OleTimeText, ClockIsATimeOfDayInWholeSeconds) {

@@ -1,4 +1,4 @@
-// What the schedule may do to the main window.
+// What the schedule may do to the main window; each front end fills it in.
 #pragma once
 
 #include <string>

@@ -1,12 +1,12 @@
 // What the schedule needs from the platform: the clock, locale-aware time
-// text and the keyboard.
+// text and the keyboard. Each platform fills it in.
 #pragma once
 
 #include <optional>
 #include <string>
 #include <string_view>
 
-#include "platform/key_sender.h"
+#include "schedule/key_sender.h"
 #include "schedule/time_value.h"
 
 namespace kalvero {
@@ -27,11 +27,8 @@ public:
     // the date in front when the value has one.
     virtual std::string TimeToText(TimeValue value) = 0;
 
-    // Lays out the time of day of a value by a pattern; the program only uses
-    // "hh:mm:ss". Rounds to the nearest second; whole days are not shown.
-    virtual std::string FormatTime(TimeValue value, std::string_view pattern) = 0;
-
-    // The locale's time separator, ":" in most locales.
+    // The locale's time separator, ":" in most locales. The countdown is
+    // written with it, and arming accepts it in place of ":".
     virtual std::string TimeSeparator() = 0;
 
     virtual KeySender& Keys() = 0;

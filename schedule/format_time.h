@@ -1,6 +1,7 @@
 // Lays out the time of day of a time value by a pattern of "hh", "mm" and
 // "ss" (two digits each; hours 00 to 23) with ":" standing for the locale's
-// time separator. Rounds to the nearest second and drops whole days.
+// time separator. Rounds to the nearest second and drops whole days. The
+// program uses only "hh:mm:ss", for the countdown in the title.
 #pragma once
 
 #include <string>
@@ -10,6 +11,6 @@
 
 namespace kalvero {
 
-std::string FormatTimePattern(TimeValue value, std::string_view pattern, std::string_view separator);
+std::string FormatTime(TimeValue value, std::string_view pattern, std::string_view separator);
 
 }  // namespace kalvero

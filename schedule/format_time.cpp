@@ -1,8 +1,8 @@
-#include "platform/time_pattern.h"
+#include "schedule/format_time.h"
 
 namespace kalvero {
 
-std::string FormatTimePattern(TimeValue value, std::string_view pattern, std::string_view separator) {
+std::string FormatTime(TimeValue value, std::string_view pattern, std::string_view separator) {
     const std::int64_t second = SecondOfDay(value);
     const auto two = [](std::int64_t n) {
         return std::string{static_cast<char>('0' + n / 10), static_cast<char>('0' + n % 10)};

@@ -3,12 +3,25 @@ receiver window that logs the keys it gets, and xdotool to type into
 Kalvero's boxes and click its button as a user would."""
 
 import datetime
+import glob
 import os
 import subprocess
 import tempfile
 import time
 
-LIBFAKETIME = "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1"
+
+def find_libfaketime():
+    """Where Debian's faketime package put the library on this machine's
+    architecture (None when it is not installed)."""
+    for pattern in ("/usr/lib/*/faketime/libfaketime.so.1", "/usr/lib/faketime/libfaketime.so.1",
+                    "/usr/local/lib/faketime/libfaketime.so.1"):
+        found = sorted(glob.glob(pattern))
+        if found:
+            return found[0]
+    return None
+
+
+LIBFAKETIME = find_libfaketime()
 
 # Centres of the controls, in pixels inside the window (15 twips a pixel).
 START_BOX = (332, 36)

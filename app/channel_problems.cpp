@@ -1,0 +1,37 @@
+#include "app/channel_problems.h"
+
+#include "platform/key_notation.h"
+
+namespace kalvero {
+
+void ChannelProblems::SetKeysUnavailable(std::string_view reason) {
+    keysUnavailable_ = reason.empty() ? std::string() : "Keys cannot be typed: " + std::string(reason);
+}
+
+void ChannelProblems::CheckChannel(std::string_view text) {
+    const ParsedKeys parsed = ParseTypableKeys(text);
+    notationProblem_ = parsed.ok() ? std::string() : parsed.error->Describe();
+}
+
+void ChannelProblems::AddFailure(std::string_view message) { failures_.emplace_back(message); }
+
+void ChannelProblems::ClearFailures() { failures_.clear(); }
+
+bool ChannelProblems::Any() const {
+    return !keysUnavailable_.empty() || !notationProblem_.empty() || !failures_.empty();
+}
+
+std::string ChannelProblems::Text(std::string_view lineBreak) const {
+    std::string text;
+    const auto add = [&](const std::string& line) {
+        if (line.empty()) return;
+        if (!text.empty()) text += lineBreak;
+        text += line;
+    };
+    add(keysUnavailable_);
+    add(notationProblem_);
+    for (const std::string& failure : failures_) add(failure);
+    return text;
+}
+
+}  // namespace kalvero

@@ -1,0 +1,37 @@
+// What the channel box shows in its tooltip, and in its colour, when the
+// keys it holds may not reach the TV application: keys that cannot be typed
+// at all on this desktop, a channel text that is not valid key notation,
+// and failures the schedule reported while typing. Both windows keep one.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kalvero {
+
+class ChannelProblems {
+public:
+    // Why this desktop cannot take typed keys; empty when it can. Shown for
+    // as long as the program runs.
+    void SetKeysUnavailable(std::string_view reason);
+
+    // Checks the channel text as it will be typed, as the user edits it.
+    void CheckChannel(std::string_view text);
+
+    // Failures reported by the schedule stay until the next arming.
+    void AddFailure(std::string_view message);
+    void ClearFailures();
+
+    bool Any() const;
+
+    // Every problem, one a line, in the order above.
+    std::string Text(std::string_view lineBreak = "\n") const;
+
+private:
+    std::string keysUnavailable_;
+    std::string notationProblem_;
+    std::vector<std::string> failures_;
+};
+
+}  // namespace kalvero
