@@ -1,5 +1,6 @@
 // Platform operations put together from a backend's time text (clock,
-// parsing and writing of times) and a key sender.
+// parsing and writing of times), a key sender and a keeper of the
+// computer's wakefulness.
 #pragma once
 
 #include <utility>
@@ -11,17 +12,20 @@ namespace kalvero {
 template <typename TimeText>
 class TimeTextPlatform : public PlatformOperations {
 public:
-    TimeTextPlatform(TimeText time, KeySender& keys) : time_(std::move(time)), keys_(keys) {}
+    TimeTextPlatform(TimeText time, KeySender& keys, KeepAwake& awake)
+        : time_(std::move(time)), keys_(keys), awake_(awake) {}
 
     TimeValue CurrentTime() override { return TimeText::CurrentTime(); }
     std::optional<TimeValue> ParseTime(std::string_view text) override { return time_.ParseTime(text); }
     std::string TimeToText(TimeValue value) override { return time_.TimeToText(value); }
     std::string TimeSeparator() override { return time_.TimeSeparator(); }
     KeySender& Keys() override { return keys_; }
+    KeepAwake& Awake() override { return awake_; }
 
 private:
     TimeText time_;
     KeySender& keys_;
+    KeepAwake& awake_;
 };
 
 }  // namespace kalvero

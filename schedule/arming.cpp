@@ -19,6 +19,8 @@ void Schedule::Disarm() {
     state_.StartTime = ClearedTime;
     state_.StopTime = ClearedTime;
     state_.Armed = false;
+    platform_.Awake().Release();
+    window_.SetSleepNote("", false);
 }
 
 void Schedule::RejectArming() {
@@ -61,10 +63,32 @@ void Schedule::Arm() {
         state_.Armed = true;
         window_.SetButtonCaption(DisableCaption);
         window_.ClearFailure();
+        HoldAwake();
     } catch (...) {
         // The button answers any error with empty boxes, never a message.
         RejectArming();
     }
+}
+
+// From arming until disarming the computer does not fall asleep on its idle
+// timer. A desktop that refuses does not stop the recording: the user is
+// told, and the schedule runs as long as the computer is awake.
+void Schedule::HoldAwake() {
+    const std::string reason = (state_.Recording ? "Recording until " : "Recording scheduled at ") +
+                               platform_.TimeToText(state_.Recording ? state_.StopTime : state_.StartTime);
+    if (const auto refusal = platform_.Awake().Hold(reason)) {
+        KeepAwakeRefused(*refusal);
+    } else {
+        window_.SetSleepNote(KeepsAwakeNote, false);
+    }
+    WakeForNextTrigger(ToWholeSeconds(platform_.CurrentTime()));
+}
+
+void Schedule::KeepAwakeRefused(std::string_view reason) {
+    if (!state_.Armed) return;
+    std::string note(SleepNotPreventedNote);
+    note += reason;
+    window_.SetSleepNote(note, true);
 }
 
 }  // namespace kalvero

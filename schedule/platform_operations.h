@@ -1,11 +1,12 @@
 // What the schedule needs from the platform: the clock, locale-aware time
-// text and the keyboard. Each platform fills it in.
+// text, the keyboard, and a say in when the computer sleeps. Each platform fills it in.
 #pragma once
 
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "schedule/keep_awake.h"
 #include "schedule/key_sender.h"
 #include "schedule/time_value.h"
 
@@ -32,6 +33,7 @@ public:
     virtual std::string TimeSeparator() = 0;
 
     virtual KeySender& Keys() = 0;
+    virtual KeepAwake& Awake() = 0;
 };
 
 }  // namespace kalvero

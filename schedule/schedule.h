@@ -18,6 +18,8 @@ inline constexpr std::string_view StopLabel = "Stop in ";
 inline constexpr std::string_view RecordKey = "{R}";
 inline constexpr std::string_view StopKey = "{S}";
 inline constexpr std::string_view CountdownPattern = "hh:mm:ss";
+inline constexpr std::string_view KeepsAwakeNote = "Keeps the computer awake until the stop";
+inline constexpr std::string_view SleepNotPreventedNote = "Sleep is not prevented: ";
 
 class Schedule {
 public:
@@ -32,6 +34,9 @@ public:
     // The 500 ms timer: refreshes the clock, then runs ScheduleTick while
     // armed.
     void Timer();
+    // The desktop answered a request to keep the computer awake with a
+    // refusal, after Hold had returned.
+    void KeepAwakeRefused(std::string_view reason);
 
     void Arm();
     void Disarm();
@@ -41,6 +46,8 @@ public:
 
 private:
     void RejectArming();
+    void HoldAwake();
+    void WakeForNextTrigger(TimeValue now);
     void Report(std::string_view what, const KeyFailure& failure);
 
     ScheduleState state_;

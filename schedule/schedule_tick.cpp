@@ -43,6 +43,7 @@ void Schedule::ScheduleTick() {
         Report("Record key not typed", keys.Send(RecordKey));
         state_.Recording = true;
         typed = true;
+        WakeForNextTrigger(now);
     }
 
     if (state_.Recording && WithinTriggerWindow(now, state_.StopTime)) {
@@ -53,6 +54,14 @@ void Schedule::ScheduleTick() {
     }
 
     if (typed) Report("Keys not typed", keys.EndTick());
+}
+
+// Aims the wake-up at the next trigger: the start, or the stop once
+// recording. Times of day behind now are tomorrow's, as in the countdown.
+void Schedule::WakeForNextTrigger(TimeValue now) {
+    const TimeValue target = state_.Recording ? state_.StopTime : state_.StartTime;
+    const TimeValue next = target >= now ? target : target + OneDay;
+    platform_.Awake().WakeBefore(ToSeconds(next - now));
 }
 
 }  // namespace kalvero

@@ -24,6 +24,11 @@ public:
     // until ClearFailure, which a successful arming calls.
     virtual void ReportFailure(std::string_view message) = 0;
     virtual void ClearFailure() = 0;
+
+    // What the button tells about sleep while armed (its tooltip); empty
+    // while disarmed. `refused` when the desktop would not keep the computer
+    // awake, which the window also writes where it writes failures.
+    virtual void SetSleepNote(std::string_view note, bool refused) = 0;
 };
 
 }  // namespace kalvero

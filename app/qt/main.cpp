@@ -1,8 +1,10 @@
-// Kalvero on Linux: one window, keys typed through XTest.
+// Kalvero on Linux: one window, keys typed through XTest, the computer kept
+// awake over D-Bus while armed.
 #include <QApplication>
 #include <cstdio>
 
 #include "app/qt/main_window.h"
+#include "platform/dbus/dbus_keep_awake.h"
 #include "platform/qt/qt_time_text.h"
 #include "platform/time_text_platform.h"
 #include "platform/x11/x11_key_sender.h"
@@ -29,8 +31,13 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationName(QStringLiteral("Kalvero"));
     QApplication::setDesktopFileName(QStringLiteral("kalvero"));
 
-    kalvero::TimeTextPlatform<kalvero::QtTimeText> platform(kalvero::QtTimeText(), keys);
+    kalvero::MainWindow* shown = nullptr;
+    kalvero::DBusKeepAwake awake([&shown](const std::string& reason) {
+        if (shown) shown->KeepAwakeRefused(reason);
+    });
+    kalvero::TimeTextPlatform<kalvero::QtTimeText> platform(kalvero::QtTimeText(), keys, awake);
     kalvero::MainWindow window(platform, [&keys] { keys.RestoreLentKeys(); });
+    shown = &window;
     if (const std::string& reason = keys.Unavailable(); !reason.empty()) {
         std::fprintf(stderr, "Kalvero: keys cannot be typed: %s\n", reason.c_str());
         window.SetKeysUnavailable(QString::fromStdString(reason));

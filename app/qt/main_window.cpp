@@ -145,6 +145,11 @@ void MainWindow::ReportFailure(std::string_view message) {
     ShowChannelProblems();
 }
 
+void MainWindow::SetSleepNote(std::string_view note, bool refused) {
+    if (refused) std::fprintf(stderr, "Kalvero: %.*s\n", static_cast<int>(note.size()), note.data());
+    command1_->setToolTip(ToQString(note));
+}
+
 void MainWindow::ClearFailure() {
     channelProblems_.ClearFailures();
     ShowChannelProblems();

@@ -26,6 +26,8 @@ public:
 
     // Shown on the channel box for as long as the program runs.
     void SetKeysUnavailable(const QString& reason);
+    // The desktop refused to keep the computer awake, after being asked.
+    void KeepAwakeRefused(const std::string& reason) { schedule_.KeepAwakeRefused(reason); }
 
     std::string StartText() const override;
     void SetStartText(std::string_view text) override;
@@ -38,6 +40,7 @@ public:
     void SetClockText(std::string_view text) override;
     void ReportFailure(std::string_view message) override;
     void ClearFailure() override;
+    void SetSleepNote(std::string_view note, bool refused) override;
 
 private:
     QWidget* CreateControl(const ControlLayout& layout);

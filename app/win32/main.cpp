@@ -7,13 +7,15 @@
 #include "platform/time_text_platform.h"
 #include "platform/win32/ole_time_text.h"
 #include "platform/win32/sendinput_key_sender.h"
+#include "platform/win32/win32_keep_awake.h"
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show) {
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES | ICC_TAB_CLASSES};
     InitCommonControlsEx(&controls);
 
     kalvero::SendInputKeySender keys;
-    kalvero::TimeTextPlatform<kalvero::OleTimeText> platform(kalvero::OleTimeText(), keys);
+    kalvero::Win32KeepAwake awake;
+    kalvero::TimeTextPlatform<kalvero::OleTimeText> platform(kalvero::OleTimeText(), keys, awake);
     kalvero::win32::MainWindow window(platform);
     if (!window.Create(instance, show)) return 1;
 

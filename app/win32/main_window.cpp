@@ -118,13 +118,17 @@ void MainWindow::CreateControls() {
     tooltip_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP,
                                CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, window_, nullptr,
                                instance, nullptr);
-    TOOLINFOW tool{};
-    tool.cbSize = sizeof tool;
-    tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
-    tool.hwnd = window_;
-    tool.uId = reinterpret_cast<UINT_PTR>(Control(IdChannel));
-    tool.lpszText = const_cast<wchar_t*>(L"");
-    SendMessageW(tooltip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+    // The channel box tells its problems, the button whether the computer
+    // is kept awake.
+    for (const int id : {IdChannel, IdCommand1}) {
+        TOOLINFOW tool{};
+        tool.cbSize = sizeof tool;
+        tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+        tool.hwnd = window_;
+        tool.uId = reinterpret_cast<UINT_PTR>(Control(id));
+        tool.lpszText = const_cast<wchar_t*>(L"");
+        SendMessageW(tooltip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+    }
     SendMessageW(tooltip_, TTM_SETMAXTIPWIDTH, 0, 600);
     problemBrush_ = Brush(CreateSolidBrush(ProblemColour));
 }
@@ -158,13 +162,18 @@ void MainWindow::AimTimer() {
 
 void MainWindow::ShowChannelProblems() {
     tooltipText_ = Widen(channelProblems_.Text("\r\n"));
+    SetToolTip(IdChannel, tooltipText_);
+    InvalidateRect(Control(IdChannel), nullptr, TRUE);
+}
+
+// `text` must live as long as the tip shows it.
+void MainWindow::SetToolTip(int id, std::wstring& text) {
     TOOLINFOW tool{};
     tool.cbSize = sizeof tool;
     tool.hwnd = window_;
-    tool.uId = reinterpret_cast<UINT_PTR>(Control(IdChannel));
-    tool.lpszText = tooltipText_.data();
+    tool.uId = reinterpret_cast<UINT_PTR>(Control(id));
+    tool.lpszText = text.data();
     SendMessageW(tooltip_, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&tool));
-    InvalidateRect(Control(IdChannel), nullptr, TRUE);
 }
 
 LRESULT CALLBACK MainWindow::Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -251,6 +260,12 @@ void MainWindow::ReportFailure(std::string_view message) {
     OutputDebugStringW((L"Kalvero: " + Widen(message) + L"\n").c_str());
     channelProblems_.AddFailure(message);
     ShowChannelProblems();
+}
+
+void MainWindow::SetSleepNote(std::string_view note, bool refused) {
+    if (refused) OutputDebugStringW((L"Kalvero: " + Widen(note) + L"\n").c_str());
+    buttonTip_ = Widen(note);
+    SetToolTip(IdCommand1, buttonTip_);
 }
 
 void MainWindow::ClearFailure() {

@@ -36,6 +36,7 @@ public:
     void SetClockText(std::string_view text) override;
     void ReportFailure(std::string_view message) override;
     void ClearFailure() override;
+    void SetSleepNote(std::string_view note, bool refused) override;
 
 private:
     static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
@@ -44,6 +45,7 @@ private:
     void Layout(UINT dpi);
     void AimTimer();
     void ShowChannelProblems();
+    void SetToolTip(int id, std::wstring& text);
     HWND Control(int id) const { return GetDlgItem(window_, id); }
 
     HWND window_ = nullptr;
@@ -51,7 +53,8 @@ private:
     HWND lastFocus_ = nullptr;  // given back when the window is activated again
     Font font_;
     Brush problemBrush_;
-    std::wstring tooltipText_;
+    std::wstring tooltipText_;  // the channel box's
+    std::wstring buttonTip_;
     ChannelProblems channelProblems_;
     Schedule schedule_;
 };

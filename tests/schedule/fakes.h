@@ -42,6 +42,34 @@ public:
         failureShown = true;
     }
     void ClearFailure() override { failureShown = false; }
+    std::string sleepNote;
+    std::vector<std::string> refusals;  // notes shown as refused, in order
+    void SetSleepNote(std::string_view note, bool refused) override {
+        sleepNote = note;
+        if (refused) refusals.emplace_back(note);
+    }
+};
+
+// Records the requests, as a desktop that grants them (or refuses, when
+// `refusal` is set) would get them.
+class FakeKeepAwake : public KeepAwake {
+public:
+    std::optional<std::string> refusal;
+    bool held = false;
+    std::vector<std::string> reasons;
+    std::vector<std::int64_t> wakes;  // seconds ahead, as asked
+    int releases = 0;
+
+    std::optional<std::string> Hold(std::string_view reason) override {
+        reasons.emplace_back(reason);
+        held = !refusal;
+        return refusal;
+    }
+    void WakeBefore(std::int64_t seconds) override { wakes.push_back(seconds); }
+    void Release() override {
+        held = false;
+        ++releases;
+    }
 };
 
 // Records what is typed. "|" in `typed` marks the end of a tick's run.
@@ -88,6 +116,7 @@ public:
     std::map<std::string, TimeValue> dated;
     bool parseThrows = false;
     FakeKeys keys;
+    FakeKeepAwake awake;
 
     void SetClock(int h, int m, int s = 0) { now = FromSeconds(h * 3600 + m * 60 + s); }
 
@@ -116,6 +145,7 @@ public:
     }
     std::string TimeSeparator() override { return separator; }
     KeySender& Keys() override { return keys; }
+    KeepAwake& Awake() override { return awake; }
 };
 
 }  // namespace kalvero::testing

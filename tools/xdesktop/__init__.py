@@ -74,14 +74,15 @@ class Desktop:
             raise RuntimeError(f"xdotool {args}: {result.stderr}")
         return result.stdout.strip()
 
-    def launch(self, command, env, name, stdout=subprocess.DEVNULL):
-        """Starts a program and returns its window once it is mapped.
+    def launch(self, command, env, name, stdout=subprocess.DEVNULL, stderr_path=None):
+        """Starts a program and returns its window once it is mapped. What
+        the program writes to standard error goes to `stderr_path` if given.
 
         On this Xvfb an xcb client now and then fails to connect when another
         client connects at the same moment (xdotool polling for the window,
         say); a program that died of that is started again."""
         for _ in range(3):
-            with tempfile.TemporaryFile(mode="w+") as errors:
+            with (open(stderr_path, "w+") if stderr_path else tempfile.TemporaryFile(mode="w+")) as errors:
                 process = subprocess.Popen(command, env=env, stdout=stdout, stderr=errors)
                 self.processes.append(process)
                 for _ in range(300):
@@ -98,9 +99,9 @@ class Desktop:
                 break
         raise RuntimeError(f"no window {name} (exit status {process.poll()}); it said {said!r}")
 
-    def start_kalvero(self, lang="de_DE.UTF-8", top=0, **extra_env):
+    def start_kalvero(self, lang="de_DE.UTF-8", top=0, stderr_path=None, **extra_env):
         env = dict(self.env, LANG=lang, LC_ALL="", **extra_env)
-        window = self.launch([self.kalvero], env, "Kalvero")
+        window = self.launch([self.kalvero], env, "Kalvero", stderr_path=stderr_path)
         self.xdo("windowmove", "--sync", window, "0", str(top))
         return window
 

@@ -21,7 +21,8 @@ class MainWindowTest : public QObject {
 
     // Real German time text and the real clock; keys are only recorded.
     testing::FakeKeys keys;
-    TimeTextPlatform<QtTimeText> platform{QtTimeText(QLocale(QStringLiteral("de_DE"))), keys};
+    testing::FakeKeepAwake awake;
+    TimeTextPlatform<QtTimeText> platform{QtTimeText(QLocale(QStringLiteral("de_DE"))), keys, awake};
     std::unique_ptr<MainWindow> window;
 
     template <typename T = QWidget>
@@ -104,11 +105,16 @@ private slots:
         QCOMPARE(Control<QLineEdit>(Start)->text(), QStringLiteral("22:15:00"));
         QCOMPARE(Control<QLineEdit>(Stopp)->text(), QStringLiteral("23:45:00"));
         QCOMPARE(Control<QPushButton>(Command1)->text(), QStringLiteral("Disable"));
+        QCOMPARE(Control<QPushButton>(Command1)->toolTip(), QStringLiteral("Keeps the computer awake until the stop"));
         QCOMPARE(window->windowTitle(), QStringLiteral("Kalvero"));
         QTRY_VERIFY_WITH_TIMEOUT(window->windowTitle().startsWith(QStringLiteral("Start in ")), 700);
 
+        window->KeepAwakeRefused("the desktop declined");
+        QCOMPARE(Control<QPushButton>(Command1)->toolTip(), QStringLiteral("Sleep is not prevented: the desktop declined"));
+
         ClickButton();
         QCOMPARE(Control<QPushButton>(Command1)->text(), QStringLiteral("Enable"));
+        QCOMPARE(Control<QPushButton>(Command1)->toolTip(), QString());
         QCOMPARE(window->windowTitle(), QStringLiteral("Ostrami"));
 
         Control<QLineEdit>(Start)->setText(QStringLiteral("2215"));

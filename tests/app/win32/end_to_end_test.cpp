@@ -236,6 +236,27 @@ TEST_F(EndToEnd, RecordingTypesChannelThenRecordThenStop) {
     EXPECT_EQ(kalvero_.Text(IdCommand1), L"Enable");
 }
 
+// Marks the trace that win32_keep_awake_trace.py reads: it runs this case
+// with Wine's relay trace of the power calls on the same standard error.
+void Mark(const char* step) {
+    std::fprintf(stderr, "MARK %s\n", step);
+    std::fflush(stderr);
+}
+
+TEST_F(EndToEnd, KeepsTheComputerAwakeWhileArmed) {
+    Mark("arm-far");
+    kalvero_.Arm(TimeAhead(3600), TimeAhead(7200));
+    Mark("disable");
+    kalvero_.Click();
+    ASSERT_EQ(kalvero_.Text(IdCommand1), L"Enable");
+    Mark("arm-near");
+    kalvero_.Arm(TimeAhead(3), TimeAhead(5), L"7");
+    BringReceiverToFront();
+    WaitForKeys(3, 10);
+    EXPECT_EQ(received, L"7RS");
+    Mark("stopped");
+}
+
 TEST_F(EndToEnd, CharactersBeyondTheLayoutAndNamedKeysArrive) {
     const std::wstring start = TimeAhead(3);
     kalvero_.Arm(start, start, L"ä€{F5}+(x)");

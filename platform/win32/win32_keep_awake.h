@@ -1,0 +1,29 @@
+// Keeps Windows awake while armed: the thread's execution state asks for
+// the system (not the display) from arming until disarming, and a waitable
+// timer that may resume the computer is aimed a minute before the next
+// trigger, for when it sleeps anyway (where the power plan allows wake
+// timers).
+#pragma once
+
+#include <windows.h>
+
+#include "schedule/keep_awake.h"
+
+namespace kalvero {
+
+class Win32KeepAwake : public KeepAwake {
+public:
+    Win32KeepAwake() = default;
+    ~Win32KeepAwake() override;
+    Win32KeepAwake(const Win32KeepAwake&) = delete;
+    Win32KeepAwake& operator=(const Win32KeepAwake&) = delete;
+
+    std::optional<std::string> Hold(std::string_view reason) override;
+    void WakeBefore(std::int64_t seconds) override;
+    void Release() override;
+
+private:
+    HANDLE wakeTimer_ = nullptr;
+};
+
+}  // namespace kalvero

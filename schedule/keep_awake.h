@@ -1,0 +1,33 @@
+// Keeps the computer from falling asleep on its idle timer while a
+// recording is armed: a trigger needs a tick, and a sleeping computer gives
+// none. Where the platform can, it also wakes the computer for the next
+// trigger. A sleep the user asks for is never blocked.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace kalvero {
+
+class KeepAwake {
+public:
+    virtual ~KeepAwake() = default;
+
+    // Asks the desktop to keep the computer awake until Release; `reason`
+    // is what the desktop may show ("Recording scheduled at 22:15:00").
+    // Returns why the desktop refused, or nothing when it agreed or has not
+    // answered yet (a later refusal comes through the window's
+    // KeepAwakeRefused event).
+    virtual std::optional<std::string> Hold(std::string_view reason) = 0;
+
+    // The next trigger falls `seconds` from now: if the computer sleeps
+    // anyway, wake it a minute before then.
+    virtual void WakeBefore(std::int64_t seconds) = 0;
+
+    // Lets the computer sleep again and cancels the wake-up.
+    virtual void Release() = 0;
+};
+
+}  // namespace kalvero

@@ -1,0 +1,120 @@
+#!/usr/bin/env python3
+"""The real Kalvero keeps the computer awake while armed, through the real
+xdg-desktop-portal (with a backend of the tests standing for the desktop),
+or through logind where there is no portal, and says so when neither
+agrees; the recording fires either way."""
+
+import os
+import sys
+import tempfile
+import time
+import unittest
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "tools"))
+from xdesktop import BUTTON, Desktop, XServer, hhmmss  # noqa: E402
+
+from private_bus import PrivateBus  # noqa: E402
+
+KALVERO = os.environ.get("KALVERO_BIN", "build/Kalvero")
+RECEIVER = os.environ.get("KEY_RECEIVER_BIN", "build/tests/app/qt/key_receiver")
+NOWHERE = "unix:path=/nonexistent/kalvero-test-bus"
+
+
+def lines(path):
+    if not os.path.exists(path):
+        return []
+    with open(path, encoding="utf-8") as log:
+        return [line.rstrip("\n") for line in log]
+
+
+def wait_for(condition, seconds=10):
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        if condition():
+            return True
+        time.sleep(0.05)
+    return condition()
+
+
+class KeepAwake(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.x = XServer()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.x.stop()
+
+    def setUp(self):
+        self.bus = PrivateBus()
+        self.dir = tempfile.mkdtemp(prefix="kalvero-awake-")
+        self.log = os.path.join(self.dir, "service.log")
+        self.stderr = os.path.join(self.dir, "kalvero.err")
+        self.d = Desktop(self.x.env, KALVERO, RECEIVER)
+
+    def tearDown(self):
+        self.d.close()
+        self.bus.stop()
+
+    def start(self, session_bus, system_bus):
+        return self.d.start_kalvero(stderr_path=self.stderr, DBUS_SESSION_BUS_ADDRESS=session_bus,
+                                    DBUS_SYSTEM_BUS_ADDRESS=system_bus)
+
+    def logged(self, word):
+        return [line for line in lines(self.log) if line.startswith(word)]
+
+    def record(self, window):
+        """Arms a recording a few seconds ahead and waits for its keys."""
+        start, stop = self.d.future(3), self.d.future(5)
+        self.d.arm(window, hhmmss(start), hhmmss(stop), "7")
+        self.d.focus_receiver()
+        keys, _ = self.d.wait_for_keys(3, 12, [window])
+        self.assertEqual(keys, ["7", "R", "S"])
+        return start
+
+    def test_portal_inhibits_suspend_and_idle_from_arming_until_disarming_and_the_stop(self):
+        self.bus.start_portal(self.log)
+        window = self.start(self.bus.address, NOWHERE)
+        later = self.d.future(3600)
+        self.d.arm(window, hhmmss(later), hhmmss(self.d.future(7200)))
+        self.assertTrue(wait_for(lambda: self.logged("INHIBIT")), lines(self.log))
+        request = self.logged("INHIBIT")[0]
+        self.assertIn("flags=12", request, "suspend (4) and idle (8)")
+        self.assertIn(f"reason=Recording scheduled at {hhmmss(later)}", request)
+
+        self.d.click(window, BUTTON)  # Disable
+        self.assertTrue(wait_for(lambda: self.logged("CLOSE")), lines(self.log))
+        self.assertEqual(request.split()[1], self.logged("CLOSE")[0].split()[1], "the same request is closed")
+
+        self.record(window)
+        self.assertTrue(wait_for(lambda: len(self.logged("CLOSE")) == 2), "released after the stop")
+        self.assertEqual(len(self.logged("INHIBIT")), 2, "one request per arming")
+        self.assertNotIn("Sleep is not prevented", "".join(lines(self.stderr)))
+
+    def test_a_declined_request_is_shown_and_the_recording_still_fires(self):
+        self.bus.start_portal(self.log, decline=True)
+        window = self.start(self.bus.address, NOWHERE)
+        self.record(window)
+        self.assertTrue(self.logged("INHIBIT"))
+        self.assertIn("Kalvero: Sleep is not prevented: ", "\n".join(lines(self.stderr)))
+
+    def test_without_a_portal_logind_holds_the_lock(self):
+        self.bus.start_logind(self.log)
+        window = self.start(NOWHERE, self.bus.address)
+        self.d.arm(window, hhmmss(self.d.future(3600)), hhmmss(self.d.future(7200)))
+        self.assertTrue(wait_for(lambda: self.logged("INHIBIT")), lines(self.stderr))
+        what, who, *_rest, mode = self.logged("INHIBIT")[0].split()[1:]
+        self.assertEqual((what, who, mode), ("sleep:idle", "Kalvero", "block"))
+        self.d.click(window, BUTTON)
+        self.assertTrue(wait_for(lambda: self.logged("RELEASED")), "closing the lock releases it")
+
+    def test_with_neither_the_window_says_so_and_the_recording_fires(self):
+        window = self.start(self.bus.address, NOWHERE)  # a session bus with no portal on it
+        self.record(window)
+        said = "\n".join(lines(self.stderr))
+        self.assertIn("Kalvero: Sleep is not prevented: no desktop portal (", said)
+        self.assertIn("and no logind (", said)
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)

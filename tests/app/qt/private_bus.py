@@ -1,0 +1,95 @@
+"""A private D-Bus bus for the tests, with nothing on it but what a test
+starts: no service is started on demand, so a service the test did not
+start is simply absent."""
+
+import os
+import subprocess
+import tempfile
+import time
+
+SYSTEM_PYTHON = "/usr/bin/python3"  # the one Debian's python3-dbus belongs to
+PORTAL = "/usr/libexec/xdg-desktop-portal"
+HERE = os.path.dirname(os.path.abspath(__file__))
+
+BUS_CONFIG = """<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <listen>unix:tmpdir={tmp}</listen>
+  <auth>EXTERNAL</auth>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+"""
+
+# The portal finds its backends through files like this one; it takes the
+# one whose UseIn names the desktop in XDG_CURRENT_DESKTOP.
+PORTAL_FILE = """[portal]
+DBusName=org.freedesktop.impl.portal.KalveroTest
+Interfaces=org.freedesktop.impl.portal.Inhibit;
+UseIn=kalvero-test
+"""
+
+
+class PrivateBus:
+    def __init__(self):
+        self.dir = tempfile.mkdtemp(prefix="kalvero-bus-")
+        config = os.path.join(self.dir, "bus.conf")
+        with open(config, "w") as out:
+            out.write(BUS_CONFIG.format(tmp=self.dir))
+        self.daemon = subprocess.Popen(["dbus-daemon", "--config-file", config, "--nofork", "--print-address=1"],
+                                       stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+        self.address = self.daemon.stdout.readline().strip()
+        if not self.address:
+            raise RuntimeError("dbus-daemon did not start")
+        self.processes = []
+
+    def stop(self):
+        for process in self.processes:
+            process.kill()
+            process.wait()
+        self.daemon.kill()
+        self.daemon.wait()
+        self.daemon.stdout.close()
+
+    def has_owner(self, name):
+        result = subprocess.run(["dbus-send", f"--bus={self.address}", "--print-reply=literal",
+                                 "--dest=org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                 "org.freedesktop.DBus.NameHasOwner", f"string:{name}"],
+                                capture_output=True, text=True, timeout=10)
+        return "true" in result.stdout
+
+    def start(self, command, owns, env):
+        """Starts a service and waits until it owns its name on the bus."""
+        process = subprocess.Popen(command, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.processes.append(process)
+        for _ in range(400):
+            if self.has_owner(owns):
+                return process
+            if process.poll() is not None:
+                break
+            time.sleep(0.05)
+        raise RuntimeError(f"{command[-1]} did not take the name {owns}")
+
+    def start_portal(self, log, decline=False):
+        """The real xdg-desktop-portal, with the test's Inhibit backend."""
+        portals = os.path.join(self.dir, "portals")
+        os.makedirs(portals, exist_ok=True)
+        with open(os.path.join(portals, "kalvero-test.portal"), "w") as out:
+            out.write(PORTAL_FILE)
+        env = dict(os.environ, DBUS_SESSION_BUS_ADDRESS=self.address, SERVICE_LOG=log,
+                   BACKEND_MODE="decline" if decline else "grant")
+        env.pop("DISPLAY", None)
+        self.start([SYSTEM_PYTHON, os.path.join(HERE, "services", "inhibit_backend.py")],
+                   "org.freedesktop.impl.portal.KalveroTest", env)
+        # The portal exports its interfaces before it takes its name.
+        self.start([PORTAL], "org.freedesktop.portal.Desktop",
+                   dict(env, XDG_DESKTOP_PORTAL_DIR=portals, XDG_CURRENT_DESKTOP="kalvero-test"))
+
+    def start_logind(self, log):
+        """A stand-in for logind, on this bus taken as the system bus."""
+        env = dict(os.environ, DBUS_SYSTEM_BUS_ADDRESS=self.address, SERVICE_LOG=log)
+        self.start([SYSTEM_PYTHON, os.path.join(HERE, "services", "fake_logind.py")], "org.freedesktop.login1", env)

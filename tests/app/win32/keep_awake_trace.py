@@ -1,0 +1,65 @@
+#!/usr/bin/env python3
+"""Runs the Windows end-to-end case that arms, disables, and arms again for
+a recording a few seconds ahead, with Wine's relay trace of the power calls,
+and checks in the trace what Kalvero.exe asked of Windows at each step: the
+system kept awake and a wake timer (that may resume the computer) from
+arming, both given back when disabled by hand and after the stop."""
+
+import os
+import re
+import subprocess
+import sys
+
+WINE_RUN, DRIVER, KALVERO = sys.argv[1:4]
+CALLS = ["SetThreadExecutionState", "SetWaitableTimer", "CancelWaitableTimer", "CreateWaitableTimerW"]
+KEEP_AWAKE = "SetThreadExecutionState(80000001)"  # ES_CONTINUOUS | ES_SYSTEM_REQUIRED
+LET_SLEEP = "SetThreadExecutionState(80000000)"  # ES_CONTINUOUS alone
+
+
+def main():
+    # The relay trace is limited to these calls; the setting stays in the
+    # test prefix and does nothing without WINEDEBUG=+relay.
+    subprocess.run([WINE_RUN, "reg", "add", r"HKCU\Software\Wine\Debug", "/v", "RelayInclude", "/d",
+                    ";".join("kernel32." + call for call in CALLS), "/f"],
+                   check=True, capture_output=True, timeout=120)
+    env = dict(os.environ, WINEDEBUG="+relay")
+    run = subprocess.run([WINE_RUN, DRIVER, KALVERO, "--gtest_filter=EndToEnd.KeepsTheComputerAwakeWhileArmed"],
+                         env=env, capture_output=True, text=True, errors="replace", timeout=240)
+    print(run.stdout)
+    if run.returncode != 0:
+        print(run.stderr[-4000:])
+        return f"the end-to-end case failed ({run.returncode})"
+
+    steps = {}
+    step = None
+    for line in run.stderr.splitlines():
+        if line.startswith("MARK "):
+            step = line.split()[1]
+            steps[step] = []
+        elif step and (call := re.search(r":Call KERNEL32\.(\w+\([^)]*\))", line)):
+            steps[step].append(call.group(1))
+    for name, calls in steps.items():
+        print(f"{name}: {calls}")
+
+    problems = []
+    def expect(condition, what):
+        if not condition:
+            problems.append(what)
+
+    arm_far = steps.get("arm-far", [])
+    expect(KEEP_AWAKE in arm_far, "arming an hour ahead keeps the system awake")
+    expect(any(re.fullmatch(r"SetWaitableTimer\(\w+,\w+,0+,0+,0+,0+1\)", c) for c in arm_far),
+           "arming an hour ahead sets a wake timer that resumes the computer")
+    disable = steps.get("disable", [])
+    expect(LET_SLEEP in disable, "Disable lets the system sleep again")
+    expect(any(c.startswith("CancelWaitableTimer") for c in disable), "Disable cancels the wake timer")
+    near = [c for c in steps.get("arm-near", []) if c.startswith("SetThreadExecutionState")]
+    expect(near[:1] == [KEEP_AWAKE], "arming again keeps the system awake")
+    expect(near[-1:] == [LET_SLEEP], "the stop trigger lets the system sleep again")
+    for problem in problems:
+        print("FAILED:", problem)
+    return 1 if problems else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
