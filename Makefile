@@ -1,14 +1,16 @@
 # Two commands do everything on a fresh Debian 12 machine, as root:
 #   make run    install what is missing, build, start Kalvero
 #   make test   install what is missing, build both programs, run every test
-.PHONY: run test build benchmark build-windows test-linux test-windows demo benchmark deps-linux deps-test deps-windows clean
+.PHONY: run test build benchmark build-windows test-linux test-windows demo readme-picture package benchmark \
+	deps-linux deps-test deps-windows deps-package clean
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
 BUILD_PACKAGES := cmake ninja-build g++ make pkg-config googletest libgtest-dev libgmock-dev \
 	qt6-base-dev libxtst-dev libx11-dev fonts-liberation
 TEST_PACKAGES := xvfb xauth xdotool xclip faketime x11-utils x11-xserver-utils imagemagick python3 \
-	dbus-daemon dbus-bin xdg-desktop-portal python3-dbus python3-gi
+	dbus-daemon dbus-bin xdg-desktop-portal python3-dbus python3-gi \
+	lintian appstream desktop-file-utils dpkg-dev file
 # The window on a Wayland desktop without XWayland.
 RUN_PACKAGES := qt6-wayland
 WINDOWS_PACKAGES := g++-mingw-w64-x86-64 wine wine64 locales python3
@@ -68,8 +70,28 @@ benchmark: deps-test build
 	python3 tools/benchmark.py
 
 # Without a display: a recording a few seconds ahead on a private X server.
+# The screenshot stays in build/; readme-picture makes it the README's.
 demo: deps-test build
-	python3 tools/demo.py --screenshot docs/kalvero.png
+	python3 tools/demo.py --screenshot build/kalvero.png
+
+readme-picture: demo
+	cp build/kalvero.png docs/kalvero.png
+
+PACKAGE_PACKAGES := dpkg-dev file
+VERSION := $(shell sed -n 's/^project.Kalvero VERSION \([0-9.]*\) .*/\1/p' CMakeLists.txt)
+WINDOWS_ZIP := build-windows/Kalvero-$(VERSION)-windows.zip
+
+deps-package:
+	$(call install_missing,$(PACKAGE_PACKAGES))
+
+# The Debian package (build/kalvero_*.deb) and a zip of the Windows program
+# with the README and the licence.
+package: deps-package build build-windows
+	cd build && cpack -G DEB
+	rm -f $(WINDOWS_ZIP)
+	cmake -E copy README.md LICENSE build-windows/
+	cd build-windows && cmake -E tar cf $(notdir $(WINDOWS_ZIP)) --format=zip Kalvero.exe README.md LICENSE
+	@ls -l build/kalvero_*.deb $(WINDOWS_ZIP)
 
 clean:
 	rm -rf build build-windows

@@ -29,7 +29,7 @@ int main(int argc, char* argv[]) {
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Kalvero"));
-    QApplication::setDesktopFileName(QStringLiteral("kalvero"));
+    QApplication::setDesktopFileName(QStringLiteral("io.github.kalvero.Kalvero"));
 
     kalvero::MainWindow* shown = nullptr;
     kalvero::DBusKeepAwake awake([&shown](const std::string& reason) {

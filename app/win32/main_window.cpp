@@ -8,6 +8,7 @@
 #include "app/help_text.h"
 #include "app/win32/control_ids.h"
 #include "app/tick_timer.h"
+#include "app/win32/dpi.h"
 #include "app/win32/resource_ids.h"
 #include "app/window_layout.h"
 #include "platform/win32/wide_text.h"
@@ -136,7 +137,7 @@ void MainWindow::CreateControls() {
 // Sizes follow the window's DPI: a twip is 1/1440 inch.
 void MainWindow::Layout(UINT dpi) {
     RECT frame{0, 0, Scale(ClientWidthTwips, dpi), Scale(ClientHeightTwips, dpi)};
-    AdjustWindowRectExForDpi(&frame, WindowStyle, FALSE, 0, dpi);
+    FrameFor(frame, WindowStyle, dpi);
     SetWindowPos(window_, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 
@@ -190,7 +191,7 @@ LRESULT MainWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_CREATE:
             CreateControls();
-            Layout(GetDpiForWindow(window_));
+            Layout(DpiOf(window_));
             return 0;
         case WM_DPICHANGED: {
             Layout(HIWORD(wParam));

@@ -310,6 +310,19 @@ TEST(Resources, ExecutableCarriesTheIcon) {
     FreeLibrary(image);
 }
 
+// Every resource is tagged German (Germany), as the version record's block.
+TEST(Resources, ResourcesAreTaggedGerman) {
+    const HMODULE image = LoadLibraryExW(KalveroPath.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    ASSERT_TRUE(image);
+    const WORD german = MAKELANGID(LANG_GERMAN, SUBLANG_GERMAN);
+    EXPECT_TRUE(FindResourceExW(image, MAKEINTRESOURCEW(16), MAKEINTRESOURCEW(1), german)) << "version";
+    EXPECT_TRUE(FindResourceExW(image, MAKEINTRESOURCEW(14), MAKEINTRESOURCEW(1), german)) << "icon";
+    EXPECT_TRUE(FindResourceExW(image, MAKEINTRESOURCEW(24), MAKEINTRESOURCEW(1), german)) << "manifest";
+    const WORD english = MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US);
+    EXPECT_FALSE(FindResourceExW(image, MAKEINTRESOURCEW(16), MAKEINTRESOURCEW(1), english));
+    FreeLibrary(image);
+}
+
 TEST(Resources, VersionRecordCarriesTheProductsNamesInGerman) {
     DWORD ignored = 0;
     const DWORD size = GetFileVersionInfoSizeW(KalveroPath.c_str(), &ignored);
@@ -331,6 +344,7 @@ TEST(Resources, VersionRecordCarriesTheProductsNamesInGerman) {
     EXPECT_EQ(VersionString(info, L"OriginalFilename"), L"Kalvero.exe");
     EXPECT_EQ(VersionString(info, L"Comments"), L"alpha version - use at own risk");
     EXPECT_EQ(VersionString(info, L"CompanyName"), L".");
+    EXPECT_EQ(VersionString(info, L"FileDescription"), L"Kalvero");
 
     WORD* translation = nullptr;
     ASSERT_TRUE(VerQueryValueW(info.data(), L"\\VarFileInfo\\Translation", reinterpret_cast<void**>(&translation),
