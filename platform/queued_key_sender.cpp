@@ -7,14 +7,14 @@ namespace kalvero {
 KeyFailure QueuedKeySender::Send(std::string_view keys) {
     const ParsedKeys parsed = ParseTypableKeys(keys);
     if (!parsed.ok()) return parsed.error->Describe();
-    pending_.insert(pending_.end(), parsed.strokes.begin(), parsed.strokes.end());
+    if (!parsed.strokes.empty()) pending_.push_back(parsed.strokes);
     return std::nullopt;
 }
 
 KeyFailure QueuedKeySender::EndTick() {
-    const std::vector<KeyStroke> strokes = std::exchange(pending_, {});
-    if (strokes.empty()) return std::nullopt;
-    return TypeRun(strokes);
+    const std::vector<Segment> segments = std::exchange(pending_, {});
+    if (segments.empty()) return std::nullopt;
+    return TypeRun(segments);
 }
 
 }  // namespace kalvero

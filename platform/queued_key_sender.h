@@ -15,12 +15,17 @@ public:
     KeyFailure Send(std::string_view keys) final;
     KeyFailure EndTick() final;
 
+    // The keys of one Send.
+    using Segment = std::vector<KeyStroke>;
+
 protected:
-    // Types the strokes as one uninterrupted run; called only with some.
-    virtual KeyFailure TypeRun(const std::vector<KeyStroke>& strokes) = 0;
+    // Types the segments in order as one uninterrupted run; called only with
+    // some. A segment the platform cannot type is left out whole, and its
+    // reason is part of the failure returned; the rest are typed.
+    virtual KeyFailure TypeRun(const std::vector<Segment>& segments) = 0;
 
 private:
-    std::vector<KeyStroke> pending_;
+    std::vector<Segment> pending_;
 };
 
 }  // namespace kalvero

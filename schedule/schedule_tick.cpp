@@ -53,7 +53,10 @@ void Schedule::ScheduleTick() {
         typed = true;
     }
 
-    if (typed) Report("Keys not typed", keys.EndTick());
+    if (typed) {
+        Report("Keys not typed", keys.EndTick());
+        if (const auto where = keys.Misdirected()) window_.ReportFailure(*where);
+    }
 }
 
 // Aims the wake-up at the next trigger: the start, or the stop once

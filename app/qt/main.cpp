@@ -36,12 +36,16 @@ int main(int argc, char* argv[]) {
         if (shown) shown->KeepAwakeRefused(reason);
     });
     kalvero::TimeTextPlatform<kalvero::QtTimeText> platform(kalvero::QtTimeText(), keys, awake);
-    kalvero::MainWindow window(platform, [&keys] { keys.RestoreLentKeys(); });
+    kalvero::MainWindow window(platform, [&keys, &shown] {
+        keys.Poll();
+        if (!shown->Armed()) keys.RestoreLentKeys();
+    });
     shown = &window;
     if (const std::string& reason = keys.Unavailable(); !reason.empty()) {
         std::fprintf(stderr, "Kalvero: keys cannot be typed: %s\n", reason.c_str());
         window.SetKeysUnavailable(QString::fromStdString(reason));
     }
     window.show();
+    if (QGuiApplication::platformName() == QStringLiteral("xcb")) keys.SetOwnWindow(window.winId());
     return QApplication::exec();
 }

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <string>
 
 namespace kalvero {
@@ -116,9 +117,53 @@ void AddStroke(InputList& list, const KeyStroke& stroke, HKL layout) {
     for (auto it = hold.rbegin(); it != hold.rend(); ++it) list.Key(*it, false);
 }
 
+// Holds the desktop-wide lock on typing: from reading the keyboard's state
+// until our keys are in the system's input stream, no other instance types,
+// so none takes our Shift for one the user holds, and runs never mix.
+class TypingLock {
+public:
+    TypingLock() : mutex_(CreateMutexW(nullptr, FALSE, L"Local\\Kalvero.Typing")) {
+        // Abandoned by an instance that died typing: ours now all the same.
+        if (mutex_) owned_ = WaitForSingleObject(mutex_, 5000) != WAIT_TIMEOUT;
+    }
+    ~TypingLock() {
+        if (owned_) ReleaseMutex(mutex_);
+        if (mutex_) CloseHandle(mutex_);
+    }
+    TypingLock(const TypingLock&) = delete;
+    TypingLock& operator=(const TypingLock&) = delete;
+
+private:
+    HANDLE mutex_;
+    bool owned_ = false;
+};
+
+// After a run that stopped half way, lets go of every key it left down and
+// presses again what the user held, so no modifier stays stuck.
+void Recover(const std::vector<INPUT>& inputs, UINT sent, const std::vector<WORD>& held) {
+    std::vector<INPUT> repair;
+    std::vector<WORD> down;
+    for (UINT i = 0; i < sent; ++i) {
+        const KEYBDINPUT& key = inputs[i].ki;
+        if (key.dwFlags & KEYEVENTF_UNICODE) continue;
+        if (key.dwFlags & KEYEVENTF_KEYUP) {
+            std::erase(down, key.wVk);
+        } else if (std::find(down.begin(), down.end(), key.wVk) == down.end()) {
+            down.push_back(key.wVk);
+        }
+    }
+    InputList list;
+    for (WORD code : down) {
+        if (std::find(held.begin(), held.end(), code) == held.end()) list.Key(code, false);
+    }
+    for (WORD code : held) list.Key(code, true);
+    if (!list.Inputs().empty()) SendInput(static_cast<UINT>(list.Inputs().size()), list.Inputs().data(), sizeof(INPUT));
+}
+
 }  // namespace
 
-KeyFailure SendInputKeySender::TypeRun(const std::vector<KeyStroke>& strokes) {
+KeyFailure SendInputKeySender::TypeRun(const std::vector<Segment>& segments) {
+    const TypingLock lock;
     const HWND foreground = GetForegroundWindow();
     const HKL layout = GetKeyboardLayout(foreground ? GetWindowThreadProcessId(foreground, nullptr) : 0);
 
@@ -133,7 +178,11 @@ KeyFailure SendInputKeySender::TypeRun(const std::vector<KeyStroke>& strokes) {
     const bool capsLock = GetKeyState(VK_CAPITAL) & 1;
     if (capsLock) list.Tap(VK_CAPITAL);
 
-    for (const KeyStroke& stroke : strokes) AddStroke(list, stroke, layout);
+    // Every character can be typed, as Unicode input where the layout lacks
+    // it, so no segment is ever left out here.
+    for (const Segment& segment : segments) {
+        for (const KeyStroke& stroke : segment) AddStroke(list, stroke, layout);
+    }
 
     if (capsLock) list.Tap(VK_CAPITAL);
     for (WORD code : held) list.Key(code, true);
@@ -141,9 +190,21 @@ KeyFailure SendInputKeySender::TypeRun(const std::vector<KeyStroke>& strokes) {
     // One call, so no other program's input comes between our keys.
     std::vector<INPUT>& inputs = list.Inputs();
     const UINT sent = SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+
+    DWORD process = 0;
+    if (foreground) GetWindowThreadProcessId(foreground, &process);
+    misdirected_.reset();
+    if (!foreground) {
+        misdirected_ = "no window had the keyboard focus";
+    } else if (process == GetCurrentProcessId()) {
+        misdirected_ = "the keys went to Kalvero's own window";
+    }
+
     if (sent != inputs.size()) {
+        const DWORD error = GetLastError();
+        Recover(inputs, sent, held);
         return "SendInput typed " + std::to_string(sent) + " of " + std::to_string(inputs.size()) +
-               " key events (error " + std::to_string(GetLastError()) + ")";
+               " key events (error " + std::to_string(error) + ")";
     }
     return std::nullopt;
 }

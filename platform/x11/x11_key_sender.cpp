@@ -6,20 +6,20 @@
 #include <X11/keysym.h>
 
 #include <algorithm>
-#include <map>
 #include <optional>
-#include <variant>
 
 #include "platform/key_notation.h"
+#include "platform/x11/x11_keyboard.h"
 
 namespace kalvero {
 
 struct X11KeySender::Connection {
     Display* display = nullptr;
-    // Keycodes lent to characters the layout lacks, to be given back.
-    std::vector<KeyCode> lent;
+    std::unique_ptr<X11Keyboard> keyboard;
+    std::uint64_t runs = 0;
 
     ~Connection() {
+        keyboard.reset();
         if (display) XCloseDisplay(display);
     }
 };
@@ -33,6 +33,11 @@ int RecordXError(Display*, XErrorEvent* event) {
     lastXError = event->error_code;
     return 0;
 }
+
+// Some applications (mpv among them) read a modifier pressed in the same
+// instant as the key it modifies too late, and drop it: the key after a
+// modifier goes to the server this much later.
+constexpr unsigned long ModifierSettleMilliseconds = 2;
 
 KeySym NamedKeySym(NamedKey key) {
     switch (key) {
@@ -81,27 +86,68 @@ KeySym KeySymOf(const KeyStroke& stroke) {
     return 0x01000000 | c;
 }
 
-struct KeyPlace {
-    KeyCode code = 0;
-    bool shifted = false;
-};
+bool IsPressed(const char keys[32], KeyCode code) { return keys[code / 8] & (1 << (code % 8)); }
 
-// Finds the key that gives `sym` in the active group, unshifted if it can.
-std::optional<KeyPlace> FindKey(XkbDescPtr xkb, int group, KeySym sym) {
-    for (int level = 0; level < 2; ++level) {
-        for (int code = xkb->min_key_code; code <= xkb->max_key_code; ++code) {
-            const int groups = XkbKeyNumGroups(xkb, code);
-            if (groups == 0) continue;
-            const int g = group < groups ? group : 0;
-            if (level >= XkbKeyGroupWidth(xkb, code, g)) continue;
-            if (XkbKeySymEntry(xkb, code, level, g) == sym)
-                return KeyPlace{static_cast<KeyCode>(code), level == 1};
+// Finds a key for every stroke of a segment before any is typed, so a
+// segment is typed whole or not at all. A character the layout lacks
+// borrows a keycode.
+std::optional<std::string> PlanSegment(X11Keyboard& keyboard, const std::vector<KeyStroke>& strokes,
+                                       std::uint64_t run, std::vector<KeyPlace>& places) {
+    std::vector<KeyPlace> planned;
+    for (const KeyStroke& stroke : strokes) {
+        const KeySym sym = KeySymOf(stroke);
+        if (auto place = keyboard.Find(sym, run)) {
+            planned.push_back(*place);
+        } else if (auto lent = keyboard.Lend(sym, run)) {
+            planned.push_back({*lent, false});
+        } else {
+            return "no free key left to type " + DescribeStroke(stroke);
         }
     }
+    places.insert(places.end(), planned.begin(), planned.end());
     return std::nullopt;
 }
 
-bool IsPressed(const char keys[32], KeyCode code) { return keys[code / 8] & (1 << (code % 8)); }
+// Modifier keys the user holds, and Caps Lock, would change what arrives:
+// they are let go for the run. Asking the server which keys are down costs
+// a round trip, so it is asked only when a modifier is held.
+std::vector<KeyCode> ReleaseUserModifiers(Display* display, const X11Keyboard& keyboard) {
+    std::vector<KeyCode> held;
+    if (keyboard.ModifiersHeld()) {
+        char pressed[32];
+        XQueryKeymap(display, pressed);
+        const XModifierKeymap& modifiers = keyboard.ModifierMap();
+        for (int i = 0; i < 8 * modifiers.max_keypermod; ++i) {
+            const KeyCode code = modifiers.modifiermap[i];
+            if (code && IsPressed(pressed, code) && std::find(held.begin(), held.end(), code) == held.end())
+                held.push_back(code);
+        }
+    }
+    for (KeyCode code : held) XTestFakeKeyEvent(display, code, False, CurrentTime);
+    if (keyboard.CapsLock()) XkbLockModifiers(display, XkbUseCoreKbd, LockMask, 0);
+    return held;
+}
+
+void RestoreUserModifiers(Display* display, const X11Keyboard& keyboard, const std::vector<KeyCode>& held) {
+    if (keyboard.CapsLock()) XkbLockModifiers(display, XkbUseCoreKbd, LockMask, LockMask);
+    for (KeyCode code : held) XTestFakeKeyEvent(display, code, True, CurrentTime);
+}
+
+void TypeStrokes(Display* display, const std::vector<KeyStroke>& strokes, const std::vector<KeyPlace>& places) {
+    const KeyCode shift = XKeysymToKeycode(display, XK_Shift_L);
+    const KeyCode control = XKeysymToKeycode(display, XK_Control_L);
+    const KeyCode alt = XKeysymToKeycode(display, XK_Alt_L);
+    for (std::size_t i = 0; i < strokes.size(); ++i) {
+        std::vector<KeyCode> hold;
+        if (places[i].shifted || (strokes[i].modifiers & ShiftModifier)) hold.push_back(shift);
+        if (strokes[i].modifiers & ControlModifier) hold.push_back(control);
+        if (strokes[i].modifiers & AltModifier) hold.push_back(alt);
+        for (KeyCode code : hold) XTestFakeKeyEvent(display, code, True, CurrentTime);
+        XTestFakeKeyEvent(display, places[i].code, True, hold.empty() ? CurrentTime : ModifierSettleMilliseconds);
+        XTestFakeKeyEvent(display, places[i].code, False, CurrentTime);
+        for (auto it = hold.rbegin(); it != hold.rend(); ++it) XTestFakeKeyEvent(display, *it, False, CurrentTime);
+    }
+}
 
 }  // namespace
 
@@ -120,103 +166,32 @@ X11KeySender::X11KeySender(const char* displayName) : x_(std::make_unique<Connec
     int opcode, xkbEvent, xkbError, xkbMajor = XkbMajorVersion, xkbMinor = XkbMinorVersion;
     if (!XkbQueryExtension(x_->display, &opcode, &xkbEvent, &xkbError, &xkbMajor, &xkbMinor)) {
         unavailable_ = "the X display has no XKB extension, so keys cannot be typed";
+        return;
     }
+    x_->keyboard = std::make_unique<X11Keyboard>(x_->display);
+    // Fetched now, so the first trigger does not wait for it.
+    x_->keyboard->Ready();
 }
 
 X11KeySender::~X11KeySender() { RestoreLentKeys(); }
 
 bool X11KeySender::DisplayOpen() const { return x_->display != nullptr; }
 
+void X11KeySender::Poll() {
+    if (x_->keyboard) x_->keyboard->ReadEvents();
+}
+
 void X11KeySender::RestoreLentKeys() {
-    if (!x_->display || x_->lent.empty()) return;
-    KeySym none = NoSymbol;
-    for (KeyCode code : x_->lent) XChangeKeyboardMapping(x_->display, code, 1, &none, 1);
-    x_->lent.clear();
-    XFlush(x_->display);
+    if (x_->keyboard) x_->keyboard->GiveBackLent();
 }
 
-namespace {
-
-// Finds a key for every stroke before any is typed, so a run is typed whole
-// or not at all. A character the layout lacks borrows a keycode that has no
-// symbols; the borrowed codes are recorded in `lent` to be given back.
-std::variant<std::vector<KeyPlace>, std::string> PlanKeys(Display* display, XkbDescPtr xkb, int group,
-                                                          const std::vector<KeyStroke>& strokes,
-                                                          std::vector<KeyCode>& lent) {
-    std::vector<KeyPlace> places;
-    std::map<KeySym, KeyCode> borrowed;
-    int spare = xkb->min_key_code;
-    for (const KeyStroke& stroke : strokes) {
-        const KeySym sym = KeySymOf(stroke);
-        if (auto place = FindKey(xkb, group, sym)) {
-            places.push_back(*place);
-            continue;
-        }
-        if (auto it = borrowed.find(sym); it != borrowed.end()) {
-            places.push_back({it->second, false});
-            continue;
-        }
-        while (spare <= xkb->max_key_code && XkbKeyNumGroups(xkb, spare) != 0) ++spare;
-        if (spare > xkb->max_key_code) return "no free key left to type " + DescribeStroke(stroke);
-        const auto code = static_cast<KeyCode>(spare++);
-        KeySym syms[2] = {sym, sym};
-        XChangeKeyboardMapping(display, code, 2, syms, 1);
-        lent.push_back(code);
-        borrowed[sym] = code;
-        places.push_back({code, false});
-    }
-    return places;
-}
-
-// Modifier keys the user holds, and Caps Lock, would change what arrives.
-struct UserModifiers {
-    std::vector<KeyCode> held;
-    bool capsLock = false;
-};
-
-UserModifiers ReleaseUserModifiers(Display* display, const XkbStateRec& state) {
-    UserModifiers user;
-    char pressed[32];
-    XQueryKeymap(display, pressed);
-    XModifierKeymap* modifiers = XGetModifierMapping(display);
-    for (int i = 0; i < 8 * modifiers->max_keypermod; ++i) {
-        const KeyCode code = modifiers->modifiermap[i];
-        if (code && IsPressed(pressed, code) && std::find(user.held.begin(), user.held.end(), code) == user.held.end())
-            user.held.push_back(code);
-    }
-    XFreeModifiermap(modifiers);
-    for (KeyCode code : user.held) XTestFakeKeyEvent(display, code, False, CurrentTime);
-    user.capsLock = state.locked_mods & LockMask;
-    if (user.capsLock) XkbLockModifiers(display, XkbUseCoreKbd, LockMask, 0);
-    return user;
-}
-
-void RestoreUserModifiers(Display* display, const UserModifiers& user) {
-    if (user.capsLock) XkbLockModifiers(display, XkbUseCoreKbd, LockMask, LockMask);
-    for (KeyCode code : user.held) XTestFakeKeyEvent(display, code, True, CurrentTime);
-}
-
-void TypeStrokes(Display* display, const std::vector<KeyStroke>& strokes, const std::vector<KeyPlace>& places) {
-    const KeyCode shift = XKeysymToKeycode(display, XK_Shift_L);
-    const KeyCode control = XKeysymToKeycode(display, XK_Control_L);
-    const KeyCode alt = XKeysymToKeycode(display, XK_Alt_L);
-    for (std::size_t i = 0; i < strokes.size(); ++i) {
-        std::vector<KeyCode> hold;
-        if (places[i].shifted || (strokes[i].modifiers & ShiftModifier)) hold.push_back(shift);
-        if (strokes[i].modifiers & ControlModifier) hold.push_back(control);
-        if (strokes[i].modifiers & AltModifier) hold.push_back(alt);
-        for (KeyCode code : hold) XTestFakeKeyEvent(display, code, True, CurrentTime);
-        XTestFakeKeyEvent(display, places[i].code, True, CurrentTime);
-        XTestFakeKeyEvent(display, places[i].code, False, CurrentTime);
-        for (auto it = hold.rbegin(); it != hold.rend(); ++it) XTestFakeKeyEvent(display, *it, False, CurrentTime);
-    }
-}
-
-}  // namespace
-
-KeyFailure X11KeySender::TypeRun(const std::vector<KeyStroke>& strokes) {
+KeyFailure X11KeySender::TypeRun(const std::vector<Segment>& segments) {
     if (!unavailable_.empty()) return unavailable_;
     Display* display = x_->display;
+    X11Keyboard& keyboard = *x_->keyboard;
+    keyboard.ReadEvents();
+    if (!keyboard.Ready()) return std::string("cannot read the keyboard layout");
+    const std::uint64_t run = ++x_->runs;
 
     // Nobody else's requests, another instance's keys among them, are
     // handled between our first key and our last.
@@ -224,26 +199,37 @@ KeyFailure X11KeySender::TypeRun(const std::vector<KeyStroke>& strokes) {
     lastXError = 0;
 
     KeyFailure failure;
-    XkbStateRec state{};
-    XkbGetState(display, XkbUseCoreKbd, &state);
-    if (XkbDescPtr xkb = XkbGetMap(display, XkbKeyTypesMask | XkbKeySymsMask, XkbUseCoreKbd)) {
-        auto plan = PlanKeys(display, xkb, state.group, strokes, x_->lent);
-        XkbFreeKeyboard(xkb, 0, True);
-        if (const auto* places = std::get_if<std::vector<KeyPlace>>(&plan)) {
-            const UserModifiers user = ReleaseUserModifiers(display, state);
-            TypeStrokes(display, strokes, *places);
-            RestoreUserModifiers(display, user);
+    std::vector<KeyStroke> strokes;
+    std::vector<KeyPlace> places;
+    for (const Segment& segment : segments) {
+        if (auto refused = PlanSegment(keyboard, segment, run, places)) {
+            failure = failure ? *failure + "; " + *refused : *refused;
         } else {
-            failure = std::get<std::string>(plan);
+            strokes.insert(strokes.end(), segment.begin(), segment.end());
         }
-    } else {
-        failure = "cannot read the keyboard layout";
     }
-
+    if (!strokes.empty()) {
+        const std::vector<KeyCode> held = ReleaseUserModifiers(display, keyboard);
+        TypeStrokes(display, strokes, places);
+        RestoreUserModifiers(display, keyboard, held);
+    }
     XUngrabServer(display);
-    // A round trip to the X server, not to the window that gets the keys.
-    XSync(display, False);
-    if (!failure && lastXError) failure = "the X server refused the keys (error " + std::to_string(lastXError) + ")";
+
+    // A round trip to the X server (not to the window that gets the keys),
+    // which also brings any error the keys caused.
+    Window focus = None;
+    int revert = 0;
+    XGetInputFocus(display, &focus, &revert);
+    misdirected_.reset();
+    if (!strokes.empty() && focus == None) {
+        misdirected_ = "no window had the keyboard focus";
+    } else if (!strokes.empty() && ownWindow_ && focus == ownWindow_) {
+        misdirected_ = "the keys went to Kalvero's own window";
+    }
+    if (lastXError) {
+        const std::string refused = "the X server refused the keys (error " + std::to_string(lastXError) + ")";
+        failure = failure ? *failure + "; " + refused : refused;
+    }
     return failure;
 }
 

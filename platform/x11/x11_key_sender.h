@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,17 +25,28 @@ public:
     // Empty when keys can be typed; otherwise why not.
     const std::string& Unavailable() const { return unavailable_; }
 
-    // Keys lent to characters that the layout lacks are given back here, a
-    // tick after they were typed, once the receiving window has had time to
-    // read them with the lent mapping.
+    // Keycodes lent to characters the layout lacks stay lent while the
+    // program is armed, so a slow receiver still reads its character; they
+    // are given back here (once disarmed) and when the program ends.
     void RestoreLentKeys();
 
+    // Reads what the X server told about the keyboard; at every tick, so
+    // nothing piles up between runs.
+    void Poll();
+
+    // Kalvero's own window, which keys should not go to.
+    void SetOwnWindow(unsigned long window) { ownWindow_ = window; }
+
+    std::optional<std::string> Misdirected() override { return misdirected_; }
+
 private:
-    KeyFailure TypeRun(const std::vector<KeyStroke>& strokes) override;
+    KeyFailure TypeRun(const std::vector<Segment>& segments) override;
 
     struct Connection;
     std::unique_ptr<Connection> x_;
     std::string unavailable_;
+    unsigned long ownWindow_ = 0;
+    std::optional<std::string> misdirected_;
 };
 
 }  // namespace kalvero

@@ -73,15 +73,17 @@ public:
 };
 
 // Records what is typed. "|" in `typed` marks the end of a tick's run.
+// Like the real senders it refuses bad notation at Send, and leaves out a
+// string the platform cannot type when the tick's run is typed.
 class FakeKeys : public KeySender {
 public:
     std::vector<std::string> typed;
     std::set<std::string> refused;  // key strings the "platform" cannot type
     bool failEndTick = false;
+    std::optional<std::string> misdirected;
 
     KeyFailure Send(std::string_view keys) override {
         if (const auto parsed = ParseKeyNotation(keys); !parsed.ok()) return parsed.error->Describe();
-        if (refused.count(std::string(keys))) return "cannot type that";
         pending_.emplace_back(keys);
         return std::nullopt;
     }
@@ -90,11 +92,19 @@ public:
             pending_.clear();
             return "display gone";
         }
-        typed.insert(typed.end(), pending_.begin(), pending_.end());
+        KeyFailure failure;
+        for (const std::string& keys : pending_) {
+            if (refused.count(keys)) {
+                failure = "cannot type " + keys;
+                continue;
+            }
+            typed.push_back(keys);
+        }
         typed.push_back("|");
         pending_.clear();
-        return std::nullopt;
+        return failure;
     }
+    std::optional<std::string> Misdirected() override { return misdirected; }
 
 private:
     std::vector<std::string> pending_;

@@ -197,10 +197,16 @@ TEST_F(ScheduleTest, ClockRunsWhetherArmedOrNot) {
 }
 
 // When keys cannot be typed the program carries on: a recording on the
-// current channel beats none, and the window learns why.
+// current channel beats none, and the window learns why. Bad notation is
+// refused when sent; what the platform cannot type, when the run is typed.
 TEST_F(ScheduleTest, ChannelTextThatCannotBeTypedStillStartsTheRecording) {
-    for (const std::string channel : {"{FOO}", "refused by the platform"}) {
-        SCOPED_TRACE(channel);
+    struct Case {
+        std::string channel;
+        std::string reported;
+    };
+    for (const Case& c : {Case{"{FOO}", "Channel text not typed: position 2: unknown key name FOO"},
+                         Case{"refused by the platform", "Keys not typed: cannot type refused by the platform"}}) {
+        SCOPED_TRACE(c.channel);
         platform.keys.typed.clear();
         platform.keys.refused = {"refused by the platform"};
         window.failures.clear();
@@ -208,14 +214,21 @@ TEST_F(ScheduleTest, ChannelTextThatCannotBeTypedStillStartsTheRecording) {
         schedule.Load();
 
         platform.SetClock(21, 0);
-        Enable("21:00", "22:00", channel);
+        Enable("21:00", "22:00", c.channel);
         schedule.Timer();
-        EXPECT_EQ(Typed(), (Keys{"{R}", "|"}));
+        EXPECT_EQ(Typed(), (Keys{"{R}", "|"})) << "the record key is typed in the same tick";
         EXPECT_TRUE(schedule.State().Recording);
-        ASSERT_EQ(window.failures.size(), 1u);
-        EXPECT_EQ(window.failures[0].rfind("Channel text not typed: ", 0), 0u) << window.failures[0];
+        EXPECT_EQ(window.failures, Keys{c.reported});
     }
-    EXPECT_NE(window.failures[0].find("cannot type that"), std::string::npos);
+}
+
+TEST_F(ScheduleTest, KeysThatWentToKalverosOwnWindowAreReported) {
+    platform.SetClock(21, 0);
+    Enable("21:00", "22:00", "7");
+    platform.keys.misdirected = "the keys went to Kalvero's own window";
+    schedule.Timer();
+    EXPECT_EQ(Typed(), (Keys{"7", "{R}", "|"})) << "typed all the same";
+    EXPECT_EQ(window.failures, Keys{"the keys went to Kalvero's own window"});
 }
 
 TEST_F(ScheduleTest, KeysLostAtTheEndOfTheTickAreReportedAndTheStateMovesOn) {

@@ -257,6 +257,25 @@ TEST_F(EndToEnd, KeepsTheComputerAwakeWhileArmed) {
     Mark("stopped");
 }
 
+// Two instances firing in the same second type one after the other, each
+// run whole and in its own case, and leave no Shift held down.
+TEST_F(EndToEnd, TwoInstancesInTheSameSecondNeverMix) {
+    Kalvero other;
+    ASSERT_TRUE(other.Window());
+    for (int trial = 0; trial < 3; ++trial) {
+        SCOPED_TRACE(trial);
+        received.clear();
+        const std::wstring start = TimeAhead(3);
+        kalvero_.Arm(start, start, L"AAAA");
+        other.Arm(start, start, L"BBBB");
+        BringReceiverToFront();
+        WaitForKeys(12, 10);
+        EXPECT_TRUE(received == L"AAAARSBBBBRS" || received == L"BBBBRSAAAARS") << Narrow(received);
+        EXPECT_FALSE(GetAsyncKeyState(VK_SHIFT) & 0x8000) << "Shift left held";
+        EXPECT_FALSE(GetAsyncKeyState(VK_LSHIFT) & 0x8000) << "left Shift left held";
+    }
+}
+
 TEST_F(EndToEnd, CharactersBeyondTheLayoutAndNamedKeysArrive) {
     const std::wstring start = TimeAhead(3);
     kalvero_.Arm(start, start, L"ä€{F5}+(x)");
