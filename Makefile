@@ -10,7 +10,8 @@ BUILD_PACKAGES := cmake ninja-build g++ make pkg-config googletest libgtest-dev 
 	qt6-base-dev libxtst-dev libx11-dev fonts-liberation
 TEST_PACKAGES := xvfb xauth xdotool xclip faketime x11-utils x11-xserver-utils imagemagick python3 \
 	dbus-daemon dbus-bin xdg-desktop-portal python3-dbus python3-gi \
-	lintian appstream desktop-file-utils dpkg-dev file
+	lintian appstream desktop-file-utils dpkg-dev file \
+	openbox xterm mpv mousepad
 # The window on a Wayland desktop without XWayland.
 RUN_PACKAGES := qt6-wayland
 WINDOWS_PACKAGES := g++-mingw-w64-x86-64 wine wine64 locales python3

@@ -34,11 +34,6 @@ int RecordXError(Display*, XErrorEvent* event) {
     return 0;
 }
 
-// Some applications (mpv among them) read a modifier pressed in the same
-// instant as the key it modifies too late, and drop it: the key after a
-// modifier goes to the server this much later.
-constexpr unsigned long ModifierSettleMilliseconds = 2;
-
 KeySym NamedKeySym(NamedKey key) {
     switch (key) {
         case NamedKey::Enter: return XK_Return;
@@ -143,7 +138,7 @@ void TypeStrokes(Display* display, const std::vector<KeyStroke>& strokes, const 
         if (strokes[i].modifiers & ControlModifier) hold.push_back(control);
         if (strokes[i].modifiers & AltModifier) hold.push_back(alt);
         for (KeyCode code : hold) XTestFakeKeyEvent(display, code, True, CurrentTime);
-        XTestFakeKeyEvent(display, places[i].code, True, hold.empty() ? CurrentTime : ModifierSettleMilliseconds);
+        XTestFakeKeyEvent(display, places[i].code, True, CurrentTime);
         XTestFakeKeyEvent(display, places[i].code, False, CurrentTime);
         for (auto it = hold.rbegin(); it != hold.rend(); ++it) XTestFakeKeyEvent(display, *it, False, CurrentTime);
     }

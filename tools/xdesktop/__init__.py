@@ -60,7 +60,7 @@ class Desktop:
         self.kalvero = kalvero
         self.processes = []
         self.log = tempfile.NamedTemporaryFile(mode="w+", suffix=".keys")
-        self.receiver = self.launch([receiver], self.env, "Key receiver", stdout=self.log)
+        self.receiver = self.launch([receiver], self.env, "Key receiver", stdout=self.log) if receiver else None
 
     def close(self):
         for process in self.processes:

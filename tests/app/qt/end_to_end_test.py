@@ -6,6 +6,7 @@ test suite logs every key that arrives."""
 import os
 import subprocess
 import sys
+import tempfile
 import time
 import unittest
 
@@ -93,6 +94,47 @@ class EndToEnd(unittest.TestCase):
         self.d.focus_receiver()
         keys, _ = self.d.wait_for_keys(6, 8)
         self.assertEqual(keys, ["ä", "€", "{F5}", "X", "R", "S"])
+
+    def test_a_channel_with_no_free_key_left_still_records(self):
+        # More characters outside the layout than the keyboard has keycodes:
+        # the channel cannot be typed, but the recording starts and stops.
+        # On an X server of its own: a killed Kalvero leaves its lent
+        # keycodes taken.
+        x = XServer()
+        d = Desktop(x.env, KALVERO, RECEIVER)
+        errors = os.path.join(tempfile.mkdtemp(), "kalvero.err")
+        try:
+            window = d.start_kalvero(stderr_path=errors)
+            start, stop = d.future(4), d.future(6)
+            d.arm(window, hhmmss(start), hhmmss(stop), "".join(chr(0x4E00 + i) for i in range(300)))
+            d.focus_receiver()
+            keys, _ = d.wait_for_keys(2, 12)
+        finally:
+            d.close()
+            x.stop()
+        self.assertEqual(keys, ["R", "S"])
+        with open(errors, encoding="utf-8") as said:
+            self.assertIn("Kalvero: Keys not typed: no free key left to type the character U+", said.read())
+
+    @unittest.skipUnless(LIBFAKETIME, "libfaketime is not installed")
+    def test_lent_keys_stay_readable_on_a_fast_clock(self):
+        # A hundred times faster, ticks come every 5 ms; a receiver still
+        # reads the characters typed on lent keycodes as themselves.
+        window = self.d.start_kalvero(LD_PRELOAD=LIBFAKETIME, FAKETIME="@2026-12-12 21:45:00 x100")
+        self.d.arm(window, "22:00:00", "22:05:00", "äöü€")
+        self.d.focus_receiver()
+        keys, _ = self.d.wait_for_keys(6, 20)
+        self.assertEqual(keys, ["ä", "ö", "ü", "€", "R", "S"])
+
+    def test_keys_typed_into_kalveros_own_window_are_reported(self):
+        errors = os.path.join(tempfile.mkdtemp(), "kalvero.err")
+        window = self.d.start_kalvero(stderr_path=errors)
+        start = self.d.future(3)
+        self.d.arm(window, hhmmss(start), hhmmss(start))  # the focus stays on its button
+        _, titles = self.d.wait_for_keys(1, 8, [window])
+        self.assertEqual(titles[-1], "Ostrami")
+        with open(errors, encoding="utf-8") as said:
+            self.assertIn("Kalvero: the keys went to Kalvero's own window", said.read())
 
     def test_caps_lock_does_not_change_what_arrives(self):
         window = self.d.start_kalvero()
