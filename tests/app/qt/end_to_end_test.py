@@ -3,6 +3,7 @@
 boxes and clicks its button as a user would, and a receiver window of the
 test suite logs every key that arrives."""
 
+import ctypes
 import os
 import subprocess
 import sys
@@ -15,6 +16,19 @@ from xdesktop import BUTTON, CHANNEL_BOX, LIBFAKETIME, START_BOX, STOP_BOX, Desk
 
 KALVERO = os.environ.get("KALVERO_BIN", "build/Kalvero")
 RECEIVER = os.environ.get("KEY_RECEIVER_BIN", "build/tests/app/qt/key_receiver")
+
+
+def focus_nothing(display):
+    """Gives the keyboard focus to no window at all, as after a window
+    manager restarted (XSetInputFocus to None)."""
+    xlib = ctypes.cdll.LoadLibrary("libX11.so.6")
+    xlib.XOpenDisplay.restype = ctypes.c_void_p
+    xlib.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    xlib.XSetInputFocus.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_ulong]
+    xlib.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    connection = xlib.XOpenDisplay(display.encode())
+    xlib.XSetInputFocus(connection, 0, 0, 0)  # None, RevertToNone, CurrentTime
+    xlib.XCloseDisplay(connection)
 
 
 class EndToEnd(unittest.TestCase):
@@ -135,6 +149,17 @@ class EndToEnd(unittest.TestCase):
         self.assertEqual(titles[-1], "Ostrami")
         with open(errors, encoding="utf-8") as said:
             self.assertIn("Kalvero: the keys went to Kalvero's own window", said.read())
+
+    def test_keys_typed_with_no_window_focused_are_reported(self):
+        errors = os.path.join(tempfile.mkdtemp(), "kalvero.err")
+        window = self.d.start_kalvero(stderr_path=errors)
+        start = self.d.future(3)
+        self.d.arm(window, hhmmss(start), hhmmss(start))
+        focus_nothing(self.env["DISPLAY"])
+        _, titles = self.d.wait_for_keys(1, 8, [window])
+        self.assertEqual(titles[-1], "Ostrami")
+        with open(errors, encoding="utf-8") as said:
+            self.assertIn("Kalvero: no window had the keyboard focus", said.read())
 
     def test_caps_lock_does_not_change_what_arrives(self):
         window = self.d.start_kalvero()

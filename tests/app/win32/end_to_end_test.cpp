@@ -276,6 +276,23 @@ TEST_F(EndToEnd, TwoInstancesInTheSameSecondNeverMix) {
     }
 }
 
+// Keys that go to Kalvero's own window are typed all the same, and the
+// channel box turns red to say so.
+TEST_F(EndToEnd, KeysTypedIntoItsOwnWindowAreReported) {
+    const std::wstring start = TimeAhead(3);
+    kalvero_.Arm(start, start);
+    SetForegroundWindow(kalvero_.Window());
+    for (int i = 0; i < 200 && kalvero_.Title() != L"Ostrami"; ++i) Pump(50);
+    ASSERT_EQ(kalvero_.Title(), L"Ostrami");
+    Pump(300);
+    RECT box;
+    GetWindowRect(kalvero_.Control(IdChannel), &box);
+    const HDC screen = GetDC(nullptr);
+    const COLORREF colour = GetPixel(screen, box.left + 4, (box.top + box.bottom) / 2);
+    ReleaseDC(nullptr, screen);
+    EXPECT_EQ(colour, RGB(0xFF, 0xD0, 0xD0));
+}
+
 TEST_F(EndToEnd, CharactersBeyondTheLayoutAndNamedKeysArrive) {
     const std::wstring start = TimeAhead(3);
     kalvero_.Arm(start, start, L"ä€{F5}+(x)");
