@@ -1,7 +1,12 @@
-// When the window's 500 ms timer fires next. Both windows aim each tick
-// just after a whole or half second of the wall clock, so the clock turns
-// over right on the second and a trigger fires within a few milliseconds of
-// its time. Re-aimed at every tick, the timer never drifts.
+// When the window's 500 ms timer fires. Ticks fall on each whole and half
+// second of the wall clock, so the clock turns over right on the second;
+// re-aimed at every tick, the timer never drifts.
+//
+// A timer fires a millisecond or two late. While armed, a trigger may be due
+// at a whole second, so that tick is aimed a little early and waits in a
+// short sleep for the second itself: the keys go out within a fraction of a
+// millisecond of their time. Otherwise a tick is aimed just after its
+// moment, which costs no extra wake-up.
 #pragma once
 
 namespace kalvero {
@@ -9,14 +14,25 @@ namespace kalvero {
 // The timer ticks every 500 ms.
 inline constexpr int TickMilliseconds = 500;
 
-// How long after the half second a tick is aimed. A timer that fires a
-// little early would otherwise still read the second before.
+// How long before a whole second an armed tick is aimed.
+inline constexpr int TickLeadMilliseconds = 3;
+
+// How long after its moment any other tick is aimed: a timer that fires a
+// hair early would otherwise still read the second before.
 inline constexpr int TickLateMilliseconds = 1;
 
 // Milliseconds from a moment `millisecondOfSecond` (0 to 999) into the
-// current second until the next tick.
-constexpr int MillisecondsToNextTick(int millisecondOfSecond) {
-    return TickMilliseconds - millisecondOfSecond % TickMilliseconds + TickLateMilliseconds;
+// current second until the timer should fire for the next tick.
+constexpr int MillisecondsToNextTick(int millisecondOfSecond, bool armed) {
+    for (int moment = (millisecondOfSecond / TickMilliseconds + 1) * TickMilliseconds;; moment += TickMilliseconds) {
+        const bool early = armed && moment % 1000 == 0;
+        const int aim = early ? moment - TickLeadMilliseconds : moment + TickLateMilliseconds;
+        if (aim > millisecondOfSecond) return aim - millisecondOfSecond;
+    }
 }
+
+// Called first thing in a tick: if the next whole second is no more than
+// the lead away, sleeps until just after it. Otherwise returns at once.
+void WaitForTheSecond();
 
 }  // namespace kalvero

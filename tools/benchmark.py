@@ -74,18 +74,30 @@ def xdotool_latency(desktop, triggers):
     return latencies
 
 
-def cpu_use(desktop, seconds, armed):
+def build_reference_clock(build_dir):
+    """The idle reference: a minimal Xlib clock window (reference_clock.c)."""
+    source = os.path.join(os.path.dirname(os.path.abspath(__file__)), "benchmark", "reference_clock.c")
+    binary = os.path.join(build_dir, "reference_clock")
+    subprocess.run(["gcc", "-O2", "-o", binary, source, "-lX11"], check=True)
+    return binary
+
+
+def cpu_use(desktop, seconds, armed, reference):
+    """CPU of Kalvero and of the reference clock over the same interval."""
     window = desktop.start_kalvero()
     pid = int(desktop.xdo("getwindowpid", window))
+    clock = subprocess.Popen([reference], env=desktop.env)
+    desktop.processes.append(clock)
     if armed:
         later = desktop.future(7200)
         desktop.arm(window, hhmmss(later), hhmmss(later))
     # As in use: the TV application, not Kalvero, is the active window.
     desktop.focus_receiver()
     time.sleep(2)
-    before = cpu_seconds(pid)
+    before, reference_before = cpu_seconds(pid), cpu_seconds(clock.pid)
     time.sleep(seconds)
-    return (cpu_seconds(pid) - before) / seconds * 100
+    return ((cpu_seconds(pid) - before) / seconds * 100,
+            (cpu_seconds(clock.pid) - reference_before) / seconds * 100)
 
 
 def memory_per_instance(desktop, extra):
@@ -116,6 +128,7 @@ def main():
     parser.add_argument("--seconds", type=int, default=60)
     args = parser.parse_args()
 
+    reference = build_reference_clock(os.path.dirname(os.path.abspath(args.kalvero)))
     x = XServer()
 
     def run(measure, *rest):
@@ -127,11 +140,16 @@ def main():
 
     try:
         print("Trigger latency: arrival in the receiver after the scheduled second")
-        print(f"  Kalvero              {summary(run(trigger_latency, args.triggers))}")
-        print(f"  sleep + xdotool key  {summary(run(xdotool_latency, args.triggers))}")
-        print(f"CPU over {args.seconds} s, in % of one core")
-        print(f"  idle                 {run(cpu_use, args.seconds, False):.4f} %")
-        print(f"  armed                {run(cpu_use, args.seconds, True):.4f} %")
+        ours, theirs = run(trigger_latency, args.triggers), run(xdotool_latency, args.triggers)
+        print(f"  Kalvero              {summary(ours)}")
+        print(f"  sleep + xdotool key  {summary(theirs)}")
+        print(f"  ratio of medians     {statistics.median(theirs) / max(statistics.median(ours), 0.1):.1f} x "
+              "better than sleep + xdotool (goal: at least 3 x)")
+        print(f"CPU over {args.seconds} s, in % of one core, beside a minimal Xlib clock in the same interval")
+        for armed in (False, True):
+            kalvero, clock = run(cpu_use, args.seconds, armed, reference)
+            print(f"  {'armed' if armed else 'idle ':5}  Kalvero {kalvero:.4f} %   reference clock {clock:.4f} %"
+                  f"   ratio {kalvero / max(clock, 1e-6):.1f} (goal: at most 2)")
         alone, extra = run(memory_per_instance, 4)
         print("Memory (PSS)")
         print(f"  first instance       {alone:.1f} MB")

@@ -104,10 +104,11 @@ QWidget* MainWindow::Control(const ControlLayout& layout) const {
 }
 
 void MainWindow::AimTimer() {
-    timer1_.start(MillisecondsToNextTick(QTime::currentTime().msec()));
+    timer1_.start(MillisecondsToNextTick(QTime::currentTime().msec(), Armed()));
 }
 
 void MainWindow::Tick() {
+    if (Armed()) WaitForTheSecond();
     if (beforeTick_) beforeTick_();
     schedule_.Timer();
     AimTimer();

@@ -158,7 +158,8 @@ void MainWindow::Layout(UINT dpi) {
 void MainWindow::AimTimer() {
     SYSTEMTIME now;
     GetLocalTime(&now);
-    SetTimer(window_, Timer1, static_cast<UINT>(MillisecondsToNextTick(now.wMilliseconds)), nullptr);
+    SetTimer(window_, Timer1, static_cast<UINT>(MillisecondsToNextTick(now.wMilliseconds, schedule_.State().Armed)),
+             nullptr);
 }
 
 void MainWindow::ShowChannelProblems() {
@@ -218,6 +219,7 @@ LRESULT MainWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         }
         case WM_TIMER:
             if (wParam == Timer1) {
+                if (schedule_.State().Armed) WaitForTheSecond();
                 schedule_.Timer();
                 AimTimer();
             }
