@@ -16,6 +16,8 @@ public:
         : time_(std::move(time)), keys_(keys), awake_(awake) {}
 
     TimeValue CurrentTime() override { return TimeText::CurrentTime(); }
+    TimeValue CurrentDateTime() override { return TimeText::CurrentDateTime(); }
+    std::int64_t BootMilliseconds() override { return TimeText::BootMilliseconds(); }
     std::optional<TimeValue> ParseTime(std::string_view text) override { return time_.ParseTime(text); }
     std::string TimeToText(TimeValue value) override { return time_.TimeToText(value); }
     std::string TimeSeparator() override { return time_.TimeSeparator(); }

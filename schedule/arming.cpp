@@ -42,8 +42,15 @@ void Schedule::Arm() {
             return;
         }
 
+        // A time with a date whose window has passed can never fire: it is
+        // refused like a text that cannot be read.
+        ReadClock();
+        const auto passed = [this](TimeValue value) {
+            return HasDate(value) && ToSeconds(wall_) - ToSeconds(value) >= ToSeconds(TriggerWindow);
+        };
+
         const auto start = platform_.ParseTime(window_.StartText());
-        if (!start) {
+        if (!start || passed(ToWholeSeconds(*start))) {
             RejectArming();
             return;
         }
@@ -53,7 +60,7 @@ void Schedule::Arm() {
         // A stop that cannot be read leaves the new StartTime in place; it
         // does nothing while the schedule is not armed.
         const auto stop = platform_.ParseTime(window_.StopText());
-        if (!stop) {
+        if (!stop || passed(ToWholeSeconds(*stop))) {
             RejectArming();
             return;
         }
@@ -81,7 +88,7 @@ void Schedule::HoldAwake() {
     } else {
         window_.SetSleepNote(KeepsAwakeNote, false);
     }
-    WakeForNextTrigger(ToWholeSeconds(platform_.CurrentTime()));
+    WakeForNextTrigger();
 }
 
 void Schedule::KeepAwakeRefused(std::string_view reason) {

@@ -2,6 +2,7 @@
 // text, the keyboard, and a say in when the computer sleeps. Each platform fills it in.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,6 +19,14 @@ public:
 
     // The local time of day, to the second, with whole part 0.
     virtual TimeValue CurrentTime() = 0;
+
+    // The local date and time, to the second.
+    virtual TimeValue CurrentDateTime() = 0;
+
+    // Milliseconds on a clock that keeps running while the computer sleeps
+    // and that no change of the wall clock moves (a daylight-saving change,
+    // a correction by hand or from the network).
+    virtual std::int64_t BootMilliseconds() = 0;
 
     // Reads a time of day, a date, or both, by the user's locale. A text
     // holding only a time of day gives whole part 0. Empty for a text that

@@ -9,7 +9,28 @@ void Schedule::Load() {
 
 void Schedule::Timer() {
     window_.SetClockText(platform_.TimeToText(platform_.CurrentTime()));
-    if (state_.Armed) ScheduleTick();
+    if (state_.Armed) {
+        ScheduleTick();
+    } else {
+        ReadClock();  // so the first armed tick knows how the clock moved
+    }
+}
+
+// Reads the clock, and tells a jump of the wall clock from time that passed:
+// while the computer sleeps, the boot clock runs on with the wall clock; a
+// daylight-saving change or a correction moves only the wall clock.
+void Schedule::ReadClock() {
+    const TimeValue wall = ToWholeSeconds(platform_.CurrentDateTime());
+    const std::int64_t boot = platform_.BootMilliseconds();
+    jumpedFrom_.reset();
+    if (clockRead_) {
+        const std::int64_t wallAdvance = (ToSeconds(wall) - ToSeconds(wall_)) * 1000;
+        if (wallAdvance - (boot - boot_) > ClockJumpMilliseconds) jumpedFrom_ = wall_;
+    }
+    wall_ = wall;
+    now_ = FromSeconds(SecondOfDay(wall));
+    boot_ = boot;
+    clockRead_ = true;
 }
 
 void Schedule::Report(std::string_view what, const KeyFailure& failure) {

@@ -2,6 +2,8 @@
 // operations behind them. Everything runs on the window's one thread.
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include "schedule/platform_operations.h"
@@ -20,6 +22,10 @@ inline constexpr std::string_view StopKey = "{S}";
 inline constexpr std::string_view CountdownPattern = "hh:mm:ss";
 inline constexpr std::string_view KeepsAwakeNote = "Keeps the computer awake until the stop";
 inline constexpr std::string_view SleepNotPreventedNote = "Sleep is not prevented: ";
+
+// Between two ticks, the wall clock running ahead of the boot clock by more
+// than this is a jump of the wall clock, not time that passed.
+inline constexpr std::int64_t ClockJumpMilliseconds = 5000;
 
 class Schedule {
 public:
@@ -47,10 +53,22 @@ public:
 private:
     void RejectArming();
     void HoldAwake();
-    void WakeForNextTrigger(TimeValue now);
+    void WakeForNextTrigger();
+    void ReadClock();
+    std::int64_t SecondsUntil(TimeValue target) const;
+    bool Fires(TimeValue time) const;
     void Report(std::string_view what, const KeyFailure& failure);
 
     ScheduleState state_;
+    // The clock as the last tick read it: the local date and time, the
+    // time of day alone, and the boot clock.
+    TimeValue wall_ = 0;
+    TimeValue now_ = 0;
+    std::int64_t boot_ = 0;
+    bool clockRead_ = false;
+    // Where the wall clock jumped forward from at the last tick (a
+    // daylight-saving change, a correction), if it did.
+    std::optional<TimeValue> jumpedFrom_;
     WindowOperations& window_;
     PlatformOperations& platform_;
 };

@@ -14,28 +14,55 @@ const std::int64_t TriggerWindowSeconds = ToSeconds(TriggerWindow);
 
 // A trigger fires only at or after its time and less than 0.01 day after it.
 // Compared in whole seconds, so exactly 14:24 past is reliably outside.
-bool WithinTriggerWindow(TimeValue now, TimeValue time) {
-    const std::int64_t past = ToSeconds(now) - ToSeconds(time);
+bool WithinTriggerWindow(std::int64_t now, std::int64_t time) {
+    const std::int64_t past = now - time;
     return past >= 0 && past < TriggerWindowSeconds;
 }
 
 }  // namespace
 
+// Seconds from now until a start or stop time: a time of day already behind
+// us means tomorrow's; a time with a date is that moment itself.
+std::int64_t Schedule::SecondsUntil(TimeValue target) const {
+    if (HasDate(target)) return ToSeconds(target) - ToSeconds(wall_);
+    const std::int64_t left = SecondOfDay(target) - SecondOfDay(now_);
+    return left >= 0 ? left : left + SecondsPerDay;
+}
+
+// Whether a trigger at `time` fires in this tick: within its window after
+// the time, or because the wall clock just jumped over it.
+bool Schedule::Fires(TimeValue time) const {
+    const bool dated = HasDate(time);
+    if (WithinTriggerWindow(dated ? ToSeconds(wall_) : SecondOfDay(now_), dated ? ToSeconds(time) : SecondOfDay(time)))
+        return true;
+    if (!jumpedFrom_) return false;
+    const std::int64_t from = ToSeconds(*jumpedFrom_);
+    const std::int64_t to = ToSeconds(wall_);
+    if (dated) return ToSeconds(time) > from && ToSeconds(time) <= to;
+    // A time of day on any of the days the jump spans.
+    for (std::int64_t day = from / SecondsPerDay; day <= to / SecondsPerDay; ++day) {
+        const std::int64_t moment = day * SecondsPerDay + SecondOfDay(time);
+        if (moment > from && moment <= to) return true;
+    }
+    return false;
+}
+
 void Schedule::ScheduleTick() {
-    const TimeValue now = ToWholeSeconds(platform_.CurrentTime());
+    ReadClock();
 
     const bool towardsStop = state_.Recording;
-    const TimeValue target = towardsStop ? state_.StopTime : state_.StartTime;
-    // Times are times of day: one already behind us means tomorrow's.
-    const TimeValue next = target >= now ? target : target + OneDay;
+    std::int64_t left = SecondsUntil(towardsStop ? state_.StopTime : state_.StartTime);
+    if (left < 0) left = 0;  // a dated time whose window the computer slept through
     std::string title(towardsStop ? StopLabel : StartLabel);
-    title += FormatTime(ToWholeSeconds(next - now), CountdownPattern, platform_.TimeSeparator());
+    // More than a day ahead (a date), the whole days come first: "2d 04:05:06".
+    if (left >= SecondsPerDay) title += std::to_string(left / SecondsPerDay) + "d ";
+    title += FormatTime(FromSeconds(left), CountdownPattern, platform_.TimeSeparator());
     window_.SetTitle(title);
 
     KeySender& keys = platform_.Keys();
     bool typed = false;
 
-    if (!state_.Recording && WithinTriggerWindow(now, state_.StartTime)) {
+    if (!state_.Recording && Fires(state_.StartTime)) {
         // The channel text is read now, not when armed. If it cannot be
         // typed, recording on the current channel still beats none.
         const std::string channel = window_.ChannelText();
@@ -43,10 +70,10 @@ void Schedule::ScheduleTick() {
         Report("Record key not typed", keys.Send(RecordKey));
         state_.Recording = true;
         typed = true;
-        WakeForNextTrigger(now);
+        WakeForNextTrigger();
     }
 
-    if (state_.Recording && WithinTriggerWindow(now, state_.StopTime)) {
+    if (state_.Recording && Fires(state_.StopTime)) {
         Report("Stop key not typed", keys.Send(StopKey));
         state_.Recording = false;
         Disarm();
@@ -60,11 +87,9 @@ void Schedule::ScheduleTick() {
 }
 
 // Aims the wake-up at the next trigger: the start, or the stop once
-// recording. Times of day behind now are tomorrow's, as in the countdown.
-void Schedule::WakeForNextTrigger(TimeValue now) {
-    const TimeValue target = state_.Recording ? state_.StopTime : state_.StartTime;
-    const TimeValue next = target >= now ? target : target + OneDay;
-    platform_.Awake().WakeBefore(ToSeconds(next - now));
+// recording.
+void Schedule::WakeForNextTrigger() {
+    platform_.Awake().WakeBefore(SecondsUntil(state_.Recording ? state_.StopTime : state_.StartTime));
 }
 
 }  // namespace kalvero

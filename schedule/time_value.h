@@ -34,6 +34,12 @@ inline TimeValue FromSeconds(std::int64_t seconds) {
     return static_cast<double>(seconds) / static_cast<double>(SecondsPerDay);
 }
 
+// Whether a value names a date as well as a time of day.
+inline bool HasDate(TimeValue value) {
+    const std::int64_t seconds = ToSeconds(value);
+    return seconds >= SecondsPerDay || seconds < 0;
+}
+
 inline TimeValue ToWholeSeconds(TimeValue value) {
     return FromSeconds(ToSeconds(value));
 }

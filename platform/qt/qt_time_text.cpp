@@ -1,9 +1,10 @@
 #include "platform/qt/qt_time_text.h"
 
 #include <QDateTime>
-#include <QRegularExpression>
 #include <QTime>
+#include <ctime>
 
+#include "platform/qt/qt_time_format.h"
 
 namespace kalvero {
 
@@ -12,38 +13,51 @@ namespace {
 // Day 0 of OLE Automation dates.
 const QDate OleEpoch(1899, 12, 30);
 
-// Long time formats carry a time zone ("HH:mm:ss t"); a time of day in a box
-// has none.
-QString WithoutTimeZone(QString format) {
-    format.remove(QRegularExpression(QStringLiteral("\\s*\\(?t+\\)?")));
-    return format.trimmed();
-}
-
-// The character(s) between hours and minutes in the locale's short form.
-QString SeparatorOf(const QString& format) {
-    const qsizetype hour = format.indexOf(QRegularExpression(QStringLiteral("[Hh]")));
-    if (hour < 0) return QStringLiteral(":");
-    qsizetype i = hour;
-    while (i < format.size() && (format[i] == u'H' || format[i] == u'h')) ++i;
-    qsizetype end = i;
-    while (end < format.size() && format[end] != u'm') ++end;
-    const QString separator = format.mid(i, end - i);
-    return separator.isEmpty() || end == format.size() ? QStringLiteral(":") : separator;
-}
-
 TimeValue FromTime(const QTime& time) { return FromSeconds(time.msecsSinceStartOfDay() / 1000); }
 
 TimeValue FromDateTime(const QDateTime& dateTime) {
     return static_cast<TimeValue>(OleEpoch.daysTo(dateTime.date())) + FromTime(dateTime.time());
 }
 
+// A form qualifies when every time written in it reads back to the same
+// second and holds the text between hours and minutes that arming looks
+// for.
+bool RoundTrips(const QLocale& locale, const QString& format) {
+    const QString separator = HourMinuteSeparator(format);
+    for (const int second : {0, 9 * 3600 + 5 * 60 + 7, 12 * 3600, 13 * 3600 + 1, 22 * 3600 + 15 * 60, 86399}) {
+        const QTime time = QTime::fromMSecsSinceStartOfDay(second * 1000);
+        const QString text = locale.toString(time, format);
+        if (!text.contains(u':') && !text.contains(separator)) return false;
+        if (locale.toTime(text, format) != time) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 QtTimeText::QtTimeText(QLocale locale)
     : locale_(std::move(locale)),
-      longTime_(WithoutTimeZone(locale_.timeFormat(QLocale::LongFormat))),
-      shortTime_(locale_.timeFormat(QLocale::ShortFormat)),
-      separator_(SeparatorOf(shortTime_).toStdString()) {}
+      writeLocale_(locale_),
+      longTime_(WithoutZone(locale_.timeFormat(QLocale::LongFormat))),
+      shortTime_(locale_.timeFormat(QLocale::ShortFormat)) {
+    // The locale's long form; its short form with seconds; hours, minutes
+    // and seconds in its digits; and in plain digits, which reads anywhere.
+    const std::pair<QLocale, QString> forms[] = {{locale_, longTime_},
+                                                 {locale_, WithSeconds(shortTime_)},
+                                                 {locale_, QStringLiteral("HH:mm:ss")},
+                                                 {QLocale::c(), QStringLiteral("HH:mm:ss")}};
+    writeLocale_ = QLocale::c();
+    writeFormat_ = QStringLiteral("HH:mm:ss");
+    for (const auto& [written, format] : forms) {
+        if (RoundTrips(written, format)) {
+            writeLocale_ = written;
+            writeFormat_ = format;
+            break;
+        }
+    }
+    // Plain text, as it stands between hours and minutes in what we write.
+    separator_ = HourMinuteSeparator(writeFormat_).toStdString();
+}
 
 TimeValue QtTimeText::CurrentTime() {
     // Whole seconds, cut rather than rounded: a tick at 22:14:59.9 is not yet
@@ -51,21 +65,38 @@ TimeValue QtTimeText::CurrentTime() {
     return FromTime(QTime::currentTime());
 }
 
+TimeValue QtTimeText::CurrentDateTime() { return FromDateTime(QDateTime::currentDateTime()); }
+
+std::int64_t QtTimeText::BootMilliseconds() {
+    timespec now{};
+    clock_gettime(CLOCK_BOOTTIME, &now);
+    return static_cast<std::int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
 std::optional<TimeValue> QtTimeText::ParseTime(std::string_view text) const {
     const QString input = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())).trimmed();
     if (input.isEmpty()) return std::nullopt;
 
-    for (const QString& format : {QStringLiteral("H:mm"), QStringLiteral("H:mm:ss"), shortTime_, longTime_}) {
-        const QTime time = locale_.toTime(input, format);
+    // Plain hours and minutes (and seconds) in any locale, what we write,
+    // and the locale's own short and long forms.
+    const std::pair<QLocale, QString> times[] = {{QLocale::c(), QStringLiteral("H:mm")},
+                                                 {QLocale::c(), QStringLiteral("H:mm:ss")},
+                                                 {writeLocale_, writeFormat_},
+                                                 {locale_, shortTime_},
+                                                 {locale_, WithSeconds(shortTime_)},
+                                                 {locale_, longTime_}};
+    for (const auto& [reader, format] : times) {
+        const QTime time = reader.toTime(input, format);
         if (time.isValid()) return FromTime(time);
     }
 
-    // The locale's short date, with its two-digit year or with four digits.
+    // The locale's short date, with its two-digit year or with four digits,
+    // and a time in any of those forms.
     const QString shortDate = locale_.dateFormat(QLocale::ShortFormat);
     QString fullYearDate = shortDate;
     if (!fullYearDate.contains(QStringLiteral("yyyy"))) fullYearDate.replace(QStringLiteral("yy"), QStringLiteral("yyyy"));
     for (const QString& date : {fullYearDate, shortDate}) {
-        for (const QString& time : {shortTime_, longTime_, QStringLiteral("H:mm"), QStringLiteral("H:mm:ss")}) {
+        for (const auto& [reader, time] : times) {
             QDateTime dateTime = locale_.toDateTime(input, date + u' ' + time);
             if (!dateTime.isValid()) continue;
             if (!date.contains(QStringLiteral("yyyy"))) {
@@ -85,7 +116,7 @@ std::optional<TimeValue> QtTimeText::ParseTime(std::string_view text) const {
 
 std::string QtTimeText::TimeToText(TimeValue value) const {
     const QTime time = QTime::fromMSecsSinceStartOfDay(static_cast<int>(SecondOfDay(value) * 1000));
-    QString text = locale_.toString(time, longTime_);
+    QString text = writeLocale_.toString(time, writeFormat_);
     const qint64 days = (ToSeconds(value) - SecondOfDay(value)) / SecondsPerDay;
     if (days != 0) {
         text = locale_.toString(OleEpoch.addDays(days), QLocale::ShortFormat) + u' ' + text;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QLocale>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,13 +17,26 @@ public:
     explicit QtTimeText(QLocale locale = QLocale::system());
 
     static TimeValue CurrentTime();
+    // The local date and time, to the second.
+    static TimeValue CurrentDateTime();
+    // Milliseconds on a clock that keeps running while the computer sleeps
+    // and that no change of the wall clock moves.
+    static std::int64_t BootMilliseconds();
+
     std::optional<TimeValue> ParseTime(std::string_view text) const;
     std::string TimeToText(TimeValue value) const;
     std::string TimeSeparator() const { return separator_; }
 
+    // The form times are written in (a QLocale format) and the locale it is
+    // written by: the locale's long form where that reads back, else the
+    // nearest form that does.
+    const QString& WrittenForm() const { return writeFormat_; }
+
 private:
     QLocale locale_;
-    QString longTime_;   // the locale's long time form without a time zone
+    QLocale writeLocale_;  // the locale, or C where no form of its own reads back
+    QString writeFormat_;
+    QString longTime_;     // the locale's long time form without a time zone
     QString shortTime_;
     std::string separator_;
 };

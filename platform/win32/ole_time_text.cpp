@@ -18,6 +18,17 @@ TimeValue OleTimeText::CurrentTime() {
     return FromSeconds(now.wHour * 3600 + now.wMinute * 60 + now.wSecond);
 }
 
+TimeValue OleTimeText::CurrentDateTime() {
+    SYSTEMTIME now;
+    GetLocalTime(&now);
+    now.wMilliseconds = 0;
+    DATE value = 0;
+    SystemTimeToVariantTime(&now, &value);
+    return ToWholeSeconds(value);
+}
+
+std::int64_t OleTimeText::BootMilliseconds() { return static_cast<std::int64_t>(GetTickCount64()); }
+
 std::optional<TimeValue> OleTimeText::ParseTime(std::string_view text) const {
     std::wstring wide = Widen(text);
     DATE value = 0;

@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,6 +18,10 @@ public:
     explicit OleTimeText(LCID locale = LOCALE_USER_DEFAULT);
 
     static TimeValue CurrentTime();
+    // The local date and time, to the second.
+    static TimeValue CurrentDateTime();
+    // Milliseconds since Windows started, sleep included.
+    static std::int64_t BootMilliseconds();
     std::optional<TimeValue> ParseTime(std::string_view text) const;
     std::string TimeToText(TimeValue value) const;
     std::string TimeSeparator() const { return separator_; }

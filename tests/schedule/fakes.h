@@ -118,19 +118,38 @@ inline std::string SecondsToText(long long s, const std::string& sep) {
 }
 
 // Reads H:MM or H:MM:SS with the separator set here, and any text the test
-// names in `dated`.
+// names in `dated`. Its clock is a date and a time of day, and a boot clock
+// that runs on with it (through a sleep too) unless the test jumps the wall
+// clock.
 class FakePlatform : public PlatformOperations {
 public:
-    TimeValue now = 0;
+    TimeValue now = 0;           // the time of day
+    TimeValue date = 46368;      // 12 December 2026
+    std::int64_t bootMs = 1000000;
     std::string separator = ":";
     std::map<std::string, TimeValue> dated;
     bool parseThrows = false;
     FakeKeys keys;
     FakeKeepAwake awake;
 
-    void SetClock(int h, int m, int s = 0) { now = FromSeconds(h * 3600 + m * 60 + s); }
+    // Time passes to that time of day, on the next day if it is earlier.
+    void SetClock(int h, int m, int s = 0) {
+        const TimeValue before = date + now;
+        const TimeValue next = FromSeconds(h * 3600 + m * 60 + s);
+        if (next < now) date += 1;
+        now = next;
+        bootMs += (ToSeconds(date + now) - ToSeconds(before)) * 1000;
+    }
+    // The wall clock is set to that time of day (`days` later or earlier)
+    // while no time passes: a daylight-saving change, a correction.
+    void JumpClock(int h, int m, int s = 0, int days = 0) {
+        now = FromSeconds(h * 3600 + m * 60 + s);
+        date += days;
+    }
 
     TimeValue CurrentTime() override { return now; }
+    TimeValue CurrentDateTime() override { return date + now; }
+    std::int64_t BootMilliseconds() override { return bootMs; }
     std::optional<TimeValue> ParseTime(std::string_view text) override {
         if (parseThrows) throw std::runtime_error("parse failed");
         if (auto it = dated.find(std::string(text)); it != dated.end()) return it->second;

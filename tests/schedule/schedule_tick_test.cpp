@@ -148,19 +148,6 @@ TEST_F(ScheduleTest, EditingTheBoxesWhileArmedChangesNothing) {
     EXPECT_EQ(Typed(), (Keys{"{R}", "|"}));
 }
 
-TEST_F(ScheduleTest, DatedTimesAreNeverReached) {
-    // 12 December 2026 is day 46368.
-    platform.dated["12.12.2026 22:15"] = 46368 + FromSeconds(22 * 3600 + 15 * 60);
-    platform.SetClock(22, 0);
-    Enable("12.12.2026 22:15", "23:00");
-    EXPECT_EQ(window.start, "day 46368 22:15:00");
-    TickAt(22, 0);
-    EXPECT_EQ(window.title, "Start in 00:15:00") << "only the time of day of the difference shows";
-    TickAt(22, 15);
-    TickAt(22, 20);
-    EXPECT_TRUE(Typed().empty());
-}
-
 TEST_F(ScheduleTest, DisarmedWhileRecordingThenRearmedOnlyStops) {
     platform.SetClock(21, 0);
     Enable("21:00", "22:00", "7");

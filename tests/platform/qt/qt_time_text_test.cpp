@@ -1,6 +1,11 @@
 #include "platform/qt/qt_time_text.h"
 
+#include "platform/qt/qt_time_format.h"
+#include "schedule/format_time.h"
+
 #include <gtest/gtest.h>
+
+#include <QTime>
 
 namespace kalvero {
 namespace {
@@ -89,6 +94,53 @@ TEST(QtTimeText, ReadsBackWhatItWrites) {
             EXPECT_EQ(ToSeconds(*back), ToSeconds(value)) << name;
         }
     }
+}
+
+// Every locale Qt knows: what Kalvero writes into a box passes the arming
+// check and reads back to the same second, and the countdown holds only
+// digits and the locale's own separator, no quotes or format letters.
+TEST(QtTimeText, EveryLocaleReadsBackWhatItWrites) {
+    const QList<QLocale> locales =
+        QLocale::matchingLocales(QLocale::AnyLanguage, QLocale::AnyScript, QLocale::AnyTerritory);
+    ASSERT_GT(locales.size(), 300);
+    QStringList failed;
+    for (const QLocale& locale : locales) {
+        const QtTimeText text(locale);
+        const std::string separator = text.TimeSeparator();
+        for (const int second : {0, 9 * 3600 + 5 * 60, 12 * 3600, 22 * 3600 + 15 * 60, 86399}) {
+            const std::string written = text.TimeToText(FromSeconds(second));
+            const auto back = text.ParseTime(written);
+            const bool armable = written.find(':') != std::string::npos || written.find(separator) != std::string::npos;
+            const std::string countdown = FormatTime(FromSeconds(second), "hh:mm:ss", separator);
+            // Only digits and the separator: no quote marks, no format letters.
+            const bool plain = !separator.empty() && countdown.find('\'') == std::string::npos &&
+                               countdown.find("hh") == std::string::npos && countdown.find("mm") == std::string::npos;
+            if (!back || ToSeconds(*back) != second || !armable || !plain) {
+                failed << QStringLiteral("%1 \"%2\" (countdown \"%3\")")
+                              .arg(locale.name(), QString::fromStdString(written), QString::fromStdString(countdown));
+                break;
+            }
+        }
+    }
+    EXPECT_TRUE(failed.isEmpty()) << failed.size() << " locales:\n" << failed.join(u'\n').toStdString();
+}
+
+TEST(QtTimeText, FormatsAreReadAsFormats) {
+    EXPECT_EQ(WithoutZone(QStringLiteral("HH:mm:ss t")), QStringLiteral("HH:mm:ss"));
+    EXPECT_EQ(WithoutZone(QStringLiteral("h:mm:ss AP, t")), QStringLiteral("h:mm:ss AP"));
+    EXPECT_EQ(WithoutZone(QStringLiteral("HH:mm:ss (t)")), QStringLiteral("HH:mm:ss"));
+    EXPECT_EQ(WithoutZone(QStringLiteral("t HH:mm:ss")), QStringLiteral("HH:mm:ss"));
+    EXPECT_EQ(HourMinuteSeparator(QStringLiteral("HH 'h' mm")), QStringLiteral(" h "));
+    EXPECT_EQ(HourMinuteSeparator(QStringLiteral("H.mm")), QStringLiteral("."));
+    EXPECT_EQ(HourMinuteSeparator(QStringLiteral("HHmm")), QStringLiteral(":"));
+    const QLocale c = QLocale::c();
+    const QTime time(22, 15, 7);
+    EXPECT_EQ(c.toString(time, WithSeconds(QStringLiteral("h:mm AP"))), QStringLiteral("10:15:07 PM"));
+    EXPECT_EQ(c.toString(time, WithSeconds(QStringLiteral("HH 'h' mm"))), QStringLiteral("22 h 15 h 07"));
+    EXPECT_EQ(WithSeconds(QStringLiteral("HH:mm:ss")), QStringLiteral("HH:mm:ss"));
+    EXPECT_EQ(c.toString(time, JoinTimeFormat(SplitTimeFormat(QStringLiteral("HH 'h' mm 'min' ss 's'")))),
+              QStringLiteral("22 h 15 min 07 s"));
+    EXPECT_EQ(c.toString(time, WithoutZone(QStringLiteral("H'時'mm'分'ss'秒' t"))), QStringLiteral("22時15分07秒"));
 }
 
 TEST(QtTimeText, ClockIsATimeOfDayInWholeSeconds) {

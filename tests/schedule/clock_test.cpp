@@ -1,0 +1,117 @@
+// Times with a date, and a wall clock that jumps (daylight saving, a
+// correction) or runs on while the computer sleeps.
+#include "tests/schedule/schedule_fixture.h"
+
+namespace kalvero::testing {
+namespace {
+
+constexpr TimeValue December12 = 46368;  // the fake clock's first day
+
+TimeValue On(TimeValue day, int h, int m) { return day + FromSeconds(h * 3600 + m * 60); }
+
+TEST_F(ScheduleTest, ADatedStartFiresAtItsDateAndCountsDaysUntilThen) {
+    platform.dated["14.12.2026 22:15"] = On(December12 + 2, 22, 15);
+    platform.SetClock(20, 0);
+    Enable("14.12.2026 22:15", "23:00", "7");
+    EXPECT_EQ(window.start, "day 46370 22:15:00");
+    TickAt(20, 0);
+    EXPECT_EQ(window.title, "Start in 2d 02:15:00");
+    TickAt(22, 15);
+    EXPECT_TRUE(Typed().empty()) << "the same time of day two days early";
+    TickAt(22, 0);  // the next day
+    EXPECT_EQ(window.title, "Start in 1d 00:15:00");
+    TickAt(22, 14, 59);
+    EXPECT_EQ(window.title, "Start in 1d 00:00:01");
+    TickAt(22, 0);  // the day itself
+    EXPECT_EQ(window.title, "Start in 00:15:00");
+    TickAt(22, 15);
+    EXPECT_EQ(Typed(), (Keys{"7", "{R}", "|"}));
+    TickAt(23, 0);
+    EXPECT_EQ(Typed(), (Keys{"7", "{R}", "|", "{S}", "|"}));
+}
+
+TEST_F(ScheduleTest, TodaysDateFiresTodayAndAPassedDateIsRefused) {
+    platform.dated["12.12.2026 22:15"] = On(December12, 22, 15);
+    platform.dated["12.12.2026 21:00"] = On(December12, 21, 0);
+    platform.SetClock(22, 0);
+    Enable("12.12.2026 22:15", "23:00");
+    TickAt(22, 0);
+    EXPECT_EQ(window.title, "Start in 00:15:00");
+    TickAt(22, 15, 1);
+    EXPECT_EQ(Typed(), (Keys{"{R}", "|"}));
+
+    schedule.Click();
+    window.caption = "Enable";
+    Enable("12.12.2026 21:00", "23:00");
+    EXPECT_EQ(window.start, "") << "a time with a date whose window has passed can never fire";
+    EXPECT_EQ(window.stop, "");
+    EXPECT_EQ(window.caption, "Enable");
+}
+
+// Spring forward in Europe/Berlin: 02:00 becomes 03:00.
+TEST_F(ScheduleTest, TriggersTheClockJumpedOverFireAtTheFirstTickAfterTheJump) {
+    platform.SetClock(1, 0);
+    Enable("01:00", "02:30", "7");
+    TickAt(1, 0);
+    ASSERT_TRUE(schedule.State().Recording);
+    TickAt(1, 59, 59);
+    platform.JumpClock(3, 0, 0);
+    schedule.Timer();
+    EXPECT_EQ(Typed(), (Keys{"7", "{R}", "|", "{S}", "|"})) << "the stop at 02:30 never occurred, but fires";
+
+    Enable("02:40", "04:00", "8");
+    platform.JumpClock(1, 59, 59, 1);  // the next year's change, in effect
+    schedule.Timer();
+    platform.JumpClock(3, 0, 0);
+    schedule.Timer();
+    EXPECT_EQ(Typed().back(), "|");
+    EXPECT_EQ(Typed()[Typed().size() - 2], "{R}") << "the start at 02:40 fires right after the jump";
+}
+
+// Fall back: 03:00 becomes 02:00 again, and 02:30 comes twice.
+TEST_F(ScheduleTest, ABackwardJumpNeverFiresATriggerTwice) {
+    platform.SetClock(2, 0);
+    Enable("02:30", "02:45", "7");
+    TickAt(2, 30);
+    TickAt(2, 45);
+    TickAt(2, 59, 59);
+    platform.JumpClock(2, 0, 0);
+    schedule.Timer();
+    TickAt(2, 30);
+    TickAt(2, 45);
+    EXPECT_EQ(Typed(), (Keys{"7", "{R}", "|", "{S}", "|"})) << "the stop disarmed: the second hour types nothing";
+
+    platform.SetClock(2, 0);  // the next year
+    Enable("02:30", "04:00", "9");
+    TickAt(2, 30);
+    TickAt(2, 59, 59);
+    platform.JumpClock(2, 0, 0);
+    schedule.Timer();
+    TickAt(2, 30);
+    EXPECT_EQ(Typed(), (Keys{"7", "{R}", "|", "{S}", "|", "9", "{R}", "|"})) << "the start once";
+}
+
+TEST_F(ScheduleTest, AJumpOfADayFiresWhatItSkipped) {
+    platform.SetClock(21, 0);
+    Enable("22:00", "23:00", "7");
+    TickAt(21, 0);
+    platform.JumpClock(21, 0, 0, 1);
+    schedule.Timer();
+    EXPECT_EQ(Typed(), (Keys{"7", "{R}", "{S}", "|"})) << "both in the first tick after the jump";
+}
+
+// A sleeping computer's boot clock runs on with the wall clock: a trigger
+// missed by more than 14 minutes 24 seconds waits for the next day.
+TEST_F(ScheduleTest, ATriggerMissedWhileAsleepWaitsForTheNextDay) {
+    platform.SetClock(21, 0);
+    Enable("22:00", "23:00", "7");
+    TickAt(21, 0);
+    TickAt(22, 30);  // woke up
+    EXPECT_TRUE(Typed().empty());
+    EXPECT_EQ(window.title, "Start in 23:30:00");
+    TickAt(22, 5);  // the next day, within the window
+    EXPECT_EQ(Typed(), (Keys{"7", "{R}", "|"}));
+}
+
+}  // namespace
+}  // namespace kalvero::testing
