@@ -1,0 +1,98 @@
+#!/usr/bin/env python3
+"""The real Kalvero on Xvfb in locales whose time text once did not read
+back, with a time written with today's date, and across the daylight-saving
+changes of Europe/Berlin on a faked clock (libfaketime)."""
+
+import datetime
+import os
+import sys
+import time
+import unittest
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "tools"))
+from xdesktop import BUTTON, LIBFAKETIME, START_BOX, STOP_BOX, Desktop, XServer, hhmmss  # noqa: E402
+
+KALVERO = os.environ.get("KALVERO_BIN", "build/Kalvero")
+RECEIVER = os.environ.get("KEY_RECEIVER_BIN", "build/tests/app/qt/key_receiver")
+
+
+class LocaleAndClock(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.x = XServer()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.x.stop()
+
+    def setUp(self):
+        self.d = Desktop(self.x.env, KALVERO, RECEIVER)
+
+    def tearDown(self):
+        self.d.close()
+
+    def title_starts(self, window, prefix, seconds=5):
+        deadline = time.monotonic() + seconds
+        while time.monotonic() < deadline:
+            if self.d.xdo("getwindowname", window).startswith(prefix):
+                return True
+            time.sleep(0.1)
+        return False
+
+    def test_rewritten_times_arm_again_after_disable(self):
+        for lang, written in (("ja_JP.UTF-8", "22時15分00秒"), ("fr_CA.UTF-8", "22 h 15 min 00 s"),
+                              ("ko_KR.UTF-8", "오후 10시 15분 0초"), ("fi_FI.UTF-8", "22.15.00")):
+            with self.subTest(lang=lang):
+                window = self.d.start_kalvero(lang)
+                self.d.arm(window, "22:15", "22:15")
+                self.assertEqual(self.d.box_text(window, START_BOX), written)
+                self.d.click(window, BUTTON)  # Disable
+                self.assertTrue(self.title_starts(window, "Ostrami"))
+                self.d.click(window, BUTTON)  # Enable, with the rewritten texts
+                self.assertEqual(self.d.box_text(window, START_BOX), written)
+                self.assertEqual(self.d.box_text(window, STOP_BOX), written)
+                self.assertTrue(self.title_starts(window, "Start in "), "armed again")
+                self.assertNotIn("'", self.d.xdo("getwindowname", window))
+
+    def test_a_start_written_with_todays_date_fires(self):
+        window = self.d.start_kalvero("de_DE.UTF-8")
+        start, stop = self.d.future(4), self.d.future(6)
+        self.d.arm(window, start.strftime("%d.%m.%Y %H:%M:%S"), hhmmss(stop), "7")
+        self.d.focus_receiver()
+        keys, _ = self.d.wait_for_keys(3, 12)
+        self.assertEqual(keys, ["7", "R", "S"])
+
+    @unittest.skipUnless(LIBFAKETIME, "libfaketime is not installed")
+    def test_spring_forward_fires_what_the_clock_skipped(self):
+        # 2027-03-28 in Berlin: 02:00 becomes 03:00. One recording's stop at
+        # 02:30 never occurs, another's start at 02:40 neither: both fire
+        # right after the jump, not a day later.
+        clock = dict(TZ="Europe/Berlin", LD_PRELOAD=LIBFAKETIME, FAKETIME="@2027-03-28 01:59:30")
+        first = self.d.start_kalvero(top=0, **clock)
+        self.d.arm(first, "01:59:45", "02:30", "1")
+        second = self.d.start_kalvero(top=170, **clock)
+        self.d.arm(second, "02:40", "03:00:08", "2")
+        self.d.focus_receiver()
+        keys, _ = self.d.wait_for_keys(6, 60)
+        self.assertEqual(keys[:2], ["1", "R"])
+        self.assertEqual(sorted(keys[2:5]), ["2", "R", "S"])
+        self.assertEqual(keys[5:], ["S"])
+        moments = [int(ms) for ms, _ in self.d.keys()]
+        self.assertLess(moments[4] - moments[1], 17000, "the jump's triggers fire at the jump, 15 s after the start")
+
+    @unittest.skipUnless(LIBFAKETIME, "libfaketime is not installed")
+    def test_fall_back_fires_nothing_twice(self):
+        # 2027-10-31 in Berlin: 03:00 becomes 02:00 again, on a clock running
+        # 120 times fast. The start at 02:59:45 comes twice; it fires once,
+        # and the stop at 03:10 (after the second hour) ends the recording.
+        window = self.d.start_kalvero(TZ="Europe/Berlin", LD_PRELOAD=LIBFAKETIME,
+                                      FAKETIME="@2027-10-31 02:55:00 x120")
+        self.d.arm(window, "02:59:45", "03:10", "7")
+        self.d.focus_receiver()
+        keys, titles = self.d.wait_for_keys(3, 90, [window])
+        self.assertEqual(keys, ["7", "R", "S"])
+        self.assertEqual(titles[-1], "Ostrami")
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)
