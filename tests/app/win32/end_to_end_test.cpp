@@ -314,6 +314,19 @@ TEST_F(EndToEnd, BoxesAreRewrittenInTheLocale) {
     EXPECT_EQ(kalvero_.Title(), L"Ostrami");
 }
 
+// What Enable wrote into the boxes arms again after Disable.
+TEST_F(EndToEnd, RewrittenTimesArmAgain) {
+    const char* expected = std::getenv("KALVERO_EXPECTED_22_15");
+    ASSERT_TRUE(expected);
+    kalvero_.Arm(L"22:15", L"22:15");
+    kalvero_.Click();
+    ASSERT_EQ(kalvero_.Text(IdCommand1), L"Enable");
+    kalvero_.Click();
+    EXPECT_EQ(kalvero_.Text(IdCommand1), L"Disable");
+    EXPECT_EQ(kalvero_.Text(IdStart), Widen(expected));
+    EXPECT_EQ(kalvero_.Text(IdStopp), Widen(expected));
+}
+
 TEST_F(EndToEnd, RejectedArmingEmptiesBothBoxes) {
     kalvero_.Arm(L"2215", L"23:45", L"7");
     EXPECT_EQ(kalvero_.Text(IdStart), L"");

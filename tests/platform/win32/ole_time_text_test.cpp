@@ -1,6 +1,13 @@
 // The OLE Automation conversions as the program calls them, in fixed locales.
 #include "platform/win32/ole_time_text.h"
 
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "platform/win32/wide_text.h"
+#include "schedule/format_time.h"
+
 #include <gtest/gtest.h>
 
 namespace kalvero {
@@ -37,6 +44,61 @@ TEST(OleTimeText, WritesTheLocaleLongTime) {
 TEST(OleTimeText, SeparatorIsTheLocalesOwn) {
     EXPECT_EQ(OleTimeText(German).TimeSeparator(), ":");
     EXPECT_EQ(OleTimeText(American).TimeSeparator(), ":");
+}
+
+const LCID Finnish = MAKELCID(MAKELANGID(LANG_FINNISH, SUBLANG_FINNISH_FINLAND), SORT_DEFAULT);
+
+// Finnish writes "22.15.00", which VarDateFromStr cannot read, and "9.05"
+// is a time of day there, not the ninth of May.
+TEST(OleTimeText, FinnishReadsItsOwnTimesAndNumbersAreTimesOfDay) {
+    const OleTimeText finnish(Finnish);
+    const std::string written = finnish.TimeToText(At(22, 15));
+    EXPECT_EQ(written, "22.15.00");
+    ASSERT_TRUE(finnish.ParseTime(written));
+    EXPECT_EQ(ToSeconds(*finnish.ParseTime(written)), ToSeconds(At(22, 15)));
+    ASSERT_TRUE(finnish.ParseTime("9.05"));
+    EXPECT_EQ(ToSeconds(*finnish.ParseTime("9.05")), ToSeconds(At(9, 5)));
+    EXPECT_EQ(ToSeconds(*finnish.ParseTime("9:05")), ToSeconds(At(9, 5)));
+    EXPECT_EQ(finnish.TimeSeparator(), ".");
+    EXPECT_FALSE(finnish.ParseTime("25.00"));
+}
+
+BOOL CALLBACK CollectLocale(LPWSTR name, DWORD, LPARAM names) {
+    reinterpret_cast<std::vector<std::wstring>*>(names)->push_back(name);
+    return TRUE;
+}
+
+// Every locale Windows offers: what Kalvero writes into a box passes the
+// arming check and reads back to the same second, and the countdown holds
+// no quote marks.
+TEST(OleTimeText, EveryLocaleReadsBackWhatItWrites) {
+    std::vector<std::wstring> names;
+    EnumSystemLocalesEx(CollectLocale, LOCALE_WINDOWS, reinterpret_cast<LPARAM>(&names), nullptr);
+    ASSERT_GT(names.size(), 200u);
+    std::string failed;
+    int failures = 0;
+    std::size_t checked = 0;
+    for (const std::wstring& name : names) {
+        const LCID lcid = LocaleNameToLCID(name.c_str(), LOCALE_ALLOW_NEUTRAL_NAMES);
+        if (name.empty() || lcid == 0) continue;
+        ++checked;
+        const OleTimeText text(lcid);
+        const std::string separator = text.TimeSeparator();
+        for (const int second : {0, 9 * 3600 + 5 * 60, 12 * 3600, 22 * 3600 + 15 * 60, 86399}) {
+            const std::string written = text.TimeToText(FromSeconds(second));
+            const auto back = text.ParseTime(written);
+            const bool armable =
+                written.find(':') != std::string::npos || written.find(separator) != std::string::npos;
+            const std::string countdown = FormatTime(FromSeconds(second), "hh:mm:ss", separator);
+            if (!back || ToSeconds(*back) != second || !armable || countdown.find('\'') != std::string::npos) {
+                failed += Narrow(name) + " \"" + written + "\"\n";
+                ++failures;
+                break;
+            }
+        }
+    }
+    EXPECT_GT(checked, names.size() / 2) << "locales Windows gives no LCID for";
+    EXPECT_EQ(failures, 0) << failures << " of " << checked << " locales:\n" << failed;
 }
 
 TEST(OleTimeText, ClockIsATimeOfDayInWholeSeconds) {
