@@ -1,8 +1,8 @@
 # Two commands do everything on a fresh Debian 12 machine, as root:
 #   make run    install what is missing, build, start Kalvero
 #   make test   install what is missing, build both programs, run every test
-.PHONY: run test build benchmark build-windows test-linux test-windows demo readme-picture package benchmark \
-	deps-linux deps-test deps-windows deps-package clean
+.PHONY: run test build benchmark build-windows test-linux test-sanitizers test-windows demo readme-picture package \
+	benchmark fuzz soak deps-linux deps-test deps-windows deps-package deps-sanitizers clean
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
@@ -40,7 +40,7 @@ deps-windows:
 # Warnings are errors when the tests build (and so in CI); a plain build
 # for running keeps going on a newer compiler's new warnings.
 WERROR ?= OFF
-test test-linux test-windows: WERROR = ON
+test test-linux test-sanitizers test-windows: WERROR = ON
 CONFIGURE_FLAGS = -DCMAKE_COMPILE_WARNING_AS_ERROR=$(WERROR)
 
 build: deps-linux
@@ -58,13 +58,47 @@ build-windows: deps-windows
 	cmake --preset windows $(CONFIGURE_FLAGS)
 	cmake --build --preset windows
 
+# The tests on a faked clock run in test-sanitizers, under UBSan.
 test-linux: deps-test build
-	ctest --preset default
+	ctest --preset default -LE faked_clock
+
+# The unit tests, the end-to-end suite and the fuzz targets (a fixed number
+# of inputs each) built with AddressSanitizer and UndefinedBehaviorSanitizer;
+# the tests on a faked clock again with UndefinedBehaviorSanitizer alone.
+test-sanitizers: deps-test deps-sanitizers
+	cmake --preset sanitize $(CONFIGURE_FLAGS)
+	cmake --build --preset sanitize
+	ctest --preset sanitize -E 'debian_package'
+	cmake --preset ubsan $(CONFIGURE_FLAGS)
+	cmake --build --preset ubsan
+	ctest --preset ubsan
+
+SANITIZER_PACKAGES := clang libclang-rt-14-dev
+deps-sanitizers:
+	$(call install_missing,$(SANITIZER_PACKAGES))
+
+# Runs each fuzz target for FUZZ_SECONDS (ten minutes by default), adding
+# what it finds to the corpus under tests/fuzz/corpus/ and any crash to
+# build-sanitize/tests/fuzz/.
+FUZZ_SECONDS ?= 600
+fuzz: deps-test deps-sanitizers
+	cmake --preset sanitize
+	cmake --build --preset sanitize
+	for target in key_notation_fuzz schedule_fuzz qt_time_text_fuzz; do \
+		QT_QPA_PLATFORM=offscreen build-sanitize/tests/fuzz/$$target -max_total_time=$(FUZZ_SECONDS) -max_len=512 \
+			-artifact_prefix=build-sanitize/tests/fuzz/ tests/fuzz/corpus/$$target || exit 1; \
+	done
+
+# A year on the fast clock instead of thirty days (about half an hour).
+SOAK_DAYS ?= 365
+soak: deps-test build
+	KALVERO_SOAK_DAYS=$(SOAK_DAYS) KALVERO_BIN=build/Kalvero KEY_RECEIVER_BIN=build/tests/app/qt/key_receiver \
+		python3 tests/app/qt/soak_test.py
 
 test-windows: build-windows
 	ctest --preset windows
 
-test: test-linux test-windows
+test: test-linux test-sanitizers test-windows
 
 # Figures for BENCHMARKS.md; takes about four minutes.
 benchmark: deps-test build
@@ -95,4 +129,4 @@ package: deps-package build build-windows
 	@ls -l build/kalvero_*.deb $(WINDOWS_ZIP)
 
 clean:
-	rm -rf build build-windows
+	rm -rf build build-windows build-sanitize build-ubsan

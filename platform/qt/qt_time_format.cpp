@@ -137,6 +137,17 @@ QString WithoutZone(const QString& format) {
     return JoinTimeFormat(parts);
 }
 
+bool QtReadsSafely(const QString& format) {
+    const std::vector<TimeFormatPart> parts = SplitTimeFormat(format);
+    for (std::size_t i = 0; i + 1 < parts.size(); ++i) {
+        if (parts[i].kind != TimeFormatPart::AmPm || parts[i + 1].kind != TimeFormatPart::Literal) continue;
+        for (QChar c : parts[i + 1].text) {
+            if (c.isLetter()) return false;
+        }
+    }
+    return true;
+}
+
 QString HourMinuteSeparator(const QString& format) {
     const std::vector<TimeFormatPart> parts = SplitTimeFormat(format);
     for (std::size_t i = 0; i < parts.size(); ++i) {

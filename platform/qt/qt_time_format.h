@@ -26,6 +26,11 @@ QString WithoutZone(const QString& format);
 // the hours; unchanged when it has seconds already.
 QString WithSeconds(const QString& format);
 
+// Whether Qt's own reader can be given the format. Qt 6.4 reads past the
+// end of its text when a day-half field is followed by a word (Ewe's
+// "AP 'ga' h:mm:ss"); such forms are neither written nor read.
+bool QtReadsSafely(const QString& format);
+
 // The text between the hours and the minutes, as it is written: ":" for
 // "HH:mm", " h " for "HH 'h' mm". ":" when the format has no such text.
 QString HourMinuteSeparator(const QString& format);

@@ -23,6 +23,7 @@ TimeValue FromDateTime(const QDateTime& dateTime) {
 // second and holds the text between hours and minutes that arming looks
 // for.
 bool RoundTrips(const QLocale& locale, const QString& format) {
+    if (!QtReadsSafely(format)) return false;
     const QString separator = HourMinuteSeparator(format);
     for (const int second : {0, 9 * 3600 + 5 * 60 + 7, 12 * 3600, 13 * 3600 + 1, 22 * 3600 + 15 * 60, 86399}) {
         const QTime time = QTime::fromMSecsSinceStartOfDay(second * 1000);
@@ -86,6 +87,7 @@ std::optional<TimeValue> QtTimeText::ParseTime(std::string_view text) const {
                                                  {locale_, WithSeconds(shortTime_)},
                                                  {locale_, longTime_}};
     for (const auto& [reader, format] : times) {
+        if (!QtReadsSafely(format)) continue;
         const QTime time = reader.toTime(input, format);
         if (time.isValid()) return FromTime(time);
     }
@@ -97,6 +99,7 @@ std::optional<TimeValue> QtTimeText::ParseTime(std::string_view text) const {
     if (!fullYearDate.contains(QStringLiteral("yyyy"))) fullYearDate.replace(QStringLiteral("yy"), QStringLiteral("yyyy"));
     for (const QString& date : {fullYearDate, shortDate}) {
         for (const auto& [reader, time] : times) {
+            if (!QtReadsSafely(time)) continue;
             QDateTime dateTime = locale_.toDateTime(input, date + u' ' + time);
             if (!dateTime.isValid()) continue;
             if (!date.contains(QStringLiteral("yyyy"))) {

@@ -23,6 +23,11 @@ def find_libfaketime():
 
 LIBFAKETIME = find_libfaketime()
 
+# libfaketime and AddressSanitizer cannot share a process (the program hangs
+# in its first clock_gettime), so tests on a faked clock run in the build
+# with UndefinedBehaviorSanitizer alone, and are skipped in the ASan build.
+FAKED_CLOCK = LIBFAKETIME if os.environ.get("KALVERO_SANITIZER") != "address" else None
+
 # Centres of the controls, in pixels inside the window (15 twips a pixel).
 START_BOX = (332, 36)
 CHANNEL_BOX = (332, 84)

@@ -12,7 +12,7 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "tools"))
-from xdesktop import BUTTON, CHANNEL_BOX, LIBFAKETIME, START_BOX, STOP_BOX, Desktop, XServer, hhmmss  # noqa: E402
+from xdesktop import BUTTON, CHANNEL_BOX, START_BOX, STOP_BOX, Desktop, XServer, hhmmss  # noqa: E402
 
 KALVERO = os.environ.get("KALVERO_BIN", "build/Kalvero")
 RECEIVER = os.environ.get("KEY_RECEIVER_BIN", "build/tests/app/qt/key_receiver")
@@ -88,19 +88,6 @@ class EndToEnd(unittest.TestCase):
         self.assertEqual(self.d.box_text(window, CHANNEL_BOX), "7")
         self.assertEqual(self.d.xdo("getwindowname", window), "Kalvero")
 
-    @unittest.skipUnless(LIBFAKETIME, "libfaketime is not installed")
-    def test_recording_across_midnight(self):
-        # libfaketime moves the wall clock to just before midnight; the
-        # timer's monotonic clock stays real.
-        window = self.d.start_kalvero(LD_PRELOAD=LIBFAKETIME, FAKETIME="@2026-12-12 23:59:52",
-                                    FAKETIME_DONT_FAKE_MONOTONIC="1")
-        self.d.arm(window, "23:59:59", "0:00:02", "5")
-        self.d.focus_receiver()
-        keys, titles = self.d.wait_for_keys(3, 15, [window])
-        self.assertEqual(keys, ["5", "R", "S"])
-        self.assertIn("Stop in 00:00:02", titles)
-        self.assertEqual(titles[-1], "Ostrami")
-
     def test_characters_missing_from_the_layout_arrive(self):
         window = self.d.start_kalvero()
         start = self.d.future(3)
@@ -129,16 +116,6 @@ class EndToEnd(unittest.TestCase):
         self.assertEqual(keys, ["R", "S"])
         with open(errors, encoding="utf-8") as said:
             self.assertIn("Kalvero: Keys not typed: no free key left to type the character U+", said.read())
-
-    @unittest.skipUnless(LIBFAKETIME, "libfaketime is not installed")
-    def test_lent_keys_stay_readable_on_a_fast_clock(self):
-        # A hundred times faster, ticks come every 5 ms; a receiver still
-        # reads the characters typed on lent keycodes as themselves.
-        window = self.d.start_kalvero(LD_PRELOAD=LIBFAKETIME, FAKETIME="@2026-12-12 21:45:00 x100")
-        self.d.arm(window, "22:00:00", "22:05:00", "äöü€")
-        self.d.focus_receiver()
-        keys, _ = self.d.wait_for_keys(6, 20)
-        self.assertEqual(keys, ["ä", "ö", "ü", "€", "R", "S"])
 
     def test_keys_typed_into_kalveros_own_window_are_reported(self):
         errors = os.path.join(tempfile.mkdtemp(), "kalvero.err")

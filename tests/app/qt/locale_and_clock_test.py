@@ -1,7 +1,10 @@
 #!/usr/bin/env python3
 """The real Kalvero on Xvfb in locales whose time text once did not read
-back, with a time written with today's date, and across the daylight-saving
-changes of Europe/Berlin on a faked clock (libfaketime)."""
+back, with a time written with today's date, and on a faked clock
+(libfaketime): across midnight, across the daylight-saving changes of
+Europe/Berlin, and running fast. libfaketime and AddressSanitizer cannot
+share a process: in the ASan build the faked-clock tests are skipped, and
+they run in the build with UndefinedBehaviorSanitizer alone."""
 
 import datetime
 import os
@@ -10,7 +13,7 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "tools"))
-from xdesktop import BUTTON, LIBFAKETIME, START_BOX, STOP_BOX, Desktop, XServer, hhmmss  # noqa: E402
+from xdesktop import BUTTON, FAKED_CLOCK, START_BOX, STOP_BOX, Desktop, XServer, hhmmss  # noqa: E402
 
 KALVERO = os.environ.get("KALVERO_BIN", "build/Kalvero")
 RECEIVER = os.environ.get("KEY_RECEIVER_BIN", "build/tests/app/qt/key_receiver")
@@ -62,12 +65,12 @@ class LocaleAndClock(unittest.TestCase):
         keys, _ = self.d.wait_for_keys(3, 12)
         self.assertEqual(keys, ["7", "R", "S"])
 
-    @unittest.skipUnless(LIBFAKETIME, "libfaketime is not installed")
+    @unittest.skipUnless(FAKED_CLOCK, "libfaketime is not installed, or this is the ASan build")
     def test_spring_forward_fires_what_the_clock_skipped(self):
         # 2027-03-28 in Berlin: 02:00 becomes 03:00. One recording's stop at
         # 02:30 never occurs, another's start at 02:40 neither: both fire
         # right after the jump, not a day later.
-        clock = dict(TZ="Europe/Berlin", LD_PRELOAD=LIBFAKETIME, FAKETIME="@2027-03-28 01:59:30")
+        clock = dict(TZ="Europe/Berlin", LD_PRELOAD=FAKED_CLOCK, FAKETIME="@2027-03-28 01:59:30")
         first = self.d.start_kalvero(top=0, **clock)
         self.d.arm(first, "01:59:45", "02:30", "1")
         second = self.d.start_kalvero(top=170, **clock)
@@ -80,18 +83,41 @@ class LocaleAndClock(unittest.TestCase):
         moments = [int(ms) for ms, _ in self.d.keys()]
         self.assertLess(moments[4] - moments[1], 17000, "the jump's triggers fire at the jump, 15 s after the start")
 
-    @unittest.skipUnless(LIBFAKETIME, "libfaketime is not installed")
+    @unittest.skipUnless(FAKED_CLOCK, "libfaketime is not installed, or this is the ASan build")
     def test_fall_back_fires_nothing_twice(self):
         # 2027-10-31 in Berlin: 03:00 becomes 02:00 again, on a clock running
         # 120 times fast. The start at 02:59:45 comes twice; it fires once,
         # and the stop at 03:10 (after the second hour) ends the recording.
-        window = self.d.start_kalvero(TZ="Europe/Berlin", LD_PRELOAD=LIBFAKETIME,
+        window = self.d.start_kalvero(TZ="Europe/Berlin", LD_PRELOAD=FAKED_CLOCK,
                                       FAKETIME="@2027-10-31 02:55:00 x120")
         self.d.arm(window, "02:59:45", "03:10", "7")
         self.d.focus_receiver()
         keys, titles = self.d.wait_for_keys(3, 90, [window])
         self.assertEqual(keys, ["7", "R", "S"])
         self.assertEqual(titles[-1], "Ostrami")
+
+    @unittest.skipUnless(FAKED_CLOCK, "libfaketime is not installed, or this is the ASan build")
+    def test_recording_across_midnight(self):
+        # libfaketime moves the wall clock to just before midnight; the
+        # timer's monotonic clock stays real.
+        window = self.d.start_kalvero(LD_PRELOAD=FAKED_CLOCK, FAKETIME="@2026-12-12 23:59:52",
+                                    FAKETIME_DONT_FAKE_MONOTONIC="1")
+        self.d.arm(window, "23:59:59", "0:00:02", "5")
+        self.d.focus_receiver()
+        keys, titles = self.d.wait_for_keys(3, 15, [window])
+        self.assertEqual(keys, ["5", "R", "S"])
+        self.assertIn("Stop in 00:00:02", titles)
+        self.assertEqual(titles[-1], "Ostrami")
+
+    @unittest.skipUnless(FAKED_CLOCK, "libfaketime is not installed, or this is the ASan build")
+    def test_lent_keys_stay_readable_on_a_fast_clock(self):
+        # A hundred times faster, ticks come every 5 ms; a receiver still
+        # reads the characters typed on lent keycodes as themselves.
+        window = self.d.start_kalvero(LD_PRELOAD=FAKED_CLOCK, FAKETIME="@2026-12-12 21:45:00 x100")
+        self.d.arm(window, "22:00:00", "22:05:00", "äöü€")
+        self.d.focus_receiver()
+        keys, _ = self.d.wait_for_keys(6, 20)
+        self.assertEqual(keys, ["ä", "ö", "ü", "€", "R", "S"])
 
 
 if __name__ == "__main__":

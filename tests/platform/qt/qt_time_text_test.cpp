@@ -130,6 +130,9 @@ TEST(QtTimeText, FormatsAreReadAsFormats) {
     EXPECT_EQ(WithoutZone(QStringLiteral("h:mm:ss AP, t")), QStringLiteral("h:mm:ss AP"));
     EXPECT_EQ(WithoutZone(QStringLiteral("HH:mm:ss (t)")), QStringLiteral("HH:mm:ss"));
     EXPECT_EQ(WithoutZone(QStringLiteral("t HH:mm:ss")), QStringLiteral("HH:mm:ss"));
+    EXPECT_FALSE(QtReadsSafely(QStringLiteral("AP 'ga' h:mm:ss")));
+    EXPECT_TRUE(QtReadsSafely(QStringLiteral("h:mm:ss AP")));
+    EXPECT_TRUE(QtReadsSafely(QStringLiteral("AP h:mm:ss")));
     EXPECT_EQ(HourMinuteSeparator(QStringLiteral("HH 'h' mm")), QStringLiteral(" h "));
     EXPECT_EQ(HourMinuteSeparator(QStringLiteral("H.mm")), QStringLiteral("."));
     EXPECT_EQ(HourMinuteSeparator(QStringLiteral("HHmm")), QStringLiteral(":"));
