@@ -8,6 +8,7 @@ import os
 import subprocess
 import tempfile
 import time
+import unittest
 
 
 def find_libfaketime():
@@ -171,3 +172,42 @@ class Desktop:
     def future(self, seconds):
         """A whole second at least `seconds` ahead."""
         return datetime.datetime.now().replace(microsecond=0) + datetime.timedelta(seconds=seconds)
+
+
+def wait_for(condition, seconds=15):
+    """Polls until `condition()` gives something true, and returns that (or
+    its last answer when the time is up)."""
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        result = condition()
+        if result:
+            return result
+        time.sleep(0.05)
+    return condition()
+
+
+class DesktopTestCase(unittest.TestCase):
+    """Tests on one private X server for the class, with a fresh Desktop
+    (Kalvero instances and a key receiver) for each test."""
+
+    kalvero = os.environ.get("KALVERO_BIN", "build/Kalvero")
+    receiver = os.environ.get("KEY_RECEIVER_BIN", "build/tests/app/qt/key_receiver")
+
+    @classmethod
+    def setUpClass(cls):
+        cls.x = XServer()
+        cls.env = cls.x.env
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.x.stop()
+
+    def setUp(self):
+        self.d = Desktop(self.env, self.kalvero, self.receiver)
+
+    def tearDown(self):
+        self.d.close()
+
+    def wait_title(self, window, prefix, seconds=5):
+        """Waits until the window's title starts with `prefix`."""
+        return wait_for(lambda: self.d.xdo("getwindowname", window).startswith(prefix), seconds)

@@ -117,26 +117,21 @@ class EndToEnd(unittest.TestCase):
         with open(errors, encoding="utf-8") as said:
             self.assertIn("Kalvero: Keys not typed: no free key left to type the character U+", said.read())
 
-    def test_keys_typed_into_kalveros_own_window_are_reported(self):
-        errors = os.path.join(tempfile.mkdtemp(), "kalvero.err")
-        window = self.d.start_kalvero(stderr_path=errors)
-        start = self.d.future(3)
-        self.d.arm(window, hhmmss(start), hhmmss(start))  # the focus stays on its button
-        _, titles = self.d.wait_for_keys(1, 8, [window])
-        self.assertEqual(titles[-1], "Ostrami")
-        with open(errors, encoding="utf-8") as said:
-            self.assertIn("Kalvero: the keys went to Kalvero's own window", said.read())
-
-    def test_keys_typed_with_no_window_focused_are_reported(self):
-        errors = os.path.join(tempfile.mkdtemp(), "kalvero.err")
-        window = self.d.start_kalvero(stderr_path=errors)
-        start = self.d.future(3)
-        self.d.arm(window, hhmmss(start), hhmmss(start))
-        focus_nothing(self.env["DISPLAY"])
-        _, titles = self.d.wait_for_keys(1, 8, [window])
-        self.assertEqual(titles[-1], "Ostrami")
-        with open(errors, encoding="utf-8") as said:
-            self.assertIn("Kalvero: no window had the keyboard focus", said.read())
+    def test_keys_that_cannot_reach_the_tv_application_are_reported(self):
+        # The keys are typed all the same; the window says where they went.
+        for focus, message in ((None, "the keys went to Kalvero's own window"),  # its button keeps the focus
+                               (focus_nothing, "no window had the keyboard focus")):
+            with self.subTest(message=message):
+                errors = os.path.join(tempfile.mkdtemp(), "kalvero.err")
+                window = self.d.start_kalvero(stderr_path=errors)
+                start = self.d.future(3)
+                self.d.arm(window, hhmmss(start), hhmmss(start))
+                if focus:
+                    focus(self.env["DISPLAY"])
+                _, titles = self.d.wait_for_keys(1, 8, [window])
+                self.assertEqual(titles[-1], "Ostrami")
+                with open(errors, encoding="utf-8") as said:
+                    self.assertIn(f"Kalvero: {message}", said.read())
 
     def test_caps_lock_does_not_change_what_arrives(self):
         window = self.d.start_kalvero()

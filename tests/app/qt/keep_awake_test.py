@@ -7,16 +7,13 @@ agrees; the recording fires either way."""
 import os
 import sys
 import tempfile
-import time
 import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "tools"))
-from xdesktop import BUTTON, Desktop, XServer, hhmmss  # noqa: E402
+from xdesktop import BUTTON, DesktopTestCase, hhmmss, wait_for  # noqa: E402
 
 from private_bus import PrivateBus  # noqa: E402
 
-KALVERO = os.environ.get("KALVERO_BIN", "build/Kalvero")
-RECEIVER = os.environ.get("KEY_RECEIVER_BIN", "build/tests/app/qt/key_receiver")
 NOWHERE = "unix:path=/nonexistent/kalvero-test-bus"
 
 
@@ -27,33 +24,16 @@ def lines(path):
         return [line.rstrip("\n") for line in log]
 
 
-def wait_for(condition, seconds=10):
-    deadline = time.monotonic() + seconds
-    while time.monotonic() < deadline:
-        if condition():
-            return True
-        time.sleep(0.05)
-    return condition()
-
-
-class KeepAwake(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.x = XServer()
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.x.stop()
-
+class KeepAwake(DesktopTestCase):
     def setUp(self):
+        super().setUp()
         self.bus = PrivateBus()
         self.dir = tempfile.mkdtemp(prefix="kalvero-awake-")
         self.log = os.path.join(self.dir, "service.log")
         self.stderr = os.path.join(self.dir, "kalvero.err")
-        self.d = Desktop(self.x.env, KALVERO, RECEIVER)
 
     def tearDown(self):
-        self.d.close()
+        super().tearDown()
         self.bus.stop()
 
     def start(self, session_bus, system_bus):

@@ -6,42 +6,15 @@ Europe/Berlin, and running fast. libfaketime and AddressSanitizer cannot
 share a process: in the ASan build the faked-clock tests are skipped, and
 they run in the build with UndefinedBehaviorSanitizer alone."""
 
-import datetime
 import os
 import sys
-import time
 import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "tools"))
-from xdesktop import BUTTON, FAKED_CLOCK, START_BOX, STOP_BOX, Desktop, XServer, hhmmss  # noqa: E402
-
-KALVERO = os.environ.get("KALVERO_BIN", "build/Kalvero")
-RECEIVER = os.environ.get("KEY_RECEIVER_BIN", "build/tests/app/qt/key_receiver")
+from xdesktop import BUTTON, FAKED_CLOCK, START_BOX, STOP_BOX, DesktopTestCase, hhmmss  # noqa: E402
 
 
-class LocaleAndClock(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.x = XServer()
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.x.stop()
-
-    def setUp(self):
-        self.d = Desktop(self.x.env, KALVERO, RECEIVER)
-
-    def tearDown(self):
-        self.d.close()
-
-    def title_starts(self, window, prefix, seconds=5):
-        deadline = time.monotonic() + seconds
-        while time.monotonic() < deadline:
-            if self.d.xdo("getwindowname", window).startswith(prefix):
-                return True
-            time.sleep(0.1)
-        return False
-
+class LocaleAndClock(DesktopTestCase):
     def test_rewritten_times_arm_again_after_disable(self):
         for lang, written in (("ja_JP.UTF-8", "22時15分00秒"), ("fr_CA.UTF-8", "22 h 15 min 00 s"),
                               ("ko_KR.UTF-8", "오후 10시 15분 0초"), ("fi_FI.UTF-8", "22.15.00")):
@@ -50,11 +23,11 @@ class LocaleAndClock(unittest.TestCase):
                 self.d.arm(window, "22:15", "22:15")
                 self.assertEqual(self.d.box_text(window, START_BOX), written)
                 self.d.click(window, BUTTON)  # Disable
-                self.assertTrue(self.title_starts(window, "Ostrami"))
+                self.assertTrue(self.wait_title(window, "Ostrami"))
                 self.d.click(window, BUTTON)  # Enable, with the rewritten texts
                 self.assertEqual(self.d.box_text(window, START_BOX), written)
                 self.assertEqual(self.d.box_text(window, STOP_BOX), written)
-                self.assertTrue(self.title_starts(window, "Start in "), "armed again")
+                self.assertTrue(self.wait_title(window, "Start in "), "armed again")
                 self.assertNotIn("'", self.d.xdo("getwindowname", window))
 
     def test_a_start_written_with_todays_date_fires(self):

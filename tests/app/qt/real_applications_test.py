@@ -10,23 +10,12 @@ import re
 import subprocess
 import sys
 import tempfile
-import time
 import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "tools"))
-from xdesktop import Desktop, XServer, hhmmss  # noqa: E402
+from xdesktop import Desktop, XServer, hhmmss, wait_for  # noqa: E402
 
 KALVERO = os.environ.get("KALVERO_BIN", "build/Kalvero")
-
-
-def wait_for(condition, seconds=15):
-    deadline = time.monotonic() + seconds
-    while time.monotonic() < deadline:
-        result = condition()
-        if result:
-            return result
-        time.sleep(0.05)
-    return condition()
 
 
 def read(path, mode="r"):

@@ -12,14 +12,11 @@ plain build and in the build with UndefinedBehaviorSanitizer alone."""
 import os
 import sys
 import tempfile
-import time
 import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "tools"))
-from xdesktop import BUTTON, FAKED_CLOCK, Desktop, XServer, hhmmss  # noqa: E402
+from xdesktop import BUTTON, FAKED_CLOCK, DesktopTestCase, hhmmss  # noqa: E402
 
-KALVERO = os.environ.get("KALVERO_BIN", "build/Kalvero")
-RECEIVER = os.environ.get("KEY_RECEIVER_BIN", "build/tests/app/qt/key_receiver")
 DAYS = int(os.environ.get("KALVERO_SOAK_DAYS", "30"))
 SPEED = 17280  # a simulated day in five seconds
 
@@ -33,29 +30,7 @@ def resident_kib(pid):
 
 
 @unittest.skipUnless(FAKED_CLOCK, "libfaketime is not installed, or this is the ASan build")
-class Soak(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.x = XServer()
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.x.stop()
-
-    def setUp(self):
-        self.d = Desktop(self.x.env, KALVERO, RECEIVER)
-
-    def tearDown(self):
-        self.d.close()
-
-    def wait_title(self, window, prefix, seconds):
-        deadline = time.monotonic() + seconds
-        while time.monotonic() < deadline:
-            if self.d.xdo("getwindowname", window).startswith(prefix):
-                return True
-            time.sleep(0.02)
-        return False
-
+class Soak(DesktopTestCase):
     def test_thirty_days_one_recording_a_day(self):
         window = self.d.start_kalvero(LD_PRELOAD=FAKED_CLOCK, FAKETIME=f"@2026-12-01 12:00:00 x{SPEED}")
         pid = int(self.d.xdo("getwindowpid", window))
