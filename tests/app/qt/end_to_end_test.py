@@ -12,7 +12,7 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "tools"))
-from xdesktop import BUTTON, CHANNEL_BOX, START_BOX, STOP_BOX, Desktop, XServer, hhmmss  # noqa: E402
+from xdesktop import BUTTON, CHANNEL_BOX, START_BOX, STOP_BOX, Desktop, DesktopTestCase, XServer, hhmmss  # noqa: E402
 
 KALVERO = os.environ.get("KALVERO_BIN", "build/Kalvero")
 RECEIVER = os.environ.get("KEY_RECEIVER_BIN", "build/tests/app/qt/key_receiver")
@@ -31,22 +31,7 @@ def focus_nothing(display):
     xlib.XCloseDisplay(connection)
 
 
-class EndToEnd(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.x = XServer()
-        cls.env = cls.x.env
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.x.stop()
-
-    def setUp(self):
-        self.d = Desktop(self.env, KALVERO, RECEIVER)
-
-    def tearDown(self):
-        self.d.close()
-
+class EndToEnd(DesktopTestCase):
     def test_recording_types_channel_record_and_stop(self):
         window = self.d.start_kalvero()
         start, stop = self.d.future(3), self.d.future(5)
