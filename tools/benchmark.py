@@ -120,6 +120,24 @@ def startup_times(desktop, runs):
     return times
 
 
+def windows_figures(triggers, seconds):
+    """The Windows program under Wine, measured by a program of the
+    benchmark's own (tools/benchmark/win32_benchmark.cpp) beside it."""
+    here = os.path.dirname(os.path.abspath(__file__))
+    build = os.path.join(here, "..", "build-windows")
+    benchmark = os.path.join(build, "win32_benchmark.exe")
+    if not os.path.exists(benchmark):
+        print("Windows under Wine: not built (cmake --preset windows && cmake --build --preset windows)")
+        return
+    print(f"Windows program under Wine (trigger latency, CPU over {seconds} s, memory)")
+    kalvero = "Z:" + os.path.abspath(os.path.join(build, "Kalvero.exe"))
+    env = dict(os.environ, LANG="de_DE.UTF-8", LC_ALL="")
+    env.pop("DISPLAY", None)
+    result = subprocess.run([os.path.join(here, "wine-run"), benchmark, kalvero, str(triggers), str(seconds)],
+                            env=env, capture_output=True, text=True, timeout=600)
+    print(result.stdout.rstrip())
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__)
     parser.add_argument("--kalvero", default="build/Kalvero")
@@ -156,6 +174,7 @@ def main():
         print(f"  each extra instance  {extra:.1f} MB")
         times = run(startup_times, 5)
         print(f"Start to window mapped: median {statistics.median(times):.0f} ms (n={len(times)})")
+        windows_figures(args.triggers, args.seconds)
     finally:
         x.stop()
 
