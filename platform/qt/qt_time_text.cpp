@@ -20,11 +20,9 @@ TimeValue FromDateTime(const QDateTime& dateTime) {
 }
 
 // A form qualifies when every time written in it reads back to the same
-// second and holds the text between hours and minutes that arming looks
-// for.
-bool RoundTrips(const QLocale& locale, const QString& format) {
+// second and holds ":" or the locale's separator, which arming looks for.
+bool RoundTrips(const QLocale& locale, const QString& format, const QString& separator) {
     if (!QtReadsSafely(format)) return false;
-    const QString separator = HourMinuteSeparator(format);
     for (const int second : {0, 9 * 3600 + 5 * 60 + 7, 12 * 3600, 13 * 3600 + 1, 22 * 3600 + 15 * 60, 86399}) {
         const QTime time = QTime::fromMSecsSinceStartOfDay(second * 1000);
         const QString text = locale.toString(time, format);
@@ -40,7 +38,13 @@ QtTimeText::QtTimeText(QLocale locale)
     : locale_(std::move(locale)),
       writeLocale_(locale_),
       longTime_(WithoutZone(locale_.timeFormat(QLocale::LongFormat))),
-      shortTime_(locale_.timeFormat(QLocale::ShortFormat)) {
+      shortTime_(locale_.timeFormat(QLocale::ShortFormat)),
+      // The locale's separator is what its short form puts between hours and
+      // minutes, as plain text: ":" in most, "." in Finnish, " h " in
+      // Canadian French. Long forms may use unit words there ("時"), which
+      // would not read as a countdown.
+      separator_(HourMinuteSeparator(shortTime_).toStdString()) {
+    const QString separator = QString::fromStdString(separator_);
     // The locale's long form; its short form with seconds; hours, minutes
     // and seconds in its digits; and in plain digits, which reads anywhere.
     const std::pair<QLocale, QString> forms[] = {{locale_, longTime_},
@@ -50,14 +54,12 @@ QtTimeText::QtTimeText(QLocale locale)
     writeLocale_ = QLocale::c();
     writeFormat_ = QStringLiteral("HH:mm:ss");
     for (const auto& [written, format] : forms) {
-        if (RoundTrips(written, format)) {
+        if (RoundTrips(written, format, separator)) {
             writeLocale_ = written;
             writeFormat_ = format;
             break;
         }
     }
-    // Plain text, as it stands between hours and minutes in what we write.
-    separator_ = HourMinuteSeparator(writeFormat_).toStdString();
 }
 
 TimeValue QtTimeText::CurrentTime() {

@@ -7,6 +7,7 @@ share a process: in the ASan build the faked-clock tests are skipped, and
 they run in the build with UndefinedBehaviorSanitizer alone."""
 
 import os
+import re
 import sys
 import unittest
 
@@ -16,8 +17,10 @@ from xdesktop import BUTTON, FAKED_CLOCK, START_BOX, STOP_BOX, DesktopTestCase, 
 
 class LocaleAndClock(DesktopTestCase):
     def test_rewritten_times_arm_again_after_disable(self):
-        for lang, written in (("ja_JP.UTF-8", "22時15分00秒"), ("fr_CA.UTF-8", "22 h 15 min 00 s"),
-                              ("ko_KR.UTF-8", "오후 10시 15분 0초"), ("fi_FI.UTF-8", "22.15.00")):
+        # The locale's text, and the separator its countdown shows.
+        for lang, written, separator in (("ja_JP.UTF-8", "22:15:00", ":"),
+                                         ("fr_CA.UTF-8", "22 h 15 min 00 s", " h "),
+                                         ("ko_KR.UTF-8", "오후 10:15:00", ":"), ("fi_FI.UTF-8", "22.15.00", ".")):
             with self.subTest(lang=lang):
                 window = self.d.start_kalvero(lang)
                 self.d.arm(window, "22:15", "22:15")
@@ -28,7 +31,8 @@ class LocaleAndClock(DesktopTestCase):
                 self.assertEqual(self.d.box_text(window, START_BOX), written)
                 self.assertEqual(self.d.box_text(window, STOP_BOX), written)
                 self.assertTrue(self.wait_title(window, "Start in "), "armed again")
-                self.assertNotIn("'", self.d.xdo("getwindowname", window))
+                self.assertRegex(self.d.xdo("getwindowname", window),
+                                 rf"^Start in \d\d{re.escape(separator)}\d\d{re.escape(separator)}\d\d$")
 
     def test_a_start_written_with_todays_date_fires(self):
         window = self.d.start_kalvero("de_DE.UTF-8")
