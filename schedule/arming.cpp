@@ -46,7 +46,7 @@ void Schedule::Arm() {
         // refused like a text that cannot be read.
         ReadClock();
         const auto passed = [this](TimeValue value) {
-            return HasDate(value) && ToSeconds(wall_) - ToSeconds(value) >= ToSeconds(TriggerWindow);
+            return HasDate(value) && ToSeconds(wall_) - ToSeconds(value) >= TriggerWindowSeconds;
         };
 
         const auto start = platform_.ParseTime(window_.StartText());

@@ -9,9 +9,6 @@ namespace kalvero {
 
 namespace {
 
-// The trigger window in whole seconds (864).
-const std::int64_t TriggerWindowSeconds = ToSeconds(TriggerWindow);
-
 // A trigger fires only at or after its time and less than 0.01 day after it.
 // Compared in whole seconds, so exactly 14:24 past is reliably outside.
 bool WithinTriggerWindow(std::int64_t now, std::int64_t time) {

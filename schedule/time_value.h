@@ -23,6 +23,10 @@ inline constexpr TimeValue TriggerWindow = 0.01;
 
 inline constexpr std::int64_t SecondsPerDay = 86400;
 
+// The trigger window in whole seconds (0.01 day): schedule arithmetic
+// compares whole seconds, so exactly 14:24 past is reliably outside.
+inline constexpr std::int64_t TriggerWindowSeconds = 864;
+
 // Every time value the schedule works with passes through here, so that a
 // start read from "22:15" and the clock's 22:15:00 are the same double and
 // a difference of five minutes is exactly 300 seconds, not 299.9999.

@@ -26,6 +26,13 @@ QString RequestPath(const QDBusConnection& bus, const QString& token) {
     return PortalPath + QStringLiteral("/request/") + sender + u'/' + token;
 }
 
+// Gives back a portal request; the answer does not matter (a request the
+// desktop declined is gone already).
+void CloseRequest(const QString& handle) {
+    QDBusConnection::sessionBus().asyncCall(
+        QDBusMessage::createMethodCall(PortalService, handle, RequestInterface, QStringLiteral("Close")));
+}
+
 }  // namespace
 
 DBusKeepAwake::DBusKeepAwake(std::function<void(const std::string&)> refused) : refused_(std::move(refused)) {}
@@ -64,10 +71,7 @@ void DBusKeepAwake::PortalAnswered(QDBusPendingCallWatcher* watcher, const QStri
     const QDBusPendingReply<QDBusObjectPath> reply = *watcher;
     if (request != request_) {
         // Released before the portal replied: give back what it granted.
-        if (!reply.isError()) {
-            QDBusConnection::sessionBus().asyncCall(QDBusMessage::createMethodCall(
-                PortalService, reply.value().path(), RequestInterface, QStringLiteral("Close")));
-        }
+        if (!reply.isError()) CloseRequest(reply.value().path());
         return;
     }
     if (!reply.isError()) {
@@ -122,8 +126,7 @@ void DBusKeepAwake::StopListening() {
 void DBusKeepAwake::ClosePortalRequest() {
     if (portalHandle_.isEmpty()) return;
     StopListening();
-    QDBusConnection::sessionBus().asyncCall(
-        QDBusMessage::createMethodCall(PortalService, portalHandle_, RequestInterface, QStringLiteral("Close")));
+    CloseRequest(portalHandle_);
     portalHandle_.clear();
 }
 

@@ -27,14 +27,12 @@ public:
     std::string TimeToText(TimeValue value) const;
     std::string TimeSeparator() const { return separator_; }
 
-    // The form times are written in (a QLocale format) and the locale it is
-    // written by: the locale's long form where that reads back, else the
-    // nearest form that does.
-    const QString& WrittenForm() const { return writeFormat_; }
-
 private:
     QLocale locale_;
-    QLocale writeLocale_;  // the locale, or C where no form of its own reads back
+    // The form times are written in and the locale that writes it: the
+    // locale's long form where that reads back, else the nearest form that
+    // does (in C where no form of the locale's own does).
+    QLocale writeLocale_;
     QString writeFormat_;
     QString longTime_;     // the locale's long time form without a time zone
     QString shortTime_;

@@ -12,7 +12,8 @@ TEST(TimeValue, WholeSecondsMakeEqualTimesEqualDoubles) {
     const TimeValue clock = FromSeconds(80100);
     EXPECT_NE(parsed, clock) << "the doubles differ before normalising";
     EXPECT_EQ(ToWholeSeconds(parsed), clock);
-    EXPECT_EQ(ToSeconds(TriggerWindow), 864);
+    EXPECT_EQ(ToSeconds(TriggerWindow), TriggerWindowSeconds);
+    EXPECT_EQ(TriggerWindowSeconds, 864);
 }
 
 TEST(TimeValue, SecondOfDayDropsWholeDays) {
