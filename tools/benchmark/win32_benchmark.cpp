@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "app/win32/control_ids.h"
+#include "tests/app/win32/kalvero_process.h"
 
 namespace {
 
@@ -57,32 +57,11 @@ ULONGLONG SecondAhead(int ahead, wchar_t text[16]) {
     return second;
 }
 
-struct Kalvero {
-    PROCESS_INFORMATION process{};
-    HWND window = nullptr;
-
-    void Arm(const wchar_t* start, const wchar_t* stop) const {
-        SendMessageW(GetDlgItem(window, IdStart), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(start));
-        SendMessageW(GetDlgItem(window, IdStopp), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(stop));
-        SendMessageW(GetDlgItem(window, IdCommand1), BM_CLICK, 0, 0);
-    }
-    double CpuSeconds() const {
-        FILETIME created, ended, kernel, user;
-        GetProcessTimes(process.hProcess, &created, &ended, &kernel, &user);
-        const auto value = [](FILETIME t) { return ULARGE_INTEGER{{t.dwLowDateTime, t.dwHighDateTime}}.QuadPart; };
-        return static_cast<double>(value(kernel) + value(user)) / 1e7;
-    }
-};
-
-BOOL CALLBACK FindKalvero(HWND window, LPARAM found) {
-    auto* kalvero = reinterpret_cast<Kalvero*>(found);
-    DWORD pid = 0;
-    GetWindowThreadProcessId(window, &pid);
-    wchar_t name[32] = {};
-    GetClassNameW(window, name, 32);
-    if (pid != kalvero->process.dwProcessId || std::wstring(name) != WindowClassName) return TRUE;
-    kalvero->window = window;
-    return FALSE;
+double CpuSeconds(HANDLE process) {
+    FILETIME created, ended, kernel, user;
+    GetProcessTimes(process, &created, &ended, &kernel, &user);
+    const auto value = [](FILETIME t) { return ULARGE_INTEGER{{t.dwLowDateTime, t.dwHighDateTime}}.QuadPart; };
+    return static_cast<double>(value(kernel) + value(user)) / 1e7;
 }
 
 double Percentile(std::vector<double> values, double p) {
@@ -106,19 +85,8 @@ int wmain(int argc, wchar_t** argv) {
     const HWND receiver = CreateWindowExW(0, L"BenchmarkReceiver", L"Key receiver", WS_OVERLAPPEDWINDOW | WS_VISIBLE,
                                           0, 300, 300, 100, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
 
-    Kalvero kalvero;
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    std::wstring commandLine = L"\"" + std::wstring(argv[1]) + L"\"";
-    if (!CreateProcessW(argv[1], commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                        &kalvero.process))
-        return 1;
-    WaitForInputIdle(kalvero.process.hProcess, 10000);
-    for (int i = 0; i < 200 && !kalvero.window; ++i) {
-        EnumWindows(FindKalvero, reinterpret_cast<LPARAM>(&kalvero));
-        if (!kalvero.window) Sleep(50);
-    }
-    if (!kalvero.window) return 1;
+    const Kalvero kalvero(argv[1]);
+    if (!kalvero.Window()) return 1;
 
     // Latency: each arming fires a start (R) and, a second later, a stop (S).
     std::vector<double> latencies;
@@ -134,7 +102,7 @@ int wmain(int argc, wchar_t** argv) {
         for (int i = 0; i < 800 && arrivals.size() < 2; ++i) Pump(10);
         if (arrivals.size() < 2) {
             wchar_t title[64] = {};
-            GetWindowTextW(kalvero.window, title, 64);
+            GetWindowTextW(kalvero.Window(), title, 64);
             std::printf("keys did not arrive (%zu of 2; Kalvero's title: %ls)\n", arrivals.size(), title);
             return 1;
         }
@@ -155,18 +123,17 @@ int wmain(int argc, wchar_t** argv) {
         }
         SetForegroundWindow(receiver);
         Pump(2000);
-        const double before = kalvero.CpuSeconds();
+        const double before = CpuSeconds(kalvero.Process());
         Pump(static_cast<DWORD>(seconds) * 1000);
         std::printf("  CPU %s   %.4f %% of a core (the process alone, not wineserver)\n", armed ? "armed" : "idle ",
-                    (kalvero.CpuSeconds() - before) / seconds * 100);
+                    (CpuSeconds(kalvero.Process()) - before) / seconds * 100);
     }
 
     PROCESS_MEMORY_COUNTERS_EX memory{};
     memory.cb = sizeof memory;
-    GetProcessMemoryInfo(kalvero.process.hProcess, reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&memory),
+    GetProcessMemoryInfo(kalvero.Process(), reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&memory),
                          sizeof memory);
     std::printf("  working set %.1f MB, private %.1f MB\n", static_cast<double>(memory.WorkingSetSize) / 1048576,
                 static_cast<double>(memory.PrivateUsage) / 1048576);
-    TerminateProcess(kalvero.process.hProcess, 0);
     return 0;
 }

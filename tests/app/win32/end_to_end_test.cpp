@@ -12,6 +12,7 @@
 
 #include "app/help_text.h"
 #include "app/win32/control_ids.h"
+#include "tests/app/win32/kalvero_process.h"
 #include "app/window_layout.h"
 #include "platform/win32/wide_text.h"
 
@@ -57,70 +58,6 @@ std::wstring TimeAhead(int seconds, SYSTEMTIME* at = nullptr) {
     return text;
 }
 
-class Kalvero {
-public:
-    Kalvero() {
-        STARTUPINFOW startup{};
-        startup.cb = sizeof startup;
-        std::wstring commandLine = L"\"" + KalveroPath + L"\"";
-        if (!CreateProcessW(KalveroPath.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                            &startup, &process_))
-            return;
-        WaitForInputIdle(process_.hProcess, 10000);
-        for (int i = 0; i < 200 && !window_; ++i) {
-            EnumWindows(
-                [](HWND window, LPARAM self) -> BOOL {
-                    auto* kalvero = reinterpret_cast<Kalvero*>(self);
-                    DWORD pid = 0;
-                    GetWindowThreadProcessId(window, &pid);
-                    wchar_t name[32] = {};
-                    GetClassNameW(window, name, 32);
-                    if (pid != kalvero->process_.dwProcessId || std::wstring(name) != WindowClassName) return TRUE;
-                    kalvero->window_ = window;
-                    return FALSE;
-                },
-                reinterpret_cast<LPARAM>(this));
-            if (!window_) Sleep(50);
-        }
-    }
-    ~Kalvero() {
-        if (process_.hProcess) {
-            TerminateProcess(process_.hProcess, 0);
-            WaitForSingleObject(process_.hProcess, 5000);
-            CloseHandle(process_.hProcess);
-            CloseHandle(process_.hThread);
-        }
-    }
-
-    HWND Window() const { return window_; }
-    HWND Control(int id) const { return GetDlgItem(window_, id); }
-
-    void SetText(int id, const std::wstring& text) const {
-        SendMessageTimeoutW(Control(id), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()), SMTO_BLOCK, 5000,
-                            nullptr);
-    }
-    std::wstring Text(HWND control) const {
-        wchar_t text[1024] = {};
-        DWORD_PTR length = 0;
-        SendMessageTimeoutW(control, WM_GETTEXT, 1024, reinterpret_cast<LPARAM>(text), SMTO_BLOCK, 5000, &length);
-        return text;
-    }
-    std::wstring Text(int id) const { return Text(Control(id)); }
-    std::wstring Title() const { return Text(window_); }
-    void Click() const { SendMessageTimeoutW(Control(IdCommand1), BM_CLICK, 0, 0, SMTO_BLOCK, 5000, nullptr); }
-
-    void Arm(const std::wstring& start, const std::wstring& stop, const std::wstring& channel = L"") const {
-        SetText(IdStart, start);
-        SetText(IdChannel, channel);
-        SetText(IdStopp, stop);
-        Click();
-    }
-
-private:
-    PROCESS_INFORMATION process_{};
-    HWND window_ = nullptr;
-};
-
 class EndToEnd : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -160,7 +97,7 @@ protected:
         return titles;
     }
 
-    Kalvero kalvero_;
+    Kalvero kalvero_{KalveroPath};
     HWND receiver_ = nullptr;
 };
 
@@ -260,7 +197,7 @@ TEST_F(EndToEnd, KeepsTheComputerAwakeWhileArmed) {
 // Two instances firing in the same second type one after the other, each
 // run whole and in its own case, and leave no Shift held down.
 TEST_F(EndToEnd, TwoInstancesInTheSameSecondNeverMix) {
-    Kalvero other;
+    Kalvero other(KalveroPath);
     ASSERT_TRUE(other.Window());
     for (int trial = 0; trial < 3; ++trial) {
         SCOPED_TRACE(trial);

@@ -1,0 +1,83 @@
+// Kalvero.exe started as its own process and driven through window
+// messages, as a user's typing and clicks would drive it: for the Windows
+// end-to-end tests and the benchmark.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+#include "app/win32/control_ids.h"
+
+namespace kalvero::win32 {
+
+class Kalvero {
+public:
+    // Starts the program and waits for its window; Window() is null when
+    // it did not come.
+    explicit Kalvero(const std::wstring& path) {
+        STARTUPINFOW startup{};
+        startup.cb = sizeof startup;
+        std::wstring commandLine = L"\"" + path + L"\"";
+        if (!CreateProcessW(path.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                            &startup, &process_))
+            return;
+        WaitForInputIdle(process_.hProcess, 10000);
+        for (int i = 0; i < 200 && !window_; ++i) {
+            EnumWindows(
+                [](HWND window, LPARAM self) -> BOOL {
+                    auto* kalvero = reinterpret_cast<Kalvero*>(self);
+                    DWORD pid = 0;
+                    GetWindowThreadProcessId(window, &pid);
+                    wchar_t name[32] = {};
+                    GetClassNameW(window, name, 32);
+                    if (pid != kalvero->process_.dwProcessId || std::wstring(name) != WindowClassName) return TRUE;
+                    kalvero->window_ = window;
+                    return FALSE;
+                },
+                reinterpret_cast<LPARAM>(this));
+            if (!window_) Sleep(50);
+        }
+    }
+    Kalvero(const Kalvero&) = delete;
+    Kalvero& operator=(const Kalvero&) = delete;
+    ~Kalvero() {
+        if (process_.hProcess) {
+            TerminateProcess(process_.hProcess, 0);
+            WaitForSingleObject(process_.hProcess, 5000);
+            CloseHandle(process_.hProcess);
+            CloseHandle(process_.hThread);
+        }
+    }
+
+    HWND Window() const { return window_; }
+    HANDLE Process() const { return process_.hProcess; }
+    HWND Control(int id) const { return GetDlgItem(window_, id); }
+
+    void SetText(int id, const std::wstring& text) const {
+        SendMessageTimeoutW(Control(id), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()), SMTO_BLOCK, 5000,
+                            nullptr);
+    }
+    std::wstring Text(HWND control) const {
+        wchar_t text[1024] = {};
+        DWORD_PTR length = 0;
+        SendMessageTimeoutW(control, WM_GETTEXT, 1024, reinterpret_cast<LPARAM>(text), SMTO_BLOCK, 5000, &length);
+        return text;
+    }
+    std::wstring Text(int id) const { return Text(Control(id)); }
+    std::wstring Title() const { return Text(window_); }
+    void Click() const { SendMessageTimeoutW(Control(IdCommand1), BM_CLICK, 0, 0, SMTO_BLOCK, 5000, nullptr); }
+
+    void Arm(const std::wstring& start, const std::wstring& stop, const std::wstring& channel = L"") const {
+        SetText(IdStart, start);
+        SetText(IdChannel, channel);
+        SetText(IdStopp, stop);
+        Click();
+    }
+
+private:
+    PROCESS_INFORMATION process_{};
+    HWND window_ = nullptr;
+};
+
+}  // namespace kalvero::win32
