@@ -128,10 +128,18 @@ void RestoreUserModifiers(Display* display, const X11Keyboard& keyboard, const s
     for (KeyCode code : held) XTestFakeKeyEvent(display, code, True, CurrentTime);
 }
 
-void TypeStrokes(Display* display, const std::vector<KeyStroke>& strokes, const std::vector<KeyPlace>& places) {
-    const KeyCode shift = XKeysymToKeycode(display, XK_Shift_L);
-    const KeyCode control = XKeysymToKeycode(display, XK_Control_L);
-    const KeyCode alt = XKeysymToKeycode(display, XK_Alt_L);
+// The modifier keys come from the cached keymap too: Xlib's own lookup
+// would fetch the whole mapping again after every change of it.
+KeyCode ModifierKey(X11Keyboard& keyboard, std::uint64_t run, KeySym sym) {
+    const auto place = keyboard.Find(sym, run);
+    return place ? place->code : 0;
+}
+
+void TypeStrokes(Display* display, X11Keyboard& keyboard, std::uint64_t run, const std::vector<KeyStroke>& strokes,
+                 const std::vector<KeyPlace>& places) {
+    const KeyCode shift = ModifierKey(keyboard, run, XK_Shift_L);
+    const KeyCode control = ModifierKey(keyboard, run, XK_Control_L);
+    const KeyCode alt = ModifierKey(keyboard, run, XK_Alt_L);
     for (std::size_t i = 0; i < strokes.size(); ++i) {
         std::vector<KeyCode> hold;
         if (places[i].shifted || (strokes[i].modifiers & ShiftModifier)) hold.push_back(shift);
@@ -205,7 +213,7 @@ KeyFailure X11KeySender::TypeRun(const std::vector<Segment>& segments) {
     }
     if (!strokes.empty()) {
         const std::vector<KeyCode> held = ReleaseUserModifiers(display, keyboard);
-        TypeStrokes(display, strokes, places);
+        TypeStrokes(display, keyboard, run, strokes, places);
         RestoreUserModifiers(display, keyboard, held);
     }
     XUngrabServer(display);
