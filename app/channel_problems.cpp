@@ -31,6 +31,7 @@ std::string ChannelProblems::Text(std::string_view lineBreak) const {
     add(keysUnavailable_);
     add(notationProblem_);
     for (const std::string& failure : failures_) add(failure);
+    add(typingWay_);
     return text;
 }
 

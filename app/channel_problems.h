@@ -16,6 +16,9 @@ public:
     // as long as the program runs.
     void SetKeysUnavailable(std::string_view reason);
 
+    // How keys are typed here: not a problem, shown after them.
+    void SetTypingWay(std::string_view way) { typingWay_ = way; }
+
     // Checks the channel text as it will be typed, as the user edits it.
     void CheckChannel(std::string_view text);
 
@@ -25,10 +28,11 @@ public:
 
     bool Any() const;
 
-    // Every problem, one a line, in the order above.
+    // Every problem, one a line, in the order above, then the way of typing.
     std::string Text(std::string_view lineBreak = "\n") const;
 
 private:
+    std::string typingWay_;
     std::string keysUnavailable_;
     std::string notationProblem_;
     std::vector<std::string> failures_;

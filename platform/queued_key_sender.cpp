@@ -13,8 +13,19 @@ KeyFailure QueuedKeySender::Send(std::string_view keys) {
 
 KeyFailure QueuedKeySender::EndTick() {
     const std::vector<Segment> segments = std::exchange(pending_, {});
-    if (segments.empty()) return std::nullopt;
-    return TypeRun(segments);
+    KeyFailure failure;
+    if (!segments.empty()) failure = TypeRun(segments);
+    if (std::exchange(releaseAfterRun_, false)) ReleasePrepared();
+    return failure;
+}
+
+// The stop trigger disarms before its tick's keys are typed.
+void QueuedKeySender::Unprepare() {
+    if (pending_.empty()) {
+        ReleasePrepared();
+    } else {
+        releaseAfterRun_ = true;
+    }
 }
 
 }  // namespace kalvero

@@ -14,6 +14,7 @@ class QueuedKeySender : public KeySender {
 public:
     KeyFailure Send(std::string_view keys) final;
     KeyFailure EndTick() final;
+    void Unprepare() final;
 
     // The keys of one Send.
     using Segment = std::vector<KeyStroke>;
@@ -24,8 +25,13 @@ protected:
     // reason is part of the failure returned; the rest are typed.
     virtual KeyFailure TypeRun(const std::vector<Segment>& segments) = 0;
 
+    // Lets go of what Prepare got ready; called after the run of keys that
+    // were sent before the schedule was disarmed (the stop key).
+    virtual void ReleasePrepared() {}
+
 private:
     std::vector<Segment> pending_;
+    bool releaseAfterRun_ = false;
 };
 
 }  // namespace kalvero

@@ -19,6 +19,7 @@ void Schedule::Disarm() {
     state_.StartTime = ClearedTime;
     state_.StopTime = ClearedTime;
     state_.Armed = false;
+    platform_.Keys().Unprepare();
     platform_.Awake().Release();
     window_.SetSleepNote("", false);
 }
@@ -70,11 +71,27 @@ void Schedule::Arm() {
         state_.Armed = true;
         window_.SetButtonCaption(DisableCaption);
         window_.ClearFailure();
+        PrepareKeys();
         HoldAwake();
     } catch (...) {
         // The button answers any error with empty boxes, never a message.
         RejectArming();
     }
+}
+
+// The platform learns at arming what the triggers may type, and again when
+// the channel text changes while armed. A platform that cannot type them
+// does not stop the arming: the user is told while still at the screen.
+void Schedule::PrepareKeys() {
+    std::vector<std::string> keys;
+    if (const std::string channel = window_.ChannelText(); !channel.empty()) keys.push_back(channel);
+    keys.emplace_back(RecordKey);
+    keys.emplace_back(StopKey);
+    Report("Keys may not be typed", platform_.Keys().Prepare(keys));
+}
+
+void Schedule::ChannelEdited() {
+    if (state_.Armed) PrepareKeys();
 }
 
 // From arming until disarming the computer does not fall asleep on its idle

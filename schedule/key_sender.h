@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kalvero {
 
@@ -26,6 +27,22 @@ public:
     // back together. Returns without waiting for the receiving window to
     // handle the keys.
     virtual KeyFailure EndTick() = 0;
+
+    // The schedule was armed: `keys` are every key string its triggers may
+    // type (the channel text as it reads now, the record and stop keys).
+    // Called again whenever the channel text changes while armed. A platform
+    // that must get ready before it can type (a keymap of its own, the
+    // desktop's permission) does so now, while the user is at the screen,
+    // never at the trigger, when nobody may be. Returns why keys may not
+    // reach the TV application, or nothing.
+    virtual KeyFailure Prepare(const std::vector<std::string>& keys) {
+        (void)keys;
+        return std::nullopt;
+    }
+
+    // The schedule was disarmed: what Prepare got ready is let go once the
+    // keys already sent are typed.
+    virtual void Unprepare() {}
 
     // Where the last run went, when that cannot have been the TV
     // application: "the keys went to Kalvero's own window", "no window had

@@ -43,6 +43,8 @@ public:
     // The desktop answered a request to keep the computer awake with a
     // refusal, after Hold had returned.
     void KeepAwakeRefused(std::string_view reason);
+    // The user changed the channel text.
+    void ChannelEdited();
 
     void Arm();
     void Disarm();
@@ -52,6 +54,7 @@ public:
 
 private:
     void RejectArming();
+    void PrepareKeys();
     void HoldAwake();
     void WakeForNextTrigger();
     void ReadClock();

@@ -1,31 +1,29 @@
-// Kalvero on Linux: one window, keys typed through XTest, the computer kept
-// awake over D-Bus while armed.
+// Kalvero on Linux: one window, keys typed the way the desktop offers
+// (XTest on X11; on Wayland a virtual keyboard, the RemoteDesktop portal or
+// XTest through XWayland), the computer kept awake over D-Bus while armed.
 #include <QApplication>
 #include <cstdio>
 
 #include "app/qt/main_window.h"
+#include "app/qt/typing_choice.h"
 #include "platform/dbus/dbus_keep_awake.h"
 #include "platform/qt/qt_time_text.h"
 #include "platform/time_text_platform.h"
-#include "platform/x11/x11_key_sender.h"
 
 int main(int argc, char* argv[]) {
     const bool x11 = !qEnvironmentVariableIsEmpty("DISPLAY");
     const bool wayland = !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
     if (!x11 && !wayland && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        std::fprintf(stderr, "Kalvero: no display to show the window on (DISPLAY is not set).\n");
+        std::fprintf(stderr, "Kalvero: no display to show the window on (neither DISPLAY nor WAYLAND_DISPLAY is set).\n");
         return 1;
     }
-    // The keys go to X windows through XTest, so the window is an X client
-    // too; on a Wayland desktop that is XWayland.
-    if (x11 && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "xcb");
+    // On a Wayland desktop the window is a Wayland window; XWayland is the
+    // second choice and need not exist.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", wayland ? "wayland;xcb" : "xcb");
 
     // The keys have a display connection of their own, opened here.
-    kalvero::X11KeySender keys;
-    if (x11 && !keys.DisplayOpen() && qgetenv("QT_QPA_PLATFORM") == "xcb") {
-        std::fprintf(stderr, "Kalvero: cannot open the X display %s.\n", qgetenv("DISPLAY").constData());
-        return 1;
-    }
+    const std::unique_ptr<kalvero::DesktopKeySender> keys = kalvero::ChooseKeySender();
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Kalvero"));
@@ -35,17 +33,16 @@ int main(int argc, char* argv[]) {
     kalvero::DBusKeepAwake awake([&shown](const std::string& reason) {
         if (shown) shown->KeepAwakeRefused(reason);
     });
-    kalvero::TimeTextPlatform<kalvero::QtTimeText> platform(kalvero::QtTimeText(), keys, awake);
-    kalvero::MainWindow window(platform, [&keys, &shown] {
-        keys.Poll();
-        if (!shown->Armed()) keys.RestoreLentKeys();
-    });
+    kalvero::TimeTextPlatform<kalvero::QtTimeText> platform(kalvero::QtTimeText(), *keys, awake);
+    kalvero::MainWindow window(platform, [&keys, &shown] { keys->Tick(shown->Armed()); });
     shown = &window;
-    if (const std::string& reason = keys.Unavailable(); !reason.empty()) {
+    std::fprintf(stderr, "Kalvero: %s\n", keys->Way().c_str());
+    window.SetTypingWay(QString::fromStdString(keys->Way()));
+    if (const std::string& reason = keys->Unavailable(); !reason.empty()) {
         std::fprintf(stderr, "Kalvero: keys cannot be typed: %s\n", reason.c_str());
         window.SetKeysUnavailable(QString::fromStdString(reason));
     }
     window.show();
-    if (QGuiApplication::platformName() == QStringLiteral("xcb")) keys.SetOwnWindow(window.winId());
+    if (QGuiApplication::platformName() == QStringLiteral("xcb")) keys->SetOwnWindow(window.winId());
     return QApplication::exec();
 }

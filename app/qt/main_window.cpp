@@ -52,6 +52,7 @@ MainWindow::MainWindow(PlatformOperations& platform, std::function<void()> befor
     connect(channel_, &QLineEdit::textChanged, this, [this](const QString& text) {
         channelProblems_.CheckChannel(text.toStdString());
         ShowChannelProblems();
+        schedule_.ChannelEdited();
     });
 
     schedule_.Load();
@@ -119,6 +120,11 @@ void MainWindow::ShowChannelProblems() {
     channel_->setToolTip(ToQString(channelProblems_.Text()));
     channel_->setStyleSheet(any ? QStringLiteral("QLineEdit { background: #ffd0d0; }") : QString());
     channel_->setProperty("problem", any);
+}
+
+void MainWindow::SetTypingWay(const QString& way) {
+    channelProblems_.SetTypingWay(way.toStdString());
+    ShowChannelProblems();
 }
 
 void MainWindow::SetKeysUnavailable(const QString& reason) {

@@ -26,6 +26,8 @@ public:
 
     // Shown on the channel box for as long as the program runs.
     void SetKeysUnavailable(const QString& reason);
+    // How keys are typed, in the channel box's tooltip.
+    void SetTypingWay(const QString& way);
     bool Armed() const { return schedule_.State().Armed; }
     // The desktop refused to keep the computer awake, after being asked.
     void KeepAwakeRefused(const std::string& reason) { schedule_.KeepAwakeRefused(reason); }

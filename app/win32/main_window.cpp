@@ -230,6 +230,7 @@ LRESULT MainWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             } else if (LOWORD(wParam) == IdChannel && HIWORD(wParam) == EN_CHANGE) {
                 channelProblems_.CheckChannel(ChannelText());
                 ShowChannelProblems();
+                schedule_.ChannelEdited();
             }
             return 0;
         case WM_CTLCOLOREDIT:

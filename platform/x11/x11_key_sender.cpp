@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "platform/key_notation.h"
+#include "platform/keysym.h"
 #include "platform/x11/x11_keyboard.h"
 
 namespace kalvero {
@@ -32,53 +33,6 @@ int lastXError = 0;
 int RecordXError(Display*, XErrorEvent* event) {
     lastXError = event->error_code;
     return 0;
-}
-
-KeySym NamedKeySym(NamedKey key) {
-    switch (key) {
-        case NamedKey::Enter: return XK_Return;
-        case NamedKey::Tab: return XK_Tab;
-        case NamedKey::Escape: return XK_Escape;
-        case NamedKey::Backspace: return XK_BackSpace;
-        case NamedKey::Delete: return XK_Delete;
-        case NamedKey::Insert: return XK_Insert;
-        case NamedKey::Home: return XK_Home;
-        case NamedKey::End: return XK_End;
-        case NamedKey::PageUp: return XK_Prior;
-        case NamedKey::PageDown: return XK_Next;
-        case NamedKey::Up: return XK_Up;
-        case NamedKey::Down: return XK_Down;
-        case NamedKey::Left: return XK_Left;
-        case NamedKey::Right: return XK_Right;
-        case NamedKey::Space: return XK_space;
-        case NamedKey::F1: return XK_F1;
-        case NamedKey::F2: return XK_F2;
-        case NamedKey::F3: return XK_F3;
-        case NamedKey::F4: return XK_F4;
-        case NamedKey::F5: return XK_F5;
-        case NamedKey::F6: return XK_F6;
-        case NamedKey::F7: return XK_F7;
-        case NamedKey::F8: return XK_F8;
-        case NamedKey::F9: return XK_F9;
-        case NamedKey::F10: return XK_F10;
-        case NamedKey::F11: return XK_F11;
-        case NamedKey::F12: return XK_F12;
-        case NamedKey::F13: return XK_F13;
-        case NamedKey::F14: return XK_F14;
-        case NamedKey::F15: return XK_F15;
-        case NamedKey::F16: return XK_F16;
-        case NamedKey::Character: break;
-    }
-    return NoSymbol;
-}
-
-// Latin-1 characters are their own keysyms; every other Unicode character
-// has one at 0x1000000 plus its code point.
-KeySym KeySymOf(const KeyStroke& stroke) {
-    if (stroke.named != NamedKey::Character) return NamedKeySym(stroke.named);
-    const char32_t c = stroke.character;
-    if (c <= 0xFF) return c;
-    return 0x01000000 | c;
 }
 
 bool IsPressed(const char keys[32], KeyCode code) { return keys[code / 8] & (1 << (code % 8)); }
@@ -154,7 +108,8 @@ void TypeStrokes(Display* display, X11Keyboard& keyboard, std::uint64_t run, con
 
 }  // namespace
 
-X11KeySender::X11KeySender(const char* displayName) : x_(std::make_unique<Connection>()) {
+X11KeySender::X11KeySender(const char* displayName, bool xwayland)
+    : x_(std::make_unique<Connection>()), xwayland_(xwayland) {
     XSetErrorHandler(RecordXError);
     x_->display = XOpenDisplay(displayName);
     if (!x_->display) {
@@ -182,6 +137,16 @@ bool X11KeySender::DisplayOpen() const { return x_->display != nullptr; }
 
 void X11KeySender::Poll() {
     if (x_->keyboard) x_->keyboard->ReadEvents();
+}
+
+std::string X11KeySender::Way() const {
+    if (xwayland_) return "Keys are typed through XTest on XWayland: they reach X applications only.";
+    return "Keys are typed through XTest.";
+}
+
+void X11KeySender::Tick(bool armed) {
+    Poll();
+    if (!armed) RestoreLentKeys();
 }
 
 void X11KeySender::RestoreLentKeys() {

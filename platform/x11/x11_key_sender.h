@@ -7,14 +7,16 @@
 #include <string>
 #include <vector>
 
-#include "platform/queued_key_sender.h"
+#include "platform/desktop_key_sender.h"
 
 namespace kalvero {
 
-class X11KeySender : public QueuedKeySender {
+class X11KeySender : public DesktopKeySender {
 public:
     // Opens its own connection to the display (DISPLAY when empty).
-    explicit X11KeySender(const char* displayName = nullptr);
+    // `xwayland`: the display is a Wayland desktop's XWayland, whose keys
+    // reach X applications only.
+    explicit X11KeySender(const char* displayName = nullptr, bool xwayland = false);
     ~X11KeySender() override;
     X11KeySender(const X11KeySender&) = delete;
     X11KeySender& operator=(const X11KeySender&) = delete;
@@ -22,8 +24,8 @@ public:
     // Whether the X display could be opened at all.
     bool DisplayOpen() const;
 
-    // Empty when keys can be typed; otherwise why not.
-    const std::string& Unavailable() const { return unavailable_; }
+    const std::string& Unavailable() const override { return unavailable_; }
+    std::string Way() const override;
 
     // Keycodes lent to characters the layout lacks stay lent while the
     // program is armed, so a slow receiver still reads its character; they
@@ -34,8 +36,11 @@ public:
     // nothing piles up between runs.
     void Poll();
 
+    // Polls, and gives lent keycodes back once disarmed.
+    void Tick(bool armed) override;
+
     // Kalvero's own window, which keys should not go to.
-    void SetOwnWindow(unsigned long window) { ownWindow_ = window; }
+    void SetOwnWindow(unsigned long window) override { ownWindow_ = window; }
 
     std::optional<std::string> Misdirected() override { return misdirected_; }
 
@@ -45,6 +50,7 @@ private:
     struct Connection;
     std::unique_ptr<Connection> x_;
     std::string unavailable_;
+    bool xwayland_ = false;
     unsigned long ownWindow_ = 0;
     std::optional<std::string> misdirected_;
 };

@@ -1,0 +1,51 @@
+#include "app/qt/typing_choice.h"
+
+#include <cstdlib>
+#include <string>
+
+#include "platform/virtual_keyboard/virtual_keyboard_key_sender.h"
+#include "platform/x11/x11_key_sender.h"
+
+namespace kalvero {
+
+namespace {
+
+bool Set(const char* name) {
+    const char* value = std::getenv(name);
+    return value && *value;
+}
+
+// Stands in when no way of typing is offered, and says why.
+class NoKeySender : public DesktopKeySender {
+public:
+    explicit NoKeySender(std::string why) : why_(std::move(why)) {}
+    const std::string& Unavailable() const override { return why_; }
+    std::string Way() const override { return "Keys cannot be typed on this desktop."; }
+
+private:
+    KeyFailure TypeRun(const std::vector<Segment>&) override { return why_; }
+    std::string why_;
+};
+
+}  // namespace
+
+std::unique_ptr<DesktopKeySender> ChooseKeySender() {
+    const std::string forced = Set("KALVERO_KEYS") ? std::getenv("KALVERO_KEYS") : "";
+    const bool wayland = Set("WAYLAND_DISPLAY");
+    if (forced == "xtest" || (forced.empty() && !wayland))
+        return std::make_unique<X11KeySender>(nullptr, wayland);
+
+    auto virtualKeyboard = std::make_unique<VirtualKeyboardKeySender>();
+    if (forced == "virtual-keyboard" || virtualKeyboard->Unavailable().empty()) return virtualKeyboard;
+    std::string why = virtualKeyboard->Unavailable();
+    virtualKeyboard.reset();
+
+    if (Set("DISPLAY")) {
+        auto xwayland = std::make_unique<X11KeySender>(nullptr, true);
+        if (xwayland->Unavailable().empty()) return xwayland;
+        why += "; " + xwayland->Unavailable();
+    }
+    return std::make_unique<NoKeySender>(why);
+}
+
+}  // namespace kalvero

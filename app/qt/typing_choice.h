@@ -1,0 +1,17 @@
+// How keys are typed on this Linux desktop, chosen when the program starts.
+#pragma once
+
+#include <memory>
+
+#include "platform/desktop_key_sender.h"
+
+namespace kalvero {
+
+// Without WAYLAND_DISPLAY: XTest. On Wayland, the first the desktop offers
+// of: a virtual keyboard, the RemoteDesktop portal, XTest through XWayland
+// (X applications only). KALVERO_KEYS=xtest, virtual-keyboard or portal
+// picks one whatever the desktop offers, to try another way when the chosen
+// one does not reach the TV application.
+std::unique_ptr<DesktopKeySender> ChooseKeySender();
+
+}  // namespace kalvero

@@ -1,0 +1,39 @@
+// Keeps the runs of keys of several Kalvero instances apart on Wayland, where
+// no server grab does it: a run is typed while holding an exclusive lock on
+// one file that every instance of the user opens.
+#pragma once
+
+#include <string>
+
+namespace kalvero {
+
+class TypingLock {
+public:
+    // The lock file: kalvero-typing.lock in XDG_RUNTIME_DIR (else /tmp, named
+    // with the user's id).
+    TypingLock();
+    explicit TypingLock(std::string path) : path_(std::move(path)) {}
+
+    // Held for as long as the Run lives. If the lock cannot be had within
+    // two seconds (an instance stopped while holding it), the run goes ahead
+    // without it: late keys are worse than interleaved ones.
+    class Run {
+    public:
+        explicit Run(const TypingLock& lock);
+        ~Run();
+        Run(const Run&) = delete;
+        Run& operator=(const Run&) = delete;
+        bool Held() const { return held_; }
+
+    private:
+        int fd_ = -1;
+        bool held_ = false;
+    };
+
+    const std::string& Path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+}  // namespace kalvero

@@ -1,0 +1,37 @@
+// Types for the Wayland tests as a user at the keyboard would: each line of
+// standard input, in the key notation, through one virtual keyboard made at
+// the start with every printable ASCII character and the characters of the
+// first argument, so no key waits for a new layout. Answers each line with
+// "typed" or the reason it was not.
+#include <cstdio>
+#include <iostream>
+#include <string>
+
+#include "platform/virtual_keyboard/virtual_keyboard_key_sender.h"
+
+int main(int argc, char* argv[]) {
+    kalvero::VirtualKeyboardKeySender keys;
+    if (!keys.Unavailable().empty()) {
+        std::fprintf(stderr, "typist: %s\n", keys.Unavailable().c_str());
+        return 1;
+    }
+    std::string characters;
+    for (char c = ' '; c <= '~'; ++c) {
+        if (c != '{' && c != '}' && c != '+' && c != '^' && c != '%' && c != '~' && c != '(' && c != ')')
+            characters += c;
+    }
+    if (argc > 1) characters += argv[1];
+    if (const auto failure = keys.Prepare({characters, "{TAB}{ENTER}{BACKSPACE}{LEFT}{RIGHT}{HOME}{END}"})) {
+        std::fprintf(stderr, "typist: %s\n", failure->c_str());
+        return 1;
+    }
+    std::printf("ready\n");
+    std::fflush(stdout);
+    for (std::string line; std::getline(std::cin, line);) {
+        auto failure = keys.Send(line);
+        if (!failure) failure = keys.EndTick();
+        std::printf("%s\n", failure ? failure->c_str() : "typed");
+        std::fflush(stdout);
+    }
+    return 0;
+}
