@@ -16,11 +16,8 @@ int main(int argc, char* argv[]) {
         return 1;
     }
     std::string characters;
-    for (char c = ' '; c <= '~'; ++c) {
-        if (c != '{' && c != '}' && c != '+' && c != '^' && c != '%' && c != '~' && c != '(' && c != ')')
-            characters += c;
-    }
-    if (argc > 1) characters += argv[1];
+    for (char c = ' '; c <= '~'; ++c) characters += std::string("{") + c + "}";
+    if (argc > 1) characters += argv[1];  // letters beyond ASCII: no notation in them
     if (const auto failure = keys.Prepare({characters, "{TAB}{ENTER}{BACKSPACE}{LEFT}{RIGHT}{HOME}{END}"})) {
         std::fprintf(stderr, "typist: %s\n", failure->c_str());
         return 1;
