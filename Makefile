@@ -7,11 +7,12 @@
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
 BUILD_PACKAGES := cmake ninja-build g++ make pkg-config googletest libgtest-dev libgmock-dev \
-	qt6-base-dev libxtst-dev libx11-dev fonts-liberation
+	qt6-base-dev libxtst-dev libxi-dev libx11-dev libwayland-dev libxkbcommon-dev fonts-liberation
 TEST_PACKAGES := xvfb xauth xdotool xclip faketime x11-utils x11-xserver-utils imagemagick python3 \
 	dbus-daemon dbus-bin xdg-desktop-portal python3-dbus python3-gi \
 	lintian appstream desktop-file-utils dpkg-dev file \
-	openbox xterm mpv mousepad
+	openbox xterm mpv mousepad \
+	sway xwayland qt6-wayland
 # The window on a Wayland desktop without XWayland.
 RUN_PACKAGES := qt6-wayland
 WINDOWS_PACKAGES := g++-mingw-w64-x86-64 wine wine64 locales python3
@@ -50,7 +51,7 @@ build: deps-linux
 run: build
 	$(call install_missing,$(RUN_PACKAGES))
 	@if [ -z "$$DISPLAY$$WAYLAND_DISPLAY" ]; then \
-		echo "Kalvero needs a desktop session to show its window (DISPLAY is not set)."; exit 1; \
+		echo "Kalvero needs a desktop session to show its window (neither DISPLAY nor WAYLAND_DISPLAY is set)."; exit 1; \
 	fi
 	./build/Kalvero
 

@@ -9,6 +9,7 @@
 #include "platform/dbus/dbus_keep_awake.h"
 #include "platform/qt/qt_time_text.h"
 #include "platform/time_text_platform.h"
+#include "platform/x11/x11_key_sender.h"
 
 int main(int argc, char* argv[]) {
     const bool x11 = !qEnvironmentVariableIsEmpty("DISPLAY");
@@ -22,14 +23,30 @@ int main(int argc, char* argv[]) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", wayland ? "wayland;xcb" : "xcb");
 
-    // The keys have a display connection of their own, opened here.
-    const std::unique_ptr<kalvero::DesktopKeySender> keys = kalvero::ChooseKeySender();
+    // The keys have a display connection of their own. On X11 it is opened
+    // before the window's, so a display that cannot be opened is reported
+    // here rather than by Qt's abort.
+    kalvero::MainWindow* shown = nullptr;
+    const auto refused = [&shown](const std::string& why) {
+        if (shown) shown->ReportFailure("Keys will not be typed: " + why);
+    };
+    std::unique_ptr<kalvero::DesktopKeySender> keys;
+    if (!wayland) {
+        auto xtest = std::make_unique<kalvero::X11KeySender>();
+        if (!xtest->DisplayOpen() && qgetenv("QT_QPA_PLATFORM") == "xcb") {
+            std::fprintf(stderr, "Kalvero: cannot open the X display %s.\n", qgetenv("DISPLAY").constData());
+            return 1;
+        }
+        keys = std::move(xtest);
+    }
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Kalvero"));
     QApplication::setDesktopFileName(QStringLiteral("io.github.kalvero.Kalvero"));
+    // On Wayland, the portal among the ways of typing speaks D-Bus, which
+    // needs the application first.
+    if (!keys || qEnvironmentVariableIsSet("KALVERO_KEYS")) keys = kalvero::ChooseKeySender(refused);
 
-    kalvero::MainWindow* shown = nullptr;
     kalvero::DBusKeepAwake awake([&shown](const std::string& reason) {
         if (shown) shown->KeepAwakeRefused(reason);
     });

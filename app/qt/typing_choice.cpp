@@ -3,7 +3,9 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/portal/portal_key_sender.h"
 #include "platform/virtual_keyboard/virtual_keyboard_key_sender.h"
+#include "platform/wayland/seat_layout.h"
 #include "platform/x11/x11_key_sender.h"
 
 namespace kalvero {
@@ -29,7 +31,7 @@ private:
 
 }  // namespace
 
-std::unique_ptr<DesktopKeySender> ChooseKeySender() {
+std::unique_ptr<DesktopKeySender> ChooseKeySender(std::function<void(const std::string&)> refused) {
     const std::string forced = Set("KALVERO_KEYS") ? std::getenv("KALVERO_KEYS") : "";
     const bool wayland = Set("WAYLAND_DISPLAY");
     if (forced == "xtest" || (forced.empty() && !wayland))
@@ -39,6 +41,13 @@ std::unique_ptr<DesktopKeySender> ChooseKeySender() {
     if (forced == "virtual-keyboard" || virtualKeyboard->Unavailable().empty()) return virtualKeyboard;
     std::string why = virtualKeyboard->Unavailable();
     virtualKeyboard.reset();
+
+    // The portal types in the user's layout, which a Wayland client can read.
+    auto layout = std::make_shared<SeatLayout>();
+    auto portal = std::make_unique<PortalKeySender>(std::move(refused), layout->Known() ? layout : nullptr);
+    if (forced == "portal" || portal->Unavailable().empty()) return portal;
+    why += "; " + portal->Unavailable();
+    portal.reset();
 
     if (Set("DISPLAY")) {
         auto xwayland = std::make_unique<X11KeySender>(nullptr, true);

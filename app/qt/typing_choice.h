@@ -1,7 +1,9 @@
 // How keys are typed on this Linux desktop, chosen when the program starts.
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <string>
 
 #include "platform/desktop_key_sender.h"
 
@@ -11,7 +13,8 @@ namespace kalvero {
 // of: a virtual keyboard, the RemoteDesktop portal, XTest through XWayland
 // (X applications only). KALVERO_KEYS=xtest, virtual-keyboard or portal
 // picks one whatever the desktop offers, to try another way when the chosen
-// one does not reach the TV application.
-std::unique_ptr<DesktopKeySender> ChooseKeySender();
+// one does not reach the TV application. `refused` hears of a refusal
+// that comes after the arming (the user declined the portal's question).
+std::unique_ptr<DesktopKeySender> ChooseKeySender(std::function<void(const std::string&)> refused);
 
 }  // namespace kalvero

@@ -1,7 +1,6 @@
 #include "platform/virtual_keyboard/virtual_keyboard_key_sender.h"
 
 #include <fcntl.h>
-#include <poll.h>
 #include <sys/mman.h>
 #include <unistd.h>
 #include <wayland-client.h>
@@ -12,6 +11,7 @@
 #include "platform/keysym.h"
 #include "platform/virtual_keyboard/own_keymap.h"
 #include "platform/wayland/typing_lock.h"
+#include "platform/wayland/wayland_events.h"
 #include "virtual-keyboard-unstable-v1-client-protocol.h"
 
 namespace kalvero {
@@ -109,17 +109,7 @@ VirtualKeyboardKeySender::VirtualKeyboardKeySender() : wayland_(std::make_unique
 VirtualKeyboardKeySender::~VirtualKeyboardKeySender() = default;
 
 void VirtualKeyboardKeySender::Tick(bool) {
-    wl_display* display = wayland_->display;
-    if (!display || wayland_->Broken()) return;
-    while (wl_display_prepare_read(display) != 0) wl_display_dispatch_pending(display);
-    wl_display_flush(display);
-    pollfd ready = {wl_display_get_fd(display), POLLIN, 0};
-    if (poll(&ready, 1, 0) > 0) {
-        wl_display_read_events(display);
-    } else {
-        wl_display_cancel_read(display);
-    }
-    wl_display_dispatch_pending(display);
+    if (wayland_->display && !wayland_->Broken()) ReadWithoutWaiting(wayland_->display);
 }
 
 KeyFailure VirtualKeyboardKeySender::Prepare(const std::vector<std::string>& keys) {

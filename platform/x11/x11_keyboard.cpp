@@ -1,14 +1,43 @@
 #include "platform/x11/x11_keyboard.h"
 
+#include <X11/extensions/XInput2.h>
+
 #include <algorithm>
+#include <cstring>
 
 namespace kalvero {
 
-X11Keyboard::X11Keyboard(Display* display) : display_(display) {
+namespace {
+
+// The XTest keyboard attached to the core keyboard, found through XInput 2;
+// the core keyboard itself where there is none.
+unsigned FindXTestKeyboard(Display* display) {
+    int opcode, event, error, major = 2, minor = 0;
+    if (!XQueryExtension(display, "XInputExtension", &opcode, &event, &error) ||
+        XIQueryVersion(display, &major, &minor) != Success)
+        return XkbUseCoreKbd;
+    int count = 0;
+    XIDeviceInfo* devices = XIQueryDevice(display, XIAllDevices, &count);
+    unsigned found = XkbUseCoreKbd;
+    for (int i = 0; i < count; ++i) {
+        if (devices[i].use == XISlaveKeyboard && std::strstr(devices[i].name, "XTEST") &&
+            std::strstr(devices[i].name, "Virtual core"))
+            found = static_cast<unsigned>(devices[i].deviceid);
+    }
+    XIFreeDeviceInfo(devices);
+    return found;
+}
+
+}  // namespace
+
+X11Keyboard::X11Keyboard(Display* display) : display_(display), xtestKeyboard_(FindXTestKeyboard(display)) {
     int opcode, error, major = XkbMajorVersion, minor = XkbMinorVersion;
     XkbQueryExtension(display_, &opcode, &xkbEventBase_, &error, &major, &minor);
-    const unsigned events = XkbMapNotifyMask | XkbNewKeyboardNotifyMask | XkbStateNotifyMask;
-    XkbSelectEvents(display_, XkbUseCoreKbd, events, events);
+    // The group and the locks are the core keyboard's; the keymap is the
+    // XTest keyboard's.
+    XkbSelectEvents(display_, XkbUseCoreKbd, XkbStateNotifyMask, XkbStateNotifyMask);
+    const unsigned mapEvents = XkbMapNotifyMask | XkbNewKeyboardNotifyMask;
+    XkbSelectEvents(display_, xtestKeyboard_, mapEvents, mapEvents);
     XkbStateRec state{};
     XkbGetState(display_, XkbUseCoreKbd, &state);
     group_ = state.group;
@@ -40,16 +69,18 @@ void X11Keyboard::ReadEvents() {
     while (XPending(display_)) {
         XEvent event;
         XNextEvent(display_, &event);
+        // A change of the keymap comes as an XKB event from the XTest
+        // keyboard; the core one's also tells when the core keyboard
+        // switches between devices with different keymaps (XWayland).
         if (event.type == MappingNotify) {
-            if (event.xmapping.request == MappingKeyboard) {
-                NoteMappingChange(event.xmapping.first_keycode, event.xmapping.count);
-            } else {
-                stale_ = true;  // the modifier map
-            }
+            if (event.xmapping.request == MappingModifier) stale_ = true;
             continue;
         }
         if (event.type != xkbEventBase_) continue;
         const auto& xkb = reinterpret_cast<const XkbEvent&>(event);
+        if (xkb.any.xkb_type != XkbStateNotify && xkb.any.device != xtestKeyboard_ &&
+            xtestKeyboard_ != XkbUseCoreKbd)
+            continue;
         switch (xkb.any.xkb_type) {
             case XkbStateNotify:
                 group_ = xkb.state.group;
@@ -71,7 +102,7 @@ bool X11Keyboard::Ready() {
     if (!stale_ && keymap_) return true;
     if (keymap_) XkbFreeKeyboard(keymap_, 0, True);
     if (modifierMap_) XFreeModifiermap(modifierMap_);
-    keymap_ = XkbGetMap(display_, XkbKeyTypesMask | XkbKeySymsMask, XkbUseCoreKbd);
+    keymap_ = XkbGetMap(display_, XkbKeyTypesMask | XkbKeySymsMask, xtestKeyboard_);
     modifierMap_ = XGetModifierMapping(display_);
     // Whatever we lent is in the fresh keymap; what another client changed
     // there is no longer ours to give back.

@@ -62,6 +62,10 @@ private:
     void NoteMappingChange(int first, int count);
 
     Display* display_;
+    // The keyboard XTest types on. Its keymap is the one our keys are read
+    // with: on XWayland it is not the core keyboard's, which follows the
+    // desktop's keyboard.
+    unsigned xtestKeyboard_ = XkbUseCoreKbd;
     int xkbEventBase_ = 0;
     XkbDescPtr keymap_ = nullptr;
     XModifierKeymap* modifierMap_ = nullptr;

@@ -25,13 +25,20 @@ BUS_CONFIG = """<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Config
 </busconfig>
 """
 
-# The portal finds its backends through files like this one; it takes the
-# one whose UseIn names the desktop in XDG_CURRENT_DESKTOP.
+# The portal finds its backends through files like these; for each
+# interface it takes the one whose UseIn names the desktop in
+# XDG_CURRENT_DESKTOP.
 PORTAL_FILE = """[portal]
-DBusName=org.freedesktop.impl.portal.KalveroTest
-Interfaces=org.freedesktop.impl.portal.Inhibit;
+DBusName={name}
+Interfaces={interface};
 UseIn=kalvero-test
 """
+BACKENDS = {
+    "inhibit": ("inhibit_backend.py", "org.freedesktop.impl.portal.KalveroTest",
+                "org.freedesktop.impl.portal.Inhibit"),
+    "remote_desktop": ("remote_desktop_backend.py", "org.freedesktop.impl.portal.KalveroRemoteDesktopTest",
+                       "org.freedesktop.impl.portal.RemoteDesktop"),
+}
 
 
 class PrivateBus:
@@ -74,17 +81,19 @@ class PrivateBus:
             time.sleep(0.05)
         raise RuntimeError(f"{command[-1]} did not take the name {owns}")
 
-    def start_portal(self, log, decline=False):
-        """The real xdg-desktop-portal, with the test's Inhibit backend."""
+    def start_portal(self, log, decline=False, backend="inhibit", mode=None):
+        """The real xdg-desktop-portal, with one backend of the tests: the
+        Inhibit one, or the RemoteDesktop one. `mode` tells the backend how
+        to answer ("grant" unless `decline`)."""
+        script, name, interface = BACKENDS[backend]
         portals = os.path.join(self.dir, "portals")
         os.makedirs(portals, exist_ok=True)
         with open(os.path.join(portals, "kalvero-test.portal"), "w") as out:
-            out.write(PORTAL_FILE)
+            out.write(PORTAL_FILE.format(name=name, interface=interface))
         env = dict(os.environ, DBUS_SESSION_BUS_ADDRESS=self.address, SERVICE_LOG=log,
-                   BACKEND_MODE="decline" if decline else "grant")
+                   BACKEND_MODE=mode or ("decline" if decline else "grant"))
         env.pop("DISPLAY", None)
-        self.start([SYSTEM_PYTHON, os.path.join(HERE, "services", "inhibit_backend.py")],
-                   "org.freedesktop.impl.portal.KalveroTest", env)
+        self.start([SYSTEM_PYTHON, os.path.join(HERE, "services", script)], name, env)
         # The portal exports its interfaces before it takes its name.
         self.start([PORTAL], "org.freedesktop.portal.Desktop",
                    dict(env, XDG_DESKTOP_PORTAL_DIR=portals, XDG_CURRENT_DESKTOP="kalvero-test"))

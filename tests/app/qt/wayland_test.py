@@ -157,8 +157,10 @@ class OnSway(unittest.TestCase):
 
     def test_xtest_through_xwayland_says_it_reaches_x_applications_only(self):
         window, errors = self.start_kalvero(KALVERO_KEYS="xtest")
-        log = self.record(window, "9", "xwayland")
-        self.assertEqual(log.wait(3), ["9", "R", "S"])
+        # A character the layout lacks borrows a keycode, on the keyboard
+        # XTest types with.
+        log = self.record(window, "9€", "xwayland")
+        self.assertEqual(log.wait(4), ["9", "€", "R", "S"])
         errors.seek(0)
         self.assertIn("XWayland: they reach X applications only", errors.read())
 

@@ -1,0 +1,146 @@
+#include "platform/wayland/seat_layout.h"
+
+#include <sys/mman.h>
+#include <unistd.h>
+#include <wayland-client.h>
+#include <xkbcommon/xkbcommon.h>
+
+#include <cstring>
+#include <map>
+#include <set>
+
+#include "platform/keysym.h"
+#include "platform/wayland/wayland_events.h"
+
+namespace kalvero {
+
+struct SeatLayout::Keyboard {
+    wl_display* display = nullptr;
+    wl_registry* registry = nullptr;
+    wl_seat* seat = nullptr;
+    wl_keyboard* keyboard = nullptr;
+    xkb_context* context = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
+    // Every keysym the layout types, and the character each types.
+    std::set<std::uint32_t> keysyms;
+    std::map<char32_t, std::uint32_t> characters;
+    bool known = false;
+
+    ~Keyboard() {
+        if (keyboard) wl_keyboard_destroy(keyboard);
+        if (seat) wl_seat_destroy(seat);
+        if (registry) wl_registry_destroy(registry);
+        if (display) wl_display_disconnect(display);
+        if (context) xkb_context_unref(context);
+    }
+
+    void Read(xkb_keymap* keymap) {
+        keysyms.clear();
+        characters.clear();
+        known = keymap != nullptr;
+        if (!keymap) return;
+        for (xkb_keycode_t code = xkb_keymap_min_keycode(keymap); code <= xkb_keymap_max_keycode(keymap); ++code) {
+            for (xkb_layout_index_t group = 0; group < xkb_keymap_num_layouts_for_key(keymap, code); ++group) {
+                for (xkb_level_index_t level = 0; level < xkb_keymap_num_levels_for_key(keymap, code, group);
+                     ++level) {
+                    const xkb_keysym_t* syms = nullptr;
+                    const int count = xkb_keymap_key_get_syms_by_level(keymap, code, group, level, &syms);
+                    for (int i = 0; i < count; ++i) {
+                        keysyms.insert(syms[i]);
+                        if (const char32_t c = xkb_keysym_to_utf32(syms[i])) characters.emplace(c, syms[i]);
+                    }
+                }
+            }
+        }
+        xkb_keymap_unref(keymap);
+    }
+
+    static void Global(void* data, wl_registry* registry, std::uint32_t name, const char* interface, std::uint32_t) {
+        auto* self = static_cast<Keyboard*>(data);
+        if (std::strcmp(interface, wl_seat_interface.name) == 0 && !self->seat) {
+            self->seat = static_cast<wl_seat*>(wl_registry_bind(registry, name, &wl_seat_interface, 1));
+            static const wl_seat_listener listener = {Capabilities, nullptr};
+            wl_seat_add_listener(self->seat, &listener, self);
+        }
+    }
+    static void GlobalRemove(void*, wl_registry*, std::uint32_t) {}
+
+    static void Capabilities(void* data, wl_seat* seat, std::uint32_t capabilities) {
+        auto* self = static_cast<Keyboard*>(data);
+        if ((capabilities & WL_SEAT_CAPABILITY_KEYBOARD) && !self->keyboard) {
+            self->keyboard = wl_seat_get_keyboard(seat);
+            static const wl_keyboard_listener listener = {Keymap, Enter, Leave, Key, Modifiers, RepeatInfo};
+            wl_keyboard_add_listener(self->keyboard, &listener, self);
+        }
+    }
+
+    // The layout comes as a file to map, at once and whenever it changes.
+    static void Keymap(void* data, wl_keyboard*, std::uint32_t format, int fd, std::uint32_t size) {
+        auto* self = static_cast<Keyboard*>(data);
+        xkb_keymap* keymap = nullptr;
+        if (format == WL_KEYBOARD_KEYMAP_FORMAT_XKB_V1 && size > 0) {
+            void* text = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+            if (text != MAP_FAILED) {
+                keymap = xkb_keymap_new_from_buffer(self->context, static_cast<const char*>(text),
+                                                    strnlen(static_cast<const char*>(text), size),
+                                                    XKB_KEYMAP_FORMAT_TEXT_V1, XKB_KEYMAP_COMPILE_NO_FLAGS);
+                munmap(text, size);
+            }
+        }
+        close(fd);
+        self->Read(keymap);
+    }
+    static void Enter(void*, wl_keyboard*, std::uint32_t, wl_surface*, wl_array*) {}
+    static void Leave(void*, wl_keyboard*, std::uint32_t, wl_surface*) {}
+    static void Key(void*, wl_keyboard*, std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t) {}
+    static void Modifiers(void*, wl_keyboard*, std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t,
+                          std::uint32_t) {}
+    static void RepeatInfo(void*, wl_keyboard*, std::int32_t, std::int32_t) {}
+};
+
+SeatLayout::SeatLayout() : keyboard_(std::make_unique<Keyboard>()) {
+    Keyboard& k = *keyboard_;
+    k.display = wl_display_connect(nullptr);
+    if (!k.display) return;
+    k.registry = wl_display_get_registry(k.display);
+    static const wl_registry_listener listener = {Keyboard::Global, Keyboard::GlobalRemove};
+    wl_registry_add_listener(k.registry, &listener, &k);
+    // The globals, then the seat's capabilities, then the keymap.
+    for (int i = 0; i < 3; ++i) wl_display_roundtrip(k.display);
+}
+
+SeatLayout::SeatLayout(std::unique_ptr<Keyboard> keyboard) : keyboard_(std::move(keyboard)) {}
+
+SeatLayout::~SeatLayout() = default;
+
+std::unique_ptr<SeatLayout> SeatLayout::FromText(const std::string& text) {
+    std::unique_ptr<SeatLayout> layout(new SeatLayout(std::make_unique<Keyboard>()));
+    Keyboard& k = *layout->keyboard_;
+    k.Read(xkb_keymap_new_from_string(k.context, text.c_str(), XKB_KEYMAP_FORMAT_TEXT_V1,
+                                      XKB_KEYMAP_COMPILE_NO_FLAGS));
+    return layout;
+}
+
+bool SeatLayout::Known() const { return keyboard_->known; }
+
+void SeatLayout::Poll() {
+    if (keyboard_->display) ReadWithoutWaiting(keyboard_->display);
+}
+
+std::optional<std::uint32_t> SeatLayout::KeySymFor(const KeyStroke& stroke) const {
+    const Keyboard& k = *keyboard_;
+    const std::uint32_t own = KeySymOf(stroke);
+    if (!k.known || k.keysyms.count(own)) return own;
+    if (stroke.named == NamedKey::Character) {
+        if (auto found = k.characters.find(stroke.character); found != k.characters.end()) return found->second;
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> SeatLayout::Lacking(const std::vector<KeyStroke>& strokes) const {
+    for (const KeyStroke& stroke : strokes) {
+        if (!KeySymFor(stroke)) return "the keyboard layout has no key for " + DescribeStroke(stroke);
+    }
+    return std::nullopt;
+}
+
+}  // namespace kalvero

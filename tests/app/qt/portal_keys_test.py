@@ -1,0 +1,102 @@
+#!/usr/bin/env python3
+"""Keys typed through the RemoteDesktop portal: the real xdg-desktop-portal
+on a private session bus, with a backend of the tests standing for the
+desktop, which grants or declines and logs every key it is given. Kalvero
+is told to type through the portal (as on GNOME) and runs on a private X
+server, driven as a user would."""
+
+import os
+import sys
+import tempfile
+import unittest
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "tools"))
+from xdesktop import BUTTON, DesktopTestCase, hhmmss, wait_for  # noqa: E402
+
+from private_bus import PrivateBus  # noqa: E402
+
+NOWHERE = "unix:path=/nonexistent/kalvero-test-bus"
+SHIFT, ENTER, F5 = "ffe1", "ff0d", "ffc2"
+
+
+def lines(path):
+    if not os.path.exists(path):
+        return []
+    with open(path, encoding="utf-8") as log:
+        return [line.rstrip("\n") for line in log]
+
+
+def tapped(*keysyms):
+    """The key events of pressing and letting go of each keysym in turn."""
+    return [event for keysym in keysyms for event in (f"KEY {keysym} 1", f"KEY {keysym} 0")]
+
+
+class PortalKeys(DesktopTestCase):
+    def setUp(self):
+        super().setUp()
+        self.bus = PrivateBus()
+        self.dir = tempfile.mkdtemp(prefix="kalvero-portal-")
+        self.log = os.path.join(self.dir, "backend.log")
+        self.stderr = os.path.join(self.dir, "kalvero.err")
+
+    def tearDown(self):
+        super().tearDown()
+        self.bus.stop()
+
+    def start(self, mode):
+        self.bus.start_portal(self.log, backend="remote_desktop", mode=mode)
+        return self.d.start_kalvero(stderr_path=self.stderr, KALVERO_KEYS="portal",
+                                    DBUS_SESSION_BUS_ADDRESS=self.bus.address, DBUS_SYSTEM_BUS_ADDRESS=NOWHERE)
+
+    def logged(self, word=""):
+        return [line for line in lines(self.log) if line.startswith(word)]
+
+    def said(self):
+        with open(self.stderr, encoding="utf-8") as errors:
+            return errors.read()
+
+    def test_enable_asks_once_and_the_keys_arrive_in_order(self):
+        window = self.start("grant")
+        start, stop = self.d.future(6), self.d.future(8)
+        self.d.arm(window, hhmmss(start), hhmmss(stop), "7é+x{F5}~")
+        # Asked while the user is at the screen, before the trigger.
+        self.assertTrue(wait_for(lambda: self.logged("START")), lines(self.log))
+        self.assertEqual(self.logged("SELECT"), ["SELECT types=1"])
+        self.assertTrue(wait_for(lambda: self.logged("CLOSE"), 20), lines(self.log))
+        expected = (tapped("37", "e9") + [f"KEY {SHIFT} 1"] + tapped("78") + [f"KEY {SHIFT} 0"]
+                    + tapped(F5, ENTER, "52", "53"))
+        self.assertEqual(self.logged("KEY"), expected)
+        # One question for the whole recording; the session ends with it.
+        self.assertEqual(len(self.logged("START")), 1)
+        self.assertEqual(len(self.logged("CREATE")), 1)
+        self.assertIn("Keys are typed through the desktop portal's remote desktop", self.said())
+
+    def test_a_decline_is_shown_and_the_schedule_runs_on(self):
+        for mode, reason in (("decline", "the desktop declined to let Kalvero type"),
+                             ("no-keyboard", "the desktop gave Kalvero no keyboard")):
+            with self.subTest(mode=mode):
+                self.bus.stop()
+                self.bus = PrivateBus()
+                window = self.start(mode)
+                start, stop = self.d.future(4), self.d.future(6)
+                self.d.arm(window, hhmmss(start), hhmmss(stop), "7")
+                self.assertTrue(wait_for(lambda: "Keys will not be typed: " + reason in self.said()), self.said())
+                self.assertTrue(self.wait_title(window, "Start in "))
+                # At the trigger the keys are reported, not typed, and the
+                # recording goes on to its stop.
+                self.assertTrue(wait_for(lambda: "Record key not typed" not in self.said()
+                                         and "Keys not typed: " + reason in self.said(), 15), self.said())
+                self.assertTrue(self.wait_title(window, "Ostrami", 10))
+                self.assertEqual(self.logged("KEY"), [])
+
+    def test_disabling_closes_the_session(self):
+        window = self.start("grant")
+        self.d.arm(window, hhmmss(self.d.future(3600)), hhmmss(self.d.future(7200)), "7")
+        self.assertTrue(wait_for(lambda: self.logged("START")), lines(self.log))
+        self.d.click(window, BUTTON)
+        self.assertTrue(wait_for(lambda: self.logged("CLOSE")), lines(self.log))
+        self.assertEqual(self.logged("KEY"), [])
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)
