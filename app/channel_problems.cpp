@@ -8,9 +8,10 @@ void ChannelProblems::SetKeysUnavailable(std::string_view reason) {
     keysUnavailable_ = reason.empty() ? std::string() : "Keys cannot be typed: " + std::string(reason);
 }
 
-void ChannelProblems::CheckChannel(std::string_view text) {
+void ChannelProblems::CheckChannel(std::string_view text, const KeySender* keys) {
     const ParsedKeys parsed = ParseTypableKeys(text);
     notationProblem_ = parsed.ok() ? std::string() : parsed.error->Describe();
+    if (notationProblem_.empty() && keys) notationProblem_ = keys->Check(text).value_or("");
 }
 
 void ChannelProblems::AddFailure(std::string_view message) { failures_.emplace_back(message); }

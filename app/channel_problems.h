@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "schedule/key_sender.h"
+
 namespace kalvero {
 
 class ChannelProblems {
@@ -19,8 +21,9 @@ public:
     // How keys are typed here: not a problem, shown after them.
     void SetTypingWay(std::string_view way) { typingWay_ = way; }
 
-    // Checks the channel text as it will be typed, as the user edits it.
-    void CheckChannel(std::string_view text);
+    // Checks the channel text as it will be typed, as the user edits it:
+    // its notation, then what `keys` can tell of typing it here.
+    void CheckChannel(std::string_view text, const KeySender* keys = nullptr);
 
     // Failures reported by the schedule stay until the next arming.
     void AddFailure(std::string_view message);

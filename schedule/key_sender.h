@@ -28,6 +28,14 @@ public:
     // handle the keys.
     virtual KeyFailure EndTick() = 0;
 
+    // Why `keys` could not be typed here, as far as can be told before
+    // typing (a character the desktop's keyboard layout lacks), or nothing.
+    // Asked as the user edits the channel text.
+    virtual KeyFailure Check(std::string_view keys) const {
+        (void)keys;
+        return std::nullopt;
+    }
+
     // The schedule was armed: `keys` are every key string its triggers may
     // type (the channel text as it reads now, the record and stop keys).
     // Called again whenever the channel text changes while armed. A platform

@@ -29,6 +29,7 @@ MainWindow::MainWindow(PlatformOperations& platform, std::function<void()> befor
               Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
       beforeTick_(std::move(beforeTick)),
+      platform_(platform),
       schedule_(*this, platform) {
     setObjectName(ToQString(WindowTitle));
     setWindowTitle(ToQString(WindowTitle));
@@ -50,7 +51,7 @@ MainWindow::MainWindow(PlatformOperations& platform, std::function<void()> befor
 
     connect(command1_, &QPushButton::clicked, this, [this] { schedule_.Click(); });
     connect(channel_, &QLineEdit::textChanged, this, [this](const QString& text) {
-        channelProblems_.CheckChannel(text.toStdString());
+        channelProblems_.CheckChannel(text.toStdString(), &platform_.Keys());
         ShowChannelProblems();
         schedule_.ChannelEdited();
     });

@@ -62,6 +62,7 @@ private:
 
     ChannelProblems channelProblems_;
     std::function<void()> beforeTick_;
+    PlatformOperations& platform_;
     Schedule schedule_;
 };
 

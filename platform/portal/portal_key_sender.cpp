@@ -64,13 +64,16 @@ void PortalKeySender::Tick(bool) {
     if (layout_) layout_->Poll();
 }
 
+KeyFailure PortalKeySender::Check(std::string_view keys) const {
+    if (!layout_) return std::nullopt;
+    return layout_->Lacking(ParseTypableKeys(keys).strokes);
+}
+
 KeyFailure PortalKeySender::Prepare(const std::vector<std::string>& keys) {
     if (!unavailable_.empty()) return unavailable_;
     KeyFailure failure;
-    if (layout_) {
-        for (const std::string& text : keys) {
-            if (auto lacking = layout_->Lacking(ParseTypableKeys(text).strokes)) failure = *lacking;
-        }
+    for (const std::string& text : keys) {
+        if (auto lacking = Check(text)) failure = *lacking;
     }
     if (session_ == Session::None) {
         session_ = Session::Asking;

@@ -34,6 +34,9 @@ public:
     std::string Way() const override;
     void Tick(bool armed) override;
 
+    // The characters the user's layout lacks.
+    KeyFailure Check(std::string_view keys) const override;
+
     // Asks the desktop for a session that may type, unless one is held or
     // asked for; says at once which characters the layout lacks.
     KeyFailure Prepare(const std::vector<std::string>& keys) override;
