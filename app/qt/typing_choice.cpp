@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/kde_fake_input/kde_fake_input_key_sender.h"
 #include "platform/portal/portal_key_sender.h"
 #include "platform/virtual_keyboard/virtual_keyboard_key_sender.h"
 #include "platform/wayland/seat_layout.h"
@@ -41,6 +42,11 @@ std::unique_ptr<DesktopKeySender> ChooseKeySender(std::function<void(const std::
     if (forced == "virtual-keyboard" || virtualKeyboard->Unavailable().empty()) return virtualKeyboard;
     std::string why = virtualKeyboard->Unavailable();
     virtualKeyboard.reset();
+
+    auto kde = std::make_unique<KdeFakeInputKeySender>();
+    if (forced == "kde-fake-input" || kde->Unavailable().empty()) return kde;
+    why += "; " + kde->Unavailable();
+    kde.reset();
 
     // The portal types in the user's layout, which a Wayland client can read.
     auto layout = std::make_shared<SeatLayout>();

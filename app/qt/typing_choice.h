@@ -10,11 +10,12 @@
 namespace kalvero {
 
 // Without WAYLAND_DISPLAY: XTest. On Wayland, the first the desktop offers
-// of: a virtual keyboard, the RemoteDesktop portal, XTest through XWayland
-// (X applications only). KALVERO_KEYS=xtest, virtual-keyboard or portal
-// picks one whatever the desktop offers, to try another way when the chosen
-// one does not reach the TV application. `refused` hears of a refusal
-// that comes after the arming (the user declined the portal's question).
+// of: a virtual keyboard, KDE's fake input, the RemoteDesktop portal, XTest
+// through XWayland (X applications only). KALVERO_KEYS (xtest,
+// virtual-keyboard, kde-fake-input or portal) picks one whatever the
+// desktop offers, to try another way when the chosen one does not reach the
+// TV application. `refused` hears of a refusal that comes after the arming
+// (the user declined the portal's question).
 std::unique_ptr<DesktopKeySender> ChooseKeySender(std::function<void(const std::string&)> refused);
 
 }  // namespace kalvero

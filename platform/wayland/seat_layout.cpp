@@ -23,6 +23,9 @@ struct SeatLayout::Keyboard {
     // Every keysym the layout types, and the character each types.
     std::set<std::uint32_t> keysyms;
     std::map<char32_t, std::uint32_t> characters;
+    // Where each keysym of the first layout is: a key X applications can
+    // get, by the fewest levels.
+    std::map<std::uint32_t, LayoutKey> places;
     bool known = false;
 
     ~Keyboard() {
@@ -36,6 +39,7 @@ struct SeatLayout::Keyboard {
     void Read(xkb_keymap* keymap) {
         keysyms.clear();
         characters.clear();
+        places.clear();
         known = keymap != nullptr;
         if (!keymap) return;
         for (xkb_keycode_t code = xkb_keymap_min_keycode(keymap); code <= xkb_keymap_max_keycode(keymap); ++code) {
@@ -51,7 +55,40 @@ struct SeatLayout::Keyboard {
                 }
             }
         }
+        ReadPlaces(keymap);
         xkb_keymap_unref(keymap);
+    }
+
+    void ReadPlaces(xkb_keymap* keymap) {
+        const auto maskOf = [keymap](const char* name) {
+            const xkb_mod_index_t index = xkb_keymap_mod_get_index(keymap, name);
+            return index == XKB_MOD_INVALID ? 0u : 1u << index;
+        };
+        const xkb_mod_mask_t shift = maskOf(XKB_MOD_NAME_SHIFT);
+        const xkb_mod_mask_t level3 = maskOf("Mod5");  // where ISO_Level3_Shift sits
+        for (xkb_keycode_t code = xkb_keymap_min_keycode(keymap); code <= xkb_keymap_max_keycode(keymap); ++code) {
+            if (code < 8 || xkb_keymap_num_layouts_for_key(keymap, code) == 0) continue;
+            for (xkb_level_index_t level = 0; level < xkb_keymap_num_levels_for_key(keymap, code, 0); ++level) {
+                xkb_mod_mask_t masks[16];
+                const std::size_t count = xkb_keymap_key_get_mods_for_level(keymap, code, 0, level, masks, 16);
+                // The plainest way to reach the level with Shift and AltGr.
+                std::optional<xkb_mod_mask_t> reach;
+                for (std::size_t i = 0; i < count; ++i) {
+                    if ((masks[i] & ~(shift | level3)) == 0 && (!reach || masks[i] < *reach)) reach = masks[i];
+                }
+                if (!reach) continue;
+                const LayoutKey key{code - 8, (*reach & shift) != 0, (*reach & level3) != 0};
+                const xkb_keysym_t* syms = nullptr;
+                if (xkb_keymap_key_get_syms_by_level(keymap, code, 0, level, &syms) != 1) continue;
+                // X applications (on XWayland) get key codes up to 255 only;
+                // then the fewer levels the better.
+                const auto rank = [](const LayoutKey& k) {
+                    return (k.code + 8 > 255 ? 10 : 0) + int{k.shift} + int{k.level3};
+                };
+                auto [found, added] = places.emplace(syms[0], key);
+                if (!added && rank(key) < rank(found->second)) found->second = key;
+            }
+        }
     }
 
     static void Global(void* data, wl_registry* registry, std::uint32_t name, const char* interface, std::uint32_t) {
@@ -132,6 +169,33 @@ std::optional<std::uint32_t> SeatLayout::KeySymFor(const KeyStroke& stroke) cons
     if (!k.known || k.keysyms.count(own)) return own;
     if (stroke.named == NamedKey::Character) {
         if (auto found = k.characters.find(stroke.character); found != k.characters.end()) return found->second;
+    }
+    return std::nullopt;
+}
+
+std::optional<LayoutKey> SeatLayout::Place(const KeyStroke& stroke) const {
+    const Keyboard& k = *keyboard_;
+    auto found = k.places.find(KeySymOf(stroke));
+    if (found == k.places.end() && stroke.named == NamedKey::Character) {
+        // The layout may name the character by another keysym.
+        for (auto it = k.places.begin(); it != k.places.end() && found == k.places.end(); ++it) {
+            if (xkb_keysym_to_utf32(it->first) == stroke.character) found = it;
+        }
+    }
+    if (found == k.places.end()) return std::nullopt;
+    return found->second;
+}
+
+std::optional<std::uint32_t> SeatLayout::KeyOf(std::uint32_t keysym) const {
+    auto found = keyboard_->places.find(keysym);
+    if (found == keyboard_->places.end()) return std::nullopt;
+    return found->second.code;
+}
+
+std::optional<std::string> SeatLayout::LackingKey(const std::vector<KeyStroke>& strokes) const {
+    if (!keyboard_->known) return std::nullopt;
+    for (const KeyStroke& stroke : strokes) {
+        if (!Place(stroke)) return "the keyboard layout has no key for " + DescribeStroke(stroke);
     }
     return std::nullopt;
 }

@@ -14,6 +14,14 @@
 
 namespace kalvero {
 
+// A key of the user's first layout (its Linux input code) and the levels
+// it takes: Shift, and AltGr (ISO_Level3_Shift).
+struct LayoutKey {
+    std::uint32_t code = 0;
+    bool shift = false;
+    bool level3 = false;
+};
+
 class SeatLayout {
 public:
     // Connects to WAYLAND_DISPLAY and asks for the seat's keyboard.
@@ -37,6 +45,15 @@ public:
     // layout may name € EuroSign or U20AC); the stroke's own when the
     // layout is not known, nothing when the layout lacks it.
     std::optional<std::uint32_t> KeySymFor(const KeyStroke& stroke) const;
+
+    // The key that types the stroke's key or character in the first layout,
+    // with the fewest levels; desktops that take key codes type in it.
+    // Nothing when the layout lacks it or is not known.
+    std::optional<LayoutKey> Place(const KeyStroke& stroke) const;
+    // The key of a modifier keysym (Shift_L, ISO_Level3_Shift...).
+    std::optional<std::uint32_t> KeyOf(std::uint32_t keysym) const;
+    // As Lacking, for typing by key codes in the first layout.
+    std::optional<std::string> LackingKey(const std::vector<KeyStroke>& strokes) const;
 
     // For the tests: a layout given as XKB text, without a display.
     static std::unique_ptr<SeatLayout> FromText(const std::string& keymap);

@@ -66,6 +66,37 @@ TEST(SeatLayout, GivesTheLayoutsOwnKeysymForACharacter) {
     EXPECT_FALSE(Layout("us")->KeySymFor(Strokes("ñ")[0]));
 }
 
+// Desktops that take key codes type in the first layout, with Shift and
+// AltGr where the character needs them.
+TEST(SeatLayout, PlacesKeysInTheFirstLayoutWithTheFewestLevels) {
+    struct Case {
+        const char* layout;
+        const char* keys;
+        LayoutKey key;
+    } cases[] = {
+        {"us", "r", {19, false, false}},  // KEY_R
+        {"us", "R", {19, true, false}},
+        {"us", "{F5}", {63, false, false}},
+        {"us", "!", {2, true, false}},     // Shift+1
+        {"de", "€", {18, false, true}},    // AltGr+E, not the Euro key past 255
+        {"de", "@", {16, false, true}},    // AltGr+Q
+        {"de", "z", {21, false, false}},   // where us has y
+        {"us,ru", "q", {16, false, false}},
+    };
+    for (const Case& c : cases) {
+        const auto place = Layout(c.layout)->Place(Strokes(c.keys)[0]);
+        ASSERT_TRUE(place) << c.layout << " " << c.keys;
+        EXPECT_EQ(place->code, c.key.code) << c.layout << " " << c.keys;
+        EXPECT_EQ(place->shift, c.key.shift) << c.layout << " " << c.keys;
+        EXPECT_EQ(place->level3, c.key.level3) << c.layout << " " << c.keys;
+    }
+    EXPECT_TRUE(Layout("de")->KeyOf(0xfe03));      // ISO_Level3_Shift
+    EXPECT_EQ(Layout("us")->KeyOf(0xffe1), 42u);   // Shift_L
+    // A second layout's characters are not typed by key code.
+    EXPECT_EQ(Layout("us,ru")->LackingKey(Strokes("qЖ")).value_or(""),
+              "the keyboard layout has no key for the character U+0416");
+}
+
 TEST(SeatLayout, WithoutALayoutEveryKeyIsTypedAsItself) {
     auto unknown = SeatLayout::FromText("not a keymap");
     EXPECT_FALSE(unknown->Known());
