@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Measures Kalvero on a private Xvfb: trigger latency (against sleep plus
 xdotool in the same run), CPU while idle and while armed, memory per extra
-instance, and time from start to the window mapped. BENCHMARKS.md tells the
-method and the goals."""
+instance, and time from start to the window mapped; and the trigger latency
+on a headless sway, through the virtual keyboard and through XTest on
+XWayland. BENCHMARKS.md tells the method and the goals."""
 
 import argparse
 import datetime
@@ -12,7 +13,10 @@ import subprocess
 import sys
 import time
 
-from xdesktop import Desktop, XServer, hhmmss
+from xdesktop import Desktop, XServer, hhmmss, wait_for
+from xdesktop.sway import SwayDesktop
+from xdesktop.sway import future as sway_future
+from xdesktop.sway import hhmmss as sway_hhmmss
 
 
 def percentile(values, p):
@@ -138,10 +142,42 @@ def windows_figures(triggers, seconds):
     print(result.stdout.rstrip())
 
 
+def wayland_latency(args):
+    """Trigger latency on headless sway: through the virtual keyboard into a
+    native receiver, and through XTest on XWayland into an X receiver."""
+    desktop = SwayDesktop(args.kalvero, args.receiver, args.typist)
+    figures = {}
+    try:
+        for way, shell, extra in (("virtual keyboard", "xdg_shell", {}),
+                                  ("XTest on XWayland", "xwayland", {"KALVERO_KEYS": "xtest"})):
+            process, window = desktop.start_kalvero(**extra)
+            latencies = []
+            while len(latencies) < args.triggers:
+                start = sway_future(4)
+                stop = start + datetime.timedelta(seconds=1)
+                if not desktop.arm(window, sway_hhmmss(start), sway_hhmmss(stop)):
+                    raise RuntimeError("the window did not arm")
+                log = desktop.focus_receiver(shell)
+                wait_for(lambda: len(log.entries()) >= 2, 10)
+                arrived = log.entries()
+                log.forget()
+                if [text for _, text in arrived] != ["R", "S"]:
+                    raise RuntimeError(f"expected R and S through the {way}, got {arrived}")
+                for (ms, _), second in zip(arrived, (start, stop)):
+                    latencies.append(int(ms) - second.timestamp() * 1000)
+            process.kill()
+            process.wait()
+            figures[way] = latencies[:args.triggers]
+    finally:
+        desktop.close()
+    return figures
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__)
     parser.add_argument("--kalvero", default="build/Kalvero")
     parser.add_argument("--receiver", default="build/tests/app/qt/key_receiver")
+    parser.add_argument("--typist", default="build/tests/platform/virtual_keyboard/wayland_typist")
     parser.add_argument("--triggers", type=int, default=20)
     parser.add_argument("--seconds", type=int, default=60)
     args = parser.parse_args()
@@ -163,6 +199,9 @@ def main():
         print(f"  sleep + xdotool key  {summary(theirs)}")
         print(f"  ratio of medians     {statistics.median(theirs) / max(statistics.median(ours), 0.1):.1f} x "
               "better than sleep + xdotool (goal: at least 3 x)")
+        print("Trigger latency on Wayland (headless sway), in the same run")
+        for way, latencies in wayland_latency(args).items():
+            print(f"  {way:20} {summary(latencies)}")
         print(f"CPU over {args.seconds} s, in % of one core, beside a minimal Xlib clock in the same interval")
         for armed in (False, True):
             kalvero, clock = run(cpu_use, args.seconds, armed, reference)

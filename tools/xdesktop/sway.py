@@ -6,6 +6,7 @@ sway refuses to run as root, and CI runs as root: then sway runs as the
 unprivileged user "nobody" in a runtime directory of its own, and the
 clients (root) reach its socket by its full path."""
 
+import datetime
 import json
 import os
 import pwd
@@ -154,11 +155,15 @@ class KeyLog:
         self.file = tempfile.NamedTemporaryFile(mode="w+", suffix=".keys")
         self.start = 0
 
-    def keys(self):
+    def entries(self):
+        """(milliseconds since the epoch, what the key gave) of each key."""
         self.file.flush()
         with open(self.file.name, encoding="utf-8") as log:
             log.seek(self.start)
-            return [line.rstrip("\n").split("\t", 1)[1] for line in log if "\t" in line]
+            return [tuple(line.rstrip("\n").split("\t", 1)) for line in log if "\t" in line]
+
+    def keys(self):
+        return [text for _, text in self.entries()]
 
     def forget(self):
         """Keys logged so far are not counted any more."""
@@ -171,3 +176,101 @@ class KeyLog:
 
     def close(self):
         self.file.close()
+
+
+def literally(text):
+    """Key notation that types `text` as it stands."""
+    return "".join("{" + c + "}" if c in "{}+^%~()" else c for c in text)
+
+
+def hhmmss(moment):
+    return moment.strftime("%H:%M:%S")
+
+
+def future(seconds):
+    """A whole second at least `seconds` ahead."""
+    return datetime.datetime.now().replace(microsecond=0) + datetime.timedelta(seconds=seconds)
+
+
+class SwayDesktop:
+    """sway with a typist whose keyboard stays for the whole run, as a real
+    one would (a seat that gains its first keyboard tells its clients late),
+    key receivers on either side, and Kalvero instances."""
+
+    def __init__(self, kalvero, receiver, typist, characters=""):
+        self.kalvero = kalvero
+        self.sway = Sway()
+        self.processes = []
+        self.receivers = {}
+        self.armed = set()
+        try:
+            self.typist = Typist(typist, self.sway.env, characters)
+            for shell, platform in (("xdg_shell", "wayland"), ("xwayland", "xcb")):
+                self.receivers[shell] = self.start_receiver(receiver, shell, platform)
+        except Exception:
+            self.close()
+            raise
+
+    def start_receiver(self, receiver, shell, platform):
+        log = KeyLog()
+        process = subprocess.Popen([receiver], env=dict(self.sway.env, QT_QPA_PLATFORM=platform), stdout=log.file,
+                                   stderr=subprocess.DEVNULL)
+        self.processes.append(process)
+        window = self.sway.window_of(process)
+        if window["shell"] != shell:
+            raise RuntimeError(f"the receiver runs on {window['shell']}, not {shell}")
+        # The receiver takes keys once it shows one typed now; a last key
+        # shows when any probe still on its way is in.
+        self.sway.focus(window)
+        for _ in range(10):
+            self.typist.type("p")
+            if wait_for(lambda: "p" in log.keys(), 3):
+                break
+        self.typist.type("q")
+        wait_for(lambda: "q" in log.keys(), 10)
+        log.forget()
+        return window, log
+
+    def close(self):
+        for process in self.processes:
+            process.kill()
+            process.wait()
+        if getattr(self, "typist", None):
+            self.typist.close()
+        for _, log in self.receivers.values():
+            log.close()
+        self.sway.stop()
+
+    def start_kalvero(self, errors=None, platform=None, **extra):
+        """Kalvero with its window native (platform None) or on XWayland
+        ("xcb"); returns its process and its window."""
+        env = dict(self.sway.env, LANG="de_DE.UTF-8", LC_ALL="", **extra)
+        if platform:
+            env["QT_QPA_PLATFORM"] = platform
+        process = subprocess.Popen([self.kalvero], env=env, stdout=subprocess.DEVNULL,
+                                   stderr=errors or subprocess.DEVNULL)
+        self.processes.append(process)
+        return process, self.sway.window_of(process)
+
+    def arm(self, window, start, stop, channel=""):
+        """Fills the boxes and presses Enable with the keyboard alone, and
+        tells whether the window then counts down. The focus starts in the
+        start box; Shift+Tab from there goes to the channel box, Tab from it
+        back to the start box; three Tabs from the start box reach the stop
+        box, and Shift+Tab from it the button."""
+        self.sway.focus(window)
+        # Armed once before, the window keeps the focus on its button: two
+        # Shift+Tabs back (over the clock) reach the start box.
+        if window["id"] in self.armed:
+            self.typist.type("+{TAB}+{TAB}")
+        self.armed.add(window["id"])
+        self.typist.type("^a" + start)
+        self.typist.type("+{TAB}^a" + literally(channel) if channel else "+{TAB}^a{BACKSPACE}")
+        self.typist.type("{TAB}{TAB}{TAB}{TAB}^a" + stop)
+        self.typist.type("+{TAB} ")
+        return wait_for(lambda: (self.sway.title(window) or "").startswith("Start in "), 10)
+
+    def focus_receiver(self, shell):
+        window, log = self.receivers[shell]
+        self.sway.focus(window)
+        return log
