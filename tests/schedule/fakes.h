@@ -8,6 +8,7 @@
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/key_notation.h"
@@ -82,14 +83,32 @@ public:
     bool failEndTick = false;
     std::optional<std::string> misdirected;
 
+    // What arming and channel edits got ready, and how often it was let go;
+    // like the real senders, letting go waits for keys already sent.
+    std::vector<std::vector<std::string>> prepared;
+    KeyFailure prepareFailure;
+    int released = 0;
+
     KeyFailure Send(std::string_view keys) override {
         if (const auto parsed = ParseKeyNotation(keys); !parsed.ok()) return parsed.error->Describe();
         pending_.emplace_back(keys);
         return std::nullopt;
     }
+    KeyFailure Prepare(const std::vector<std::string>& keys) override {
+        prepared.push_back(keys);
+        return prepareFailure;
+    }
+    void Unprepare() override {
+        if (pending_.empty()) {
+            ++released;
+        } else {
+            releaseAfterRun_ = true;
+        }
+    }
     KeyFailure EndTick() override {
         if (failEndTick) {
             pending_.clear();
+            ReleaseIfAsked();
             return "display gone";
         }
         KeyFailure failure;
@@ -102,12 +121,18 @@ public:
         }
         typed.push_back("|");
         pending_.clear();
+        ReleaseIfAsked();
         return failure;
     }
     std::optional<std::string> Misdirected() override { return misdirected; }
 
 private:
+    void ReleaseIfAsked() {
+        if (std::exchange(releaseAfterRun_, false)) ++released;
+    }
+
     std::vector<std::string> pending_;
+    bool releaseAfterRun_ = false;
 };
 
 inline std::string SecondsToText(long long s, const std::string& sep) {
