@@ -241,12 +241,15 @@ class SwayDesktop:
             log.close()
         self.sway.stop()
 
-    def start_kalvero(self, errors=None, platform=None, **extra):
+    def start_kalvero(self, errors=None, platform=None, without=(), **extra):
         """Kalvero with its window native (platform None) or on XWayland
-        ("xcb"); returns its process and its window."""
+        ("xcb"), with the variables `without` left out of its environment;
+        returns its process and its window."""
         env = dict(self.sway.env, LANG="de_DE.UTF-8", LC_ALL="", **extra)
         if platform:
             env["QT_QPA_PLATFORM"] = platform
+        for name in without:
+            env.pop(name, None)
         process = subprocess.Popen([self.kalvero], env=env, stdout=subprocess.DEVNULL,
                                    stderr=errors or subprocess.DEVNULL)
         self.processes.append(process)

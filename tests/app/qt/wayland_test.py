@@ -43,12 +43,12 @@ class OnSway(unittest.TestCase):
             process.wait()
         self.kalveros.clear()
 
-    def start_kalvero(self, platform=None, **extra):
+    def start_kalvero(self, platform=None, without=(), **extra):
         """Kalvero with its window native (platform None) or on XWayland
         ("xcb"); returns its window and the file its standard error goes to."""
         errors = tempfile.NamedTemporaryFile(mode="w+", suffix=".err")
         self.addCleanup(errors.close)
-        process, window = self.desktop.start_kalvero(errors, platform, **extra)
+        process, window = self.desktop.start_kalvero(errors, platform, without, **extra)
         self.kalveros.append(process)
         return window, errors
 
@@ -76,6 +76,12 @@ class OnSway(unittest.TestCase):
                 self.assertIn("Keys are typed through a Wayland virtual keyboard.", errors.read())
                 self.stop_kalveros()
                 log.forget()
+
+    def test_without_xwayland_the_window_is_native_and_types(self):
+        window, errors = self.start_kalvero(without=("DISPLAY",))
+        self.assertEqual(window["shell"], "xdg_shell")
+        log = self.record(window, "5", "xdg_shell")
+        self.assertEqual(log.wait(3), ["5", "R", "S"])
 
     def test_two_instances_in_the_same_second_each_type_whole(self):
         start, stop = future(9), future(11)
