@@ -94,6 +94,14 @@ public:
         pending_.emplace_back(keys);
         return std::nullopt;
     }
+    // Text the "layout" has no key for, as Check reports it.
+    std::string lacking;
+    KeyFailure Check(std::string_view keys) const override {
+        if (!lacking.empty() && keys.find(lacking) != std::string_view::npos)
+            return "the keyboard layout has no key for " + lacking;
+        return std::nullopt;
+    }
+
     KeyFailure Prepare(const std::vector<std::string>& keys) override {
         prepared.push_back(keys);
         return prepareFailure;

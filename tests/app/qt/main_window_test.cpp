@@ -136,6 +136,24 @@ private slots:
         QCOMPARE(channel->toolTip(), QString());
     }
 
+    // Where keys go through the desktop's layout, a character it lacks shows
+    // while the user types; how keys are typed is always in the tooltip,
+    // after any problem, and is no problem itself.
+    void layoutAndWayOfTypingShowInTheChannelBox() {
+        auto* channel = Control<QLineEdit>(Channel);
+        window->SetTypingWay(QStringLiteral("Keys are typed through a test."));
+        QCOMPARE(channel->toolTip(), QStringLiteral("Keys are typed through a test."));
+        QVERIFY(!channel->property("problem").toBool());
+        keys.lacking = "€";
+        channel->setText(QStringLiteral("7€"));
+        QVERIFY(channel->property("problem").toBool());
+        QCOMPARE(channel->toolTip(),
+                 QStringLiteral("the keyboard layout has no key for €\nKeys are typed through a test."));
+        channel->setText(QStringLiteral("7"));
+        QVERIFY(!channel->property("problem").toBool());
+        keys.lacking.clear();
+    }
+
     void reportedFailuresStayUntilTheNextArming() {
         auto* channel = Control<QLineEdit>(Channel);
         window->ReportFailure("Keys not typed: display gone");
