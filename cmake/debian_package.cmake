@@ -28,8 +28,9 @@ program driven by keys) by typing that application's keyboard commands
 into whatever window is active at chosen times of day. At the start it
 types the channel text and then R; at the stop it types S.
 
-The keys are typed through the X11 XTest extension; on a Wayland desktop
-the program runs through XWayland and its keys reach X applications only.
+The keys are typed through XTest on X11 and, on Wayland, through a
+virtual keyboard (sway and the other wlroots compositors), KWin's fake
+input (KDE Plasma) or the desktop portal's remote desktop (GNOME).
 While a recording is armed the computer does not sleep on its idle timer.]])
 set(CPACK_STRIP_FILES ON)
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
@@ -42,4 +43,6 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # recommended by Qt's own packages, and the window needs it.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
+# The window is a native Wayland window where Qt's Wayland plugin is there.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland")
 include(CPack)

@@ -82,7 +82,8 @@ class DebianPackage(unittest.TestCase):
             self.assertTrue(os.path.isfile(self.path(wanted)), wanted)
         with open(self.path("usr", "share", "applications", f"{APP_ID}.desktop")) as entry:
             desktop = entry.read()
-        self.assertIn("\nExec=Kalvero\n", desktop, "the entry starts the installed binary")
+        self.assertIn("\nExec=/usr/bin/Kalvero\n", desktop, "the entry starts the installed binary, by full path")
+        self.assertIn("\nX-KDE-Wayland-Interfaces=org_kde_kwin_fake_input\n", desktop)
         self.assertIn("\nIcon=kalvero\n", desktop)
 
     def test_icons_are_the_drawing_scaled_without_smoothing(self):
