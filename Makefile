@@ -12,7 +12,7 @@ TEST_PACKAGES := xvfb xauth xdotool xclip faketime x11-utils x11-xserver-utils i
 	dbus-daemon dbus-bin xdg-desktop-portal python3-dbus python3-gi \
 	lintian appstream desktop-file-utils dpkg-dev file \
 	openbox xterm mpv mousepad \
-	sway xwayland qt6-wayland
+	sway xwayland qt6-wayland kwin-wayland
 # The window on a Wayland desktop without XWayland.
 RUN_PACKAGES := qt6-wayland
 WINDOWS_PACKAGES := g++-mingw-w64-x86-64 wine wine64 locales python3

@@ -192,6 +192,17 @@ def future(seconds):
     return datetime.datetime.now().replace(microsecond=0) + datetime.timedelta(seconds=seconds)
 
 
+def arming_keys(start, stop, channel, again=False):
+    """The keys that fill Kalvero's boxes and press Enable, from the focus
+    in the start box, where it starts; `again`: from the button, where it
+    stays after an arming (two Shift+Tabs back, over the clock)."""
+    return ((["+{TAB}+{TAB}"] if again else [])
+            + ["^a" + start,
+               "+{TAB}^a" + literally(channel) if channel else "+{TAB}^a{BACKSPACE}",
+               "{TAB}{TAB}{TAB}{TAB}^a" + stop,
+               "+{TAB} "])
+
+
 class SwayDesktop:
     """sway with a typist whose keyboard stays for the whole run, as a real
     one would (a seat that gains its first keyboard tells its clients late),
@@ -257,20 +268,11 @@ class SwayDesktop:
 
     def arm(self, window, start, stop, channel=""):
         """Fills the boxes and presses Enable with the keyboard alone, and
-        tells whether the window then counts down. The focus starts in the
-        start box; Shift+Tab from there goes to the channel box, Tab from it
-        back to the start box; three Tabs from the start box reach the stop
-        box, and Shift+Tab from it the button."""
+        tells whether the window then counts down."""
         self.sway.focus(window)
-        # Armed once before, the window keeps the focus on its button: two
-        # Shift+Tabs back (over the clock) reach the start box.
-        if window["id"] in self.armed:
-            self.typist.type("+{TAB}+{TAB}")
+        for keys in arming_keys(start, stop, channel, window["id"] in self.armed):
+            self.typist.type(keys)
         self.armed.add(window["id"])
-        self.typist.type("^a" + start)
-        self.typist.type("+{TAB}^a" + literally(channel) if channel else "+{TAB}^a{BACKSPACE}")
-        self.typist.type("{TAB}{TAB}{TAB}{TAB}^a" + stop)
-        self.typist.type("+{TAB} ")
         return wait_for(lambda: (self.sway.title(window) or "").startswith("Start in "), 10)
 
     def focus_receiver(self, shell):

@@ -1,7 +1,11 @@
 // A window that stands in for the TV application in the end-to-end tests:
 // every key it gets is written to standard output as one line, the
-// wall-clock time in milliseconds, a tab, and what the key gave.
+// wall-clock time in milliseconds, a tab, and what the key gave. Given a
+// key "c", it puts KEY_RECEIVER_CLIPBOARD on the clipboard, for a test to
+// paste what its keyboard cannot type (a Wayland desktop lets a window set
+// the clipboard only when it has just been given a key).
 #include <QApplication>
+#include <QClipboard>
 #include <QDateTime>
 #include <QKeyEvent>
 #include <QWidget>
@@ -23,6 +27,8 @@ protected:
             case Qt::Key_F5: what = QStringLiteral("{F5}"); break;
             default: what = event->text();
         }
+        if (what == QStringLiteral("c") && qEnvironmentVariableIsSet("KEY_RECEIVER_CLIPBOARD"))
+            QGuiApplication::clipboard()->setText(qEnvironmentVariable("KEY_RECEIVER_CLIPBOARD"));
         if (event->modifiers() & Qt::ControlModifier) what.prepend(u'^');
         if (event->modifiers() & Qt::AltModifier) what.prepend(u'%');
         std::printf("%lld\t%s\n", static_cast<long long>(QDateTime::currentMSecsSinceEpoch()),

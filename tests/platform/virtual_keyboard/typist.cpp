@@ -1,16 +1,23 @@
 // Types for the Wayland tests as a user at the keyboard would: each line of
-// standard input, in the key notation, through one virtual keyboard made at
-// the start with every printable ASCII character and the characters of the
-// first argument, so no key waits for a new layout. Answers each line with
-// "typed" or the reason it was not.
+// standard input, in the key notation, through one keyboard made at the
+// start: a virtual keyboard with every printable ASCII character and the
+// characters of the first argument, so no key waits for a new layout, or
+// KWin's fake input in the layout. Answers each line with "typed" or the
+// reason it was not.
 #include <cstdio>
 #include <iostream>
+#include <memory>
 #include <string>
 
+#include "platform/kde_fake_input/kde_fake_input_key_sender.h"
 #include "platform/virtual_keyboard/virtual_keyboard_key_sender.h"
 
 int main(int argc, char* argv[]) {
-    kalvero::VirtualKeyboardKeySender keys;
+    // On KWin, which has no virtual keyboard, through its fake input (the
+    // typist then needs a desktop entry of its own, and types in the layout).
+    std::unique_ptr<kalvero::DesktopKeySender> typing = std::make_unique<kalvero::VirtualKeyboardKeySender>();
+    if (!typing->Unavailable().empty()) typing = std::make_unique<kalvero::KdeFakeInputKeySender>();
+    kalvero::DesktopKeySender& keys = *typing;
     if (!keys.Unavailable().empty()) {
         std::fprintf(stderr, "typist: %s\n", keys.Unavailable().c_str());
         return 1;

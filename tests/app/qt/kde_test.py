@@ -1,0 +1,123 @@
+#!/usr/bin/env python3
+"""The installed Kalvero on KDE Plasma's compositor (KWin on its virtual
+backend, with a session bus of its own): KWin offers its fake input to
+Kalvero through the installed desktop entry, a typist of the tests fills
+the boxes by keyboard, and a native key receiver logs what arrives."""
+
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import unittest
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "tools"))
+from xdesktop import wait_for  # noqa: E402
+from xdesktop.kwin import KWin  # noqa: E402
+from xdesktop.sway import KeyLog, Typist, arming_keys, future, hhmmss  # noqa: E402
+
+BUILD = os.environ.get("KALVERO_BUILD_DIR", "build")
+RECEIVER = os.environ.get("KEY_RECEIVER_BIN", "build/tests/app/qt/key_receiver")
+TYPIST = os.environ.get("WAYLAND_TYPIST_BIN", "build/tests/platform/virtual_keyboard/wayland_typist")
+
+
+class OnKWin(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        # Installed as a user would, desktop entry and all.
+        cls.prefix = tempfile.mkdtemp(prefix="kalvero-installed-")
+        subprocess.run(["cmake", "--install", BUILD, "--prefix", cls.prefix], check=True,
+                       stdout=subprocess.DEVNULL)
+        cls.kalvero = os.path.join(cls.prefix, "bin", "Kalvero")
+        cls.kwin = KWin(entries=[("kalvero-test-typist", os.path.abspath(TYPIST))],
+                        data_dirs=[os.path.join(cls.prefix, "share")])
+        cls.processes = []
+        try:
+            cls.typist = Typist(TYPIST, cls.kwin.env)
+            cls.log = KeyLog()
+            cls.receiver = cls.start([RECEIVER], dict(cls.kwin.env, QT_QPA_PLATFORM="wayland",
+                                                      KEY_RECEIVER_CLIPBOARD="ñ"), stdout=cls.log.file)
+            assert cls.kwin.window_of(cls.receiver), cls.kwin.said()[-2000:]
+            assert cls.kwin.activate(cls.receiver.pid)
+            # The receiver takes keys once it shows one typed now.
+            for _ in range(10):
+                cls.typist.type("p")
+                if wait_for(lambda: "p" in cls.log.keys(), 3):
+                    break
+        except Exception:
+            cls.tearDownClass()
+            raise
+
+    @classmethod
+    def tearDownClass(cls):
+        for process in cls.processes:
+            process.kill()
+            process.wait()
+        if getattr(cls, "typist", None):
+            cls.typist.close()
+        cls.kwin.stop()
+        shutil.rmtree(cls.prefix, ignore_errors=True)
+
+    @classmethod
+    def start(cls, command, env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL):
+        process = subprocess.Popen(command, env=env, stdout=stdout, stderr=stderr)
+        cls.processes.append(process)
+        return process
+
+    def setUp(self):
+        self.assertTrue(self.kwin.activate(self.receiver.pid))
+        self.log.forget()
+        self.errors = tempfile.NamedTemporaryFile(mode="w+", suffix=".err")
+        self.addCleanup(self.errors.close)
+
+    def said(self):
+        self.errors.seek(0)
+        return self.errors.read()
+
+    def start_kalvero(self, binary):
+        process = self.start([binary], dict(self.kwin.env, LANG="en_US.UTF-8", LC_ALL=""), stderr=self.errors)
+        self.addCleanup(process.kill)
+        self.assertTrue(self.kwin.window_of(process), self.said())
+        self.assertTrue(self.kwin.activate(process.pid))
+        return process
+
+    def record(self, channel, paste=False):
+        """Arms a recording a few seconds ahead through the keyboard, then
+        gives the receiver the keyboard. `paste`: the channel box gets the
+        receiver's clipboard text after `channel`."""
+        if paste:
+            self.typist.type("c")
+            self.assertTrue(wait_for(lambda: "c" in self.log.keys()))
+            self.log.forget()
+        process = self.start_kalvero(self.kalvero)
+        start, stop = future(6), future(8)
+        for keys in arming_keys(hhmmss(start), hhmmss(stop), channel):
+            if paste and keys.startswith("+{TAB}^a"):
+                keys += "^v"
+            self.typist.type(keys)
+        self.assertTrue(wait_for(lambda: (self.kwin.title(process.pid) or "").startswith("Start in "), 10),
+                        self.kwin.title(process.pid))
+        self.assertTrue(self.kwin.activate(self.receiver.pid))
+        return process
+
+    def test_the_installed_program_types_through_fake_input(self):
+        self.record("7+x{F5}")
+        self.assertEqual(self.log.wait(5), ["7", "X", "{F5}", "R", "S"])
+        self.assertIn("Keys are typed through KDE's fake input", self.said())
+
+    def test_a_character_outside_the_layout_is_refused_up_front(self):
+        self.record("7", paste=True)
+        self.assertIn("Keys may not be typed: the keyboard layout has no key for the character U+00F1", self.said())
+        # The recording still starts and stops; only the channel is left out.
+        self.assertEqual(self.log.wait(2), ["R", "S"])
+        self.assertIn("Keys not typed: the keyboard layout has no key for the character U+00F1", self.said())
+
+    def test_without_its_desktop_entry_kwin_offers_no_fake_input(self):
+        # The binary in the build tree is not the one the entry names.
+        self.start_kalvero(os.environ.get("KALVERO_BIN", "build/Kalvero"))
+        self.assertTrue(wait_for(lambda: "Kalvero: keys cannot be typed" in self.said()), self.said())
+        self.assertIn("the compositor offers no KDE fake input", self.said())
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)
