@@ -137,9 +137,38 @@ def windows_figures(triggers, seconds):
     kalvero = "Z:" + os.path.abspath(os.path.join(build, "Kalvero.exe"))
     env = dict(os.environ, LANG="de_DE.UTF-8", LC_ALL="")
     env.pop("DISPLAY", None)
-    result = subprocess.run([os.path.join(here, "wine-run"), benchmark, kalvero, str(triggers), str(seconds)],
-                            env=env, capture_output=True, text=True, timeout=600)
-    print(result.stdout.rstrip())
+    run = subprocess.Popen([os.path.join(here, "wine-run"), benchmark, kalvero, str(triggers), str(seconds)],
+                           env=env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+    before = {}
+    for line in run.stdout:
+        # The CPU of the two Wine processes (not wineserver), from Linux's
+        # side, over the interval the Windows half marks.
+        if line.startswith(("CPU-START", "CPU-END")):
+            pids = {name: wine_process(name) for name in ("Kalvero.exe", "win32_reference_clock.exe")}
+            now = {name: cpu_seconds(pid) if pid else 0.0 for name, pid in pids.items()}
+            if line.startswith("CPU-START"):
+                before = now
+                continue
+            ours, theirs = ((now[name] - before[name]) / seconds * 100 for name in pids)
+            print(f"  CPU {line.split()[1]:5}    Kalvero.exe {ours:.4f} %   reference clock {theirs:.4f} %"
+                  f"   ratio {ours / max(theirs, 1e-6):.1f}")
+        else:
+            print(line.rstrip())
+    run.wait(600)
+
+
+def wine_process(name):
+    """The Linux process a Windows program runs in under Wine: the one whose
+    first argument is that program."""
+    for pid in filter(str.isdigit, os.listdir("/proc")):
+        try:
+            with open(f"/proc/{pid}/cmdline", "rb") as cmdline:
+                first = cmdline.read().split(b"\0")[0].decode(errors="replace")
+        except OSError:
+            continue
+        if first.replace("\\", "/").lower().endswith("/" + name.lower()):
+            return int(pid)
+    return None
 
 
 def wayland_latency(args):

@@ -1,7 +1,9 @@
 // The benchmark's figures for the Windows program, run under Wine by
 // tools/benchmark.py: trigger latency (a receiver window here notes when
 // each key arrives, against the scheduled second), CPU of Kalvero.exe while
-// idle and while armed, and its working set.
+// idle and while armed, and its working set; each beside a reference in the
+// same run: sleeping to the second and then SendInput, and a minimal clock
+// window (win32_reference_clock.exe, beside this program).
 //
 //   wine win32_benchmark.exe Z:/path/to/Kalvero.exe [triggers] [seconds]
 #include <windows.h>
@@ -33,15 +35,17 @@ LRESULT CALLBACK Receiver(HWND window, UINT message, WPARAM wParam, LPARAM lPara
     return DefWindowProcW(window, message, wParam, lParam);
 }
 
+// Handles messages for a while, waking as soon as one comes, so a key's
+// arrival is noted when it arrives.
 void Pump(DWORD milliseconds) {
     const ULONGLONG end = GetTickCount64() + milliseconds;
-    while (GetTickCount64() < end) {
+    for (ULONGLONG now = GetTickCount64(); now < end; now = GetTickCount64()) {
         MSG message;
         while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
             TranslateMessage(&message);
             DispatchMessageW(&message);
         }
-        Sleep(5);
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(end - now), QS_ALLINPUT);
     }
 }
 
@@ -57,11 +61,50 @@ ULONGLONG SecondAhead(int ahead, wchar_t text[16]) {
     return second;
 }
 
-double CpuSeconds(HANDLE process) {
-    FILETIME created, ended, kernel, user;
-    GetProcessTimes(process, &created, &ended, &kernel, &user);
-    const auto value = [](FILETIME t) { return ULARGE_INTEGER{{t.dwLowDateTime, t.dwHighDateTime}}.QuadPart; };
-    return static_cast<double>(value(kernel) + value(user)) / 1e7;
+// The reference for latency: what a program that sleeps to the second and
+// then types a key gets.
+std::vector<double> SleepAndSendInput(HWND receiver, int triggers) {
+    std::vector<double> latencies;
+    for (int i = 0; i < triggers; ++i) {
+        SetForegroundWindow(receiver);
+        SetFocus(receiver);
+        Pump(300);
+        arrivals.clear();
+        const ULONGLONG second = (Now() / 10000000 + 1) * 10000000;
+        Sleep(static_cast<DWORD>((second - Now()) / 10000));
+        INPUT keys[2]{};
+        for (INPUT& key : keys) {
+            key.type = INPUT_KEYBOARD;
+            key.ki.wVk = 'R';
+        }
+        keys[1].ki.dwFlags = KEYEVENTF_KEYUP;
+        SendInput(2, keys, sizeof(INPUT));
+        for (int j = 0; j < 500 && arrivals.empty(); ++j) Pump(10);
+        if (!arrivals.empty()) latencies.push_back(static_cast<double>(static_cast<LONGLONG>(arrivals[0] - second)) / 1e4);
+    }
+    return latencies;
+}
+
+// Starts the reference clock that sits beside this program.
+PROCESS_INFORMATION StartReferenceClock() {
+    wchar_t path[MAX_PATH];
+    GetModuleFileNameW(nullptr, path, MAX_PATH);
+    std::wstring clock(path);
+    clock = clock.substr(0, clock.find_last_of(L"\\/") + 1) + L"win32_reference_clock.exe";
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    std::wstring commandLine = L"\"" + clock + L"\"";
+    CreateProcessW(clock.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process);
+    WaitForInputIdle(process.hProcess, 10000);
+    return process;
+}
+
+double WorkingSetMB(HANDLE process) {
+    PROCESS_MEMORY_COUNTERS memory{};
+    memory.cb = sizeof memory;
+    GetProcessMemoryInfo(process, &memory, sizeof memory);
+    return static_cast<double>(memory.WorkingSetSize) / 1048576;
 }
 
 double Percentile(std::vector<double> values, double p) {
@@ -113,8 +156,15 @@ int wmain(int argc, wchar_t** argv) {
     std::sort(latencies.begin(), latencies.end());
     std::printf("  Kalvero.exe under Wine   median %6.1f ms   p99 %6.1f ms   (n=%zu)\n", Percentile(latencies, 50),
                 Percentile(latencies, 99), latencies.size());
+    const std::vector<double> reference = SleepAndSendInput(receiver, triggers);
+    if (!reference.empty()) {
+        std::printf("  sleep + SendInput        median %6.1f ms   p99 %6.1f ms   (n=%zu)\n",
+                    Percentile(reference, 50), Percentile(reference, 99), reference.size());
+    }
 
-    // CPU, as for the Linux program: idle, then armed two hours ahead.
+    // CPU, as for the Linux program: idle, then armed two hours ahead, each
+    // beside the reference clock over the same interval.
+    const PROCESS_INFORMATION clock = StartReferenceClock();
     for (const bool armed : {false, true}) {
         if (armed) {
             wchar_t later[16];
@@ -123,17 +173,27 @@ int wmain(int argc, wchar_t** argv) {
         }
         SetForegroundWindow(receiver);
         Pump(2000);
-        const double before = CpuSeconds(kalvero.Process());
+        // Wine's GetProcessTimes for other processes is too coarse: the
+        // Linux side measures the two processes between these lines.
+        std::printf("CPU-START %s\n", armed ? "armed" : "idle");
+        std::fflush(stdout);
         Pump(static_cast<DWORD>(seconds) * 1000);
-        std::printf("  CPU %s   %.4f %% of a core (the process alone, not wineserver)\n", armed ? "armed" : "idle ",
-                    (CpuSeconds(kalvero.Process()) - before) / seconds * 100);
+        std::printf("CPU-END %s\n", armed ? "armed" : "idle");
+        std::fflush(stdout);
     }
 
     PROCESS_MEMORY_COUNTERS_EX memory{};
     memory.cb = sizeof memory;
     GetProcessMemoryInfo(kalvero.Process(), reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&memory),
                          sizeof memory);
-    std::printf("  working set %.1f MB, private %.1f MB\n", static_cast<double>(memory.WorkingSetSize) / 1048576,
-                static_cast<double>(memory.PrivateUsage) / 1048576);
+    std::printf("  working set %.1f MB, private %.1f MB; reference clock's working set %.1f MB\n",
+                static_cast<double>(memory.WorkingSetSize) / 1048576,
+                static_cast<double>(memory.PrivateUsage) / 1048576,
+                clock.hProcess ? WorkingSetMB(clock.hProcess) : 0.0);
+    if (clock.hProcess) {
+        TerminateProcess(clock.hProcess, 0);
+        CloseHandle(clock.hProcess);
+        CloseHandle(clock.hThread);
+    }
     return 0;
 }
