@@ -14,11 +14,8 @@ namespace kalvero {
 // The timer ticks every 500 ms.
 inline constexpr int TickMilliseconds = 500;
 
-// How long before a whole second an armed tick is aimed: a Qt timer fires
-// a millisecond or two late; a Windows timer up to one clock interrupt,
-// 15.6 ms.
+// How long before a whole second an armed tick is aimed.
 inline constexpr int TickLeadMilliseconds = 3;
-inline constexpr int WindowsTickLeadMilliseconds = 20;
 
 // How long after its moment any other tick is aimed: a timer that fires a
 // hair early would otherwise still read the second before.
@@ -26,16 +23,16 @@ inline constexpr int TickLateMilliseconds = 1;
 
 // Milliseconds from a moment `millisecondOfSecond` (0 to 999) into the
 // current second until the timer should fire for the next tick.
-constexpr int MillisecondsToNextTick(int millisecondOfSecond, bool armed, int lead = TickLeadMilliseconds) {
+constexpr int MillisecondsToNextTick(int millisecondOfSecond, bool armed) {
     for (int moment = (millisecondOfSecond / TickMilliseconds + 1) * TickMilliseconds;; moment += TickMilliseconds) {
         const bool early = armed && moment % 1000 == 0;
-        const int aim = early ? moment - lead : moment + TickLateMilliseconds;
+        const int aim = early ? moment - TickLeadMilliseconds : moment + TickLateMilliseconds;
         if (aim > millisecondOfSecond) return aim - millisecondOfSecond;
     }
 }
 
 // Called first thing in a tick: if the next whole second is no more than
 // the lead away, sleeps until just after it. Otherwise returns at once.
-void WaitForTheSecond(int lead = TickLeadMilliseconds);
+void WaitForTheSecond();
 
 }  // namespace kalvero
