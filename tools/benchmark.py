@@ -37,6 +37,14 @@ def cpu_seconds(pid):
     return total / 1e9
 
 
+def process_cpu_seconds(pid):
+    """User and system time of a process, its ended threads' included (Wine
+    starts and ends threads as it goes), in clock ticks of 10 ms."""
+    with open(f"/proc/{pid}/stat") as stat:
+        fields = stat.read().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+
+
 def pss_kib(pid):
     with open(f"/proc/{pid}/smaps_rollup") as rollup:
         for line in rollup:
@@ -139,13 +147,13 @@ def windows_figures(triggers, seconds):
     env.pop("DISPLAY", None)
     run = subprocess.Popen([os.path.join(here, "wine-run"), benchmark, kalvero, str(triggers), str(seconds)],
                            env=env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
-    before = {}
+    before, pids = {}, {}
     for line in run.stdout:
         # The CPU of the two Wine processes (not wineserver), from Linux's
         # side, over the interval the Windows half marks.
         if line.startswith(("CPU-START", "CPU-END")):
-            pids = {name: wine_process(name) for name in ("Kalvero.exe", "win32_reference_clock.exe")}
-            now = {name: cpu_seconds(pid) if pid else 0.0 for name, pid in pids.items()}
+            pids = pids or {name: wine_process(name) for name in ("Kalvero.exe", "win32_reference_clock.exe")}
+            now = {name: process_cpu_seconds(pid) if pid else 0.0 for name, pid in pids.items()}
             if line.startswith("CPU-START"):
                 before = now
                 continue
@@ -158,9 +166,9 @@ def windows_figures(triggers, seconds):
 
 
 def wine_process(name):
-    """The Linux process a Windows program runs in under Wine: the one whose
-    first argument is that program."""
-    for pid in filter(str.isdigit, os.listdir("/proc")):
+    """The Linux process a Windows program runs in under Wine: the oldest
+    whose first argument is that program."""
+    for pid in sorted(filter(str.isdigit, os.listdir("/proc")), key=int):
         try:
             with open(f"/proc/{pid}/cmdline", "rb") as cmdline:
                 first = cmdline.read().split(b"\0")[0].decode(errors="replace")
