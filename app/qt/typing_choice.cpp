@@ -33,7 +33,10 @@ private:
 }  // namespace
 
 std::unique_ptr<DesktopKeySender> ChooseKeySender(std::function<void(const std::string&)> refused) {
-    const std::string forced = Set("KALVERO_KEYS") ? std::getenv("KALVERO_KEYS") : "";
+    // A value that names no way is no choice.
+    std::string forced = Set("KALVERO_KEYS") ? std::getenv("KALVERO_KEYS") : "";
+    if (forced != "xtest" && forced != "virtual-keyboard" && forced != "kde-fake-input" && forced != "portal")
+        forced.clear();
     const bool wayland = Set("WAYLAND_DISPLAY");
     if (forced == "xtest" || (forced.empty() && !wayland))
         return std::make_unique<X11KeySender>(nullptr, wayland);
