@@ -53,4 +53,13 @@ std::uint32_t KeySymOf(const KeyStroke& stroke) {
     return 0x01000000 | c;
 }
 
+std::vector<std::uint32_t> HeldModifiers(const KeyStroke& stroke, bool shifted, bool level3) {
+    std::vector<std::uint32_t> held;
+    if (shifted || (stroke.modifiers & ShiftModifier)) held.push_back(ShiftKeySym);
+    if (level3) held.push_back(Level3ShiftKeySym);
+    if (stroke.modifiers & ControlModifier) held.push_back(ControlKeySym);
+    if (stroke.modifiers & AltModifier) held.push_back(AltKeySym);
+    return held;
+}
+
 }  // namespace kalvero

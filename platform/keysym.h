@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "platform/key_notation.h"
 
@@ -14,5 +15,11 @@ std::uint32_t KeySymOf(const KeyStroke& stroke);
 inline constexpr std::uint32_t ShiftKeySym = 0xffe1;    // Shift_L
 inline constexpr std::uint32_t ControlKeySym = 0xffe3;  // Control_L
 inline constexpr std::uint32_t AltKeySym = 0xffe9;      // Alt_L
+inline constexpr std::uint32_t Level3ShiftKeySym = 0xfe03;  // ISO_Level3_Shift, AltGr
+
+// The modifier keys to hold down around a stroke, in the order they are
+// pressed: Shift (also when the key's place needs it, `shifted`), AltGr
+// (when it needs that, `level3`), Control, Alt.
+std::vector<std::uint32_t> HeldModifiers(const KeyStroke& stroke, bool shifted, bool level3 = false);
 
 }  // namespace kalvero

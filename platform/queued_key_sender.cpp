@@ -19,6 +19,23 @@ KeyFailure QueuedKeySender::EndTick() {
     return failure;
 }
 
+void QueuedKeySender::AddFailure(KeyFailure& failure, const std::string& reason) {
+    failure = failure ? *failure + "; " + reason : reason;
+}
+
+std::vector<KeyStroke> QueuedKeySender::TypableStrokes(const std::vector<Segment>& segments, const Refusal& refuse,
+                                                       KeyFailure& failure) {
+    std::vector<KeyStroke> strokes;
+    for (const Segment& segment : segments) {
+        if (auto refused = refuse(segment)) {
+            AddFailure(failure, *refused);
+        } else {
+            strokes.insert(strokes.end(), segment.begin(), segment.end());
+        }
+    }
+    return strokes;
+}
+
 // The stop trigger disarms before its tick's keys are typed.
 void QueuedKeySender::Unprepare() {
     if (pending_.empty()) {

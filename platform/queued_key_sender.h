@@ -3,6 +3,9 @@
 // its end.
 #pragma once
 
+#include <functional>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/key_notation.h"
@@ -24,6 +27,15 @@ protected:
     // some. A segment the platform cannot type is left out whole, and its
     // reason is part of the failure returned; the rest are typed.
     virtual KeyFailure TypeRun(const std::vector<Segment>& segments) = 0;
+
+    // Adds a reason to a run's failure, after those before it.
+    static void AddFailure(KeyFailure& failure, const std::string& reason);
+
+    // The strokes of the segments `refuse` has no reason against, in order;
+    // the reasons for the others are added to `failure`.
+    using Refusal = std::function<std::optional<std::string>(const Segment&)>;
+    static std::vector<KeyStroke> TypableStrokes(const std::vector<Segment>& segments, const Refusal& refuse,
+                                                 KeyFailure& failure);
 
     // Lets go of what Prepare got ready; called after the run of keys that
     // were sent before the schedule was disarmed (the stop key).

@@ -155,14 +155,9 @@ KeyFailure PortalKeySender::TypeRun(const std::vector<Segment>& segments) {
         return std::string("the desktop has not yet let Kalvero type (no answer to its question)");
     }
     KeyFailure failure;
-    std::vector<KeyStroke> strokes;
-    for (const Segment& segment : segments) {
-        if (auto lacking = layout_ ? layout_->Lacking(segment) : std::nullopt) {
-            failure = failure ? *failure + "; " + *lacking : *lacking;
-        } else {
-            strokes.insert(strokes.end(), segment.begin(), segment.end());
-        }
-    }
+    const std::vector<KeyStroke> strokes = TypableStrokes(
+        segments,
+        [this](const Segment& segment) { return layout_ ? layout_->Lacking(segment) : std::nullopt; }, failure);
     if (strokes.empty()) return failure;
 
     // One call a key event, each waited for before the next: the portal
@@ -179,10 +174,7 @@ KeyFailure PortalKeySender::TypeRun(const std::vector<Segment>& segments) {
         calls.push_back(call);
     };
     for (const KeyStroke& stroke : strokes) {
-        std::vector<std::uint32_t> hold;
-        if (stroke.modifiers & ShiftModifier) hold.push_back(ShiftKeySym);
-        if (stroke.modifiers & ControlModifier) hold.push_back(ControlKeySym);
-        if (stroke.modifiers & AltModifier) hold.push_back(AltKeySym);
+        const std::vector<std::uint32_t> hold = HeldModifiers(stroke, false);
         for (std::uint32_t modifier : hold) key(modifier, Pressed);
         const std::uint32_t keysym = layout_ ? layout_->KeySymFor(stroke).value_or(0) : KeySymOf(stroke);
         key(keysym, Pressed);
@@ -193,9 +185,8 @@ KeyFailure PortalKeySender::TypeRun(const std::vector<Segment>& segments) {
     for (const QDBusMessage& call : calls) {
         const QDBusMessage answer = bus.call(call, QDBus::Block, 5000);
         if (answer.type() == QDBusMessage::ErrorMessage) {
-            const std::string refused =
-                "the desktop portal refused the keys (" + answer.errorMessage().toStdString() + ")";
-            return failure ? *failure + "; " + refused : refused;
+            AddFailure(failure, "the desktop portal refused the keys (" + answer.errorMessage().toStdString() + ")");
+            return failure;
         }
     }
     return failure;

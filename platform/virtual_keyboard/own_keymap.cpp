@@ -24,6 +24,15 @@ std::string KeyName(std::uint32_t code) { return "<K" + std::to_string(code) + "
 
 }  // namespace
 
+std::uint32_t OwnKeymap::Compiled::MaskOf(std::uint32_t modifierKeySym) const {
+    switch (modifierKeySym) {
+        case ShiftKeySym: return shiftMask;
+        case ControlKeySym: return controlMask;
+        case AltKeySym: return altMask;
+        default: return 0;
+    }
+}
+
 OwnKeymap::OwnKeymap() {
     keys_ = {{ShiftKeySym, ShiftKeySym}, {ControlKeySym, ControlKeySym}, {AltKeySym, AltKeySym}};
 }

@@ -36,6 +36,8 @@ public:
     struct Compiled {
         std::string text;
         std::uint32_t shiftMask = 0, controlMask = 0, altMask = 0;
+        // The mask of Shift_L, Control_L or Alt_L.
+        std::uint32_t MaskOf(std::uint32_t modifierKeySym) const;
     };
     Compiled Compile();
 

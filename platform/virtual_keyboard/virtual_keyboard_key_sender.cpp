@@ -6,12 +6,12 @@
 #include <wayland-client.h>
 
 #include <chrono>
-#include <cstring>
+#include <string_view>
 
 #include "platform/keysym.h"
 #include "platform/virtual_keyboard/own_keymap.h"
 #include "platform/wayland/typing_lock.h"
-#include "platform/wayland/wayland_events.h"
+#include "platform/wayland/wayland_client.h"
 #include "virtual-keyboard-unstable-v1-client-protocol.h"
 
 namespace kalvero {
@@ -25,8 +25,7 @@ constexpr std::uint32_t Pressed = WL_KEYBOARD_KEY_STATE_PRESSED;
 }  // namespace
 
 struct VirtualKeyboardKeySender::Connection {
-    wl_display* display = nullptr;
-    wl_registry* registry = nullptr;
+    WaylandClient client;
     wl_seat* seat = nullptr;
     zwp_virtual_keyboard_manager_v1* manager = nullptr;
     zwp_virtual_keyboard_v1* keyboard = nullptr;
@@ -38,25 +37,17 @@ struct VirtualKeyboardKeySender::Connection {
         if (keyboard) zwp_virtual_keyboard_v1_destroy(keyboard);
         if (manager) zwp_virtual_keyboard_manager_v1_destroy(manager);
         if (seat) wl_seat_destroy(seat);
-        if (registry) wl_registry_destroy(registry);
-        if (display) {
-            wl_display_flush(display);
-            wl_display_disconnect(display);
-        }
     }
 
-    static void Global(void* data, wl_registry* registry, std::uint32_t name, const char* interface,
-                       std::uint32_t) {
-        auto* self = static_cast<Connection*>(data);
+    void Bind(wl_registry* registry, std::uint32_t name, std::string_view interface) {
         // The first seat: a desktop session has one.
-        if (std::strcmp(interface, wl_seat_interface.name) == 0 && !self->seat) {
-            self->seat = static_cast<wl_seat*>(wl_registry_bind(registry, name, &wl_seat_interface, 1));
-        } else if (std::strcmp(interface, zwp_virtual_keyboard_manager_v1_interface.name) == 0 && !self->manager) {
-            self->manager = static_cast<zwp_virtual_keyboard_manager_v1*>(
+        if (interface == wl_seat_interface.name && !seat) {
+            seat = static_cast<wl_seat*>(wl_registry_bind(registry, name, &wl_seat_interface, 1));
+        } else if (interface == zwp_virtual_keyboard_manager_v1_interface.name && !manager) {
+            manager = static_cast<zwp_virtual_keyboard_manager_v1*>(
                 wl_registry_bind(registry, name, &zwp_virtual_keyboard_manager_v1_interface, 1));
         }
     }
-    static void GlobalRemove(void*, wl_registry*, std::uint32_t) {}
 
     // Milliseconds on one clock for every key of this keyboard.
     static std::uint32_t Now() {
@@ -65,7 +56,7 @@ struct VirtualKeyboardKeySender::Connection {
             duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
     }
 
-    bool Broken() const { return wl_display_get_error(display) != 0; }
+    bool Broken() const { return client.Broken(); }
 
     // Hands the compositor the layout, through a memory file it maps.
     bool Upload() {
@@ -90,15 +81,13 @@ struct VirtualKeyboardKeySender::Connection {
 };
 
 VirtualKeyboardKeySender::VirtualKeyboardKeySender() : wayland_(std::make_unique<Connection>()) {
-    wayland_->display = wl_display_connect(nullptr);
-    if (!wayland_->display) {
+    Connection& w = *wayland_;
+    if (!w.client.Connected()) {
         unavailable_ = "there is no Wayland display to type into";
         return;
     }
-    wayland_->registry = wl_display_get_registry(wayland_->display);
-    static const wl_registry_listener listener = {Connection::Global, Connection::GlobalRemove};
-    wl_registry_add_listener(wayland_->registry, &listener, wayland_.get());
-    wl_display_roundtrip(wayland_->display);
+    w.client.ReadGlobals([&w](wl_registry* registry, std::uint32_t name, std::string_view interface,
+                              std::uint32_t) { w.Bind(registry, name, interface); });
     if (!wayland_->manager) {
         unavailable_ = "the compositor offers no virtual keyboard";
     } else if (!wayland_->seat) {
@@ -109,7 +98,7 @@ VirtualKeyboardKeySender::VirtualKeyboardKeySender() : wayland_(std::make_unique
 VirtualKeyboardKeySender::~VirtualKeyboardKeySender() = default;
 
 void VirtualKeyboardKeySender::Tick(bool) {
-    if (wayland_->display && !wayland_->Broken()) ReadWithoutWaiting(wayland_->display);
+    wayland_->client.ReadWithoutWaiting();
 }
 
 KeyFailure VirtualKeyboardKeySender::Prepare(const std::vector<std::string>& keys) {
@@ -123,7 +112,7 @@ KeyFailure VirtualKeyboardKeySender::Prepare(const std::vector<std::string>& key
     if (!w.keyboard) w.keyboard = zwp_virtual_keyboard_manager_v1_create_virtual_keyboard(w.manager, w.seat);
     if (w.keymap.Changed() && !w.Upload()) return std::string("cannot make a keyboard layout for the keys");
     // The compositor has the keyboard and its layout before the user leaves.
-    wl_display_roundtrip(w.display);
+    w.client.Roundtrip();
     if (w.Broken()) return std::string("the compositor closed the connection");
     if (full) return std::string("the channel text has more different characters than a keyboard has keys");
     return std::nullopt;
@@ -140,26 +129,19 @@ KeyFailure VirtualKeyboardKeySender::TypeRun(const std::vector<Segment>& segment
     // layout (the channel text changed and nobody told us) is added now;
     // a receiver may read such a late layout too late for the first keys.
     KeyFailure failure;
-    std::vector<KeyStroke> strokes;
-    for (const Segment& segment : segments) {
-        const KeyStroke* missing = nullptr;
-        for (const KeyStroke& stroke : segment) {
-            if (!w.keymap.Add(KeySymOf(stroke))) {
-                missing = &stroke;
-                break;
+    const std::vector<KeyStroke> strokes = TypableStrokes(
+        segments,
+        [&w](const Segment& segment) -> std::optional<std::string> {
+            for (const KeyStroke& stroke : segment) {
+                if (!w.keymap.Add(KeySymOf(stroke))) return "no free key left to type " + DescribeStroke(stroke);
             }
-        }
-        if (missing) {
-            const std::string refused = "no free key left to type " + DescribeStroke(*missing);
-            failure = failure ? *failure + "; " + refused : refused;
-        } else {
-            strokes.insert(strokes.end(), segment.begin(), segment.end());
-        }
-    }
+            return std::nullopt;
+        },
+        failure);
     if (strokes.empty()) return failure;
     if (w.keymap.Changed()) {
         if (!w.Upload()) return std::string("cannot make a keyboard layout for the keys");
-        wl_display_roundtrip(w.display);
+        w.client.Roundtrip();
     }
 
     {
@@ -172,17 +154,9 @@ KeyFailure VirtualKeyboardKeySender::TypeRun(const std::vector<Segment>& segment
             const OwnKeyPlace place = *w.keymap.Find(KeySymOf(stroke));
             std::uint32_t mask = 0;
             std::vector<std::uint32_t> hold;
-            if (place.shifted || (stroke.modifiers & ShiftModifier)) {
-                hold.push_back(OwnKeymap::ShiftCode);
-                mask |= layout.shiftMask;
-            }
-            if (stroke.modifiers & ControlModifier) {
-                hold.push_back(OwnKeymap::ControlCode);
-                mask |= layout.controlMask;
-            }
-            if (stroke.modifiers & AltModifier) {
-                hold.push_back(OwnKeymap::AltCode);
-                mask |= layout.altMask;
+            for (std::uint32_t modifier : HeldModifiers(stroke, place.shifted)) {
+                hold.push_back(w.keymap.Find(modifier)->code);
+                mask |= layout.MaskOf(modifier);
             }
             for (std::uint32_t code : hold) w.Key(code, Pressed);
             if (mask) w.Modifiers(mask);
@@ -193,11 +167,10 @@ KeyFailure VirtualKeyboardKeySender::TypeRun(const std::vector<Segment>& segment
         }
         // The compositor has handled every key before another instance may
         // type.
-        wl_display_roundtrip(w.display);
+        w.client.Roundtrip();
     }
     if (w.Broken()) {
-        const std::string refused = "the compositor refused the keys and closed the connection";
-        failure = failure ? *failure + "; " + refused : refused;
+        AddFailure(failure, "the compositor refused the keys and closed the connection");
     }
     return failure;
 }

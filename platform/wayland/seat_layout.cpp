@@ -8,15 +8,15 @@
 #include <cstring>
 #include <map>
 #include <set>
+#include <string_view>
 
 #include "platform/keysym.h"
-#include "platform/wayland/wayland_events.h"
+#include "platform/wayland/wayland_client.h"
 
 namespace kalvero {
 
 struct SeatLayout::Keyboard {
-    wl_display* display = nullptr;
-    wl_registry* registry = nullptr;
+    std::unique_ptr<WaylandClient> client;  // none for a layout given as text
     wl_seat* seat = nullptr;
     wl_keyboard* keyboard = nullptr;
     xkb_context* context = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
@@ -31,8 +31,6 @@ struct SeatLayout::Keyboard {
     ~Keyboard() {
         if (keyboard) wl_keyboard_destroy(keyboard);
         if (seat) wl_seat_destroy(seat);
-        if (registry) wl_registry_destroy(registry);
-        if (display) wl_display_disconnect(display);
         if (context) xkb_context_unref(context);
     }
 
@@ -91,15 +89,13 @@ struct SeatLayout::Keyboard {
         }
     }
 
-    static void Global(void* data, wl_registry* registry, std::uint32_t name, const char* interface, std::uint32_t) {
-        auto* self = static_cast<Keyboard*>(data);
-        if (std::strcmp(interface, wl_seat_interface.name) == 0 && !self->seat) {
-            self->seat = static_cast<wl_seat*>(wl_registry_bind(registry, name, &wl_seat_interface, 1));
+    void Bind(wl_registry* registry, std::uint32_t name, std::string_view interface) {
+        if (interface == wl_seat_interface.name && !seat) {
+            seat = static_cast<wl_seat*>(wl_registry_bind(registry, name, &wl_seat_interface, 1));
             static const wl_seat_listener listener = {Capabilities, nullptr};
-            wl_seat_add_listener(self->seat, &listener, self);
+            wl_seat_add_listener(seat, &listener, this);
         }
     }
-    static void GlobalRemove(void*, wl_registry*, std::uint32_t) {}
 
     static void Capabilities(void* data, wl_seat* seat, std::uint32_t capabilities) {
         auto* self = static_cast<Keyboard*>(data);
@@ -136,13 +132,12 @@ struct SeatLayout::Keyboard {
 
 SeatLayout::SeatLayout() : keyboard_(std::make_unique<Keyboard>()) {
     Keyboard& k = *keyboard_;
-    k.display = wl_display_connect(nullptr);
-    if (!k.display) return;
-    k.registry = wl_display_get_registry(k.display);
-    static const wl_registry_listener listener = {Keyboard::Global, Keyboard::GlobalRemove};
-    wl_registry_add_listener(k.registry, &listener, &k);
+    k.client = std::make_unique<WaylandClient>();
     // The globals, then the seat's capabilities, then the keymap.
-    for (int i = 0; i < 3; ++i) wl_display_roundtrip(k.display);
+    k.client->ReadGlobals([&k](wl_registry* registry, std::uint32_t name, std::string_view interface,
+                               std::uint32_t) { k.Bind(registry, name, interface); });
+    k.client->Roundtrip();
+    k.client->Roundtrip();
 }
 
 SeatLayout::SeatLayout(std::unique_ptr<Keyboard> keyboard) : keyboard_(std::move(keyboard)) {}
@@ -160,7 +155,7 @@ std::unique_ptr<SeatLayout> SeatLayout::FromText(const std::string& text) {
 bool SeatLayout::Known() const { return keyboard_->known; }
 
 void SeatLayout::Poll() {
-    if (keyboard_->display) ReadWithoutWaiting(keyboard_->display);
+    if (keyboard_->client) keyboard_->client->ReadWithoutWaiting();
 }
 
 std::optional<std::uint32_t> SeatLayout::KeySymFor(const KeyStroke& stroke) const {

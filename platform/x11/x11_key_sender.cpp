@@ -6,6 +6,7 @@
 #include <X11/keysym.h>
 
 #include <algorithm>
+#include <map>
 #include <optional>
 
 #include "platform/key_notation.h"
@@ -91,14 +92,16 @@ KeyCode ModifierKey(X11Keyboard& keyboard, std::uint64_t run, KeySym sym) {
 
 void TypeStrokes(Display* display, X11Keyboard& keyboard, std::uint64_t run, const std::vector<KeyStroke>& strokes,
                  const std::vector<KeyPlace>& places) {
-    const KeyCode shift = ModifierKey(keyboard, run, XK_Shift_L);
-    const KeyCode control = ModifierKey(keyboard, run, XK_Control_L);
-    const KeyCode alt = ModifierKey(keyboard, run, XK_Alt_L);
+    // Each modifier's key is looked up once a run, not once a stroke.
+    const std::map<std::uint32_t, KeyCode> modifierKeys = {
+        {ShiftKeySym, ModifierKey(keyboard, run, ShiftKeySym)},
+        {ControlKeySym, ModifierKey(keyboard, run, ControlKeySym)},
+        {AltKeySym, ModifierKey(keyboard, run, AltKeySym)},
+    };
     for (std::size_t i = 0; i < strokes.size(); ++i) {
         std::vector<KeyCode> hold;
-        if (places[i].shifted || (strokes[i].modifiers & ShiftModifier)) hold.push_back(shift);
-        if (strokes[i].modifiers & ControlModifier) hold.push_back(control);
-        if (strokes[i].modifiers & AltModifier) hold.push_back(alt);
+        for (std::uint32_t modifier : HeldModifiers(strokes[i], places[i].shifted))
+            hold.push_back(modifierKeys.at(modifier));
         for (KeyCode code : hold) XTestFakeKeyEvent(display, code, True, CurrentTime);
         XTestFakeKeyEvent(display, places[i].code, True, CurrentTime);
         XTestFakeKeyEvent(display, places[i].code, False, CurrentTime);
@@ -167,15 +170,9 @@ KeyFailure X11KeySender::TypeRun(const std::vector<Segment>& segments) {
     lastXError = 0;
 
     KeyFailure failure;
-    std::vector<KeyStroke> strokes;
     std::vector<KeyPlace> places;
-    for (const Segment& segment : segments) {
-        if (auto refused = PlanSegment(keyboard, segment, run, places)) {
-            failure = failure ? *failure + "; " + *refused : *refused;
-        } else {
-            strokes.insert(strokes.end(), segment.begin(), segment.end());
-        }
-    }
+    const std::vector<KeyStroke> strokes = TypableStrokes(
+        segments, [&](const Segment& segment) { return PlanSegment(keyboard, segment, run, places); }, failure);
     if (!strokes.empty()) {
         const std::vector<KeyCode> held = ReleaseUserModifiers(display, keyboard);
         TypeStrokes(display, keyboard, run, strokes, places);
@@ -195,8 +192,7 @@ KeyFailure X11KeySender::TypeRun(const std::vector<Segment>& segments) {
         misdirected_ = "the keys went to Kalvero's own window";
     }
     if (lastXError) {
-        const std::string refused = "the X server refused the keys (error " + std::to_string(lastXError) + ")";
-        failure = failure ? *failure + "; " + refused : refused;
+        AddFailure(failure, "the X server refused the keys (error " + std::to_string(lastXError) + ")");
     }
     return failure;
 }
