@@ -93,7 +93,7 @@ fuzz: deps-test deps-sanitizers
 # A year on the fast clock instead of thirty days (about half an hour).
 SOAK_DAYS ?= 365
 soak: deps-test build
-	KALVERO_SOAK_DAYS=$(SOAK_DAYS) KALVERO_BIN=build/Kalvero KEY_RECEIVER_BIN=build/tests/app/qt/key_receiver \
+	PYTHONPATH=harness KALVERO_SOAK_DAYS=$(SOAK_DAYS) KALVERO_BIN=build/Kalvero KEY_RECEIVER_BIN=build/harness/key_receiver \
 		python3 tests/app/qt/soak_test.py
 
 test-windows: build-windows
@@ -103,12 +103,12 @@ test: test-linux test-sanitizers test-windows
 
 # Figures for BENCHMARKS.md; takes about four minutes.
 benchmark: deps-test build
-	python3 tools/benchmark.py
+	PYTHONPATH=harness python3 tools/benchmark.py
 
 # Without a display: a recording a few seconds ahead on a private X server.
 # The screenshot stays in build/; readme-picture makes it the README's.
 demo: deps-test build
-	python3 tools/demo.py --screenshot build/kalvero.png
+	PYTHONPATH=harness python3 tools/demo.py --screenshot build/kalvero.png
 
 readme-picture: demo
 	cp build/kalvero.png docs/kalvero.png

@@ -1,6 +1,6 @@
 #include "app/channel_problems.h"
 
-#include "platform/key_notation.h"
+#include "platform/portable/key_notation.h"
 
 namespace kalvero {
 

@@ -213,8 +213,8 @@ def wayland_latency(args):
 def main():
     parser = argparse.ArgumentParser(description=__doc__)
     parser.add_argument("--kalvero", default="build/Kalvero")
-    parser.add_argument("--receiver", default="build/tests/app/qt/key_receiver")
-    parser.add_argument("--typist", default="build/tests/platform/virtual_keyboard/wayland_typist")
+    parser.add_argument("--receiver", default="build/harness/key_receiver")
+    parser.add_argument("--typist", default="build/harness/wayland_typist")
     parser.add_argument("--triggers", type=int, default=20)
     parser.add_argument("--seconds", type=int, default=60)
     args = parser.parse_args()

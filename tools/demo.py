@@ -14,7 +14,7 @@ from xdesktop import Desktop, XServer, hhmmss
 def main():
     parser = argparse.ArgumentParser(description=__doc__)
     parser.add_argument("--kalvero", default="build/Kalvero")
-    parser.add_argument("--receiver", default="build/tests/app/qt/key_receiver")
+    parser.add_argument("--receiver", default="build/harness/key_receiver")
     parser.add_argument("--screenshot", default="docs/kalvero.png")
     args = parser.parse_args()
 

@@ -6,10 +6,10 @@
 
 #include "app/qt/main_window.h"
 #include "app/qt/typing_choice.h"
-#include "platform/dbus/dbus_keep_awake.h"
-#include "platform/qt/qt_time_text.h"
-#include "platform/time_text_platform.h"
-#include "platform/x11/x11_key_sender.h"
+#include "platform/linux/keep_awake/dbus_keep_awake.h"
+#include "platform/linux/time_text/qt_time_text.h"
+#include "platform/portable/time_text_platform.h"
+#include "platform/linux/x11/x11_key_sender.h"
 
 int main(int argc, char* argv[]) {
     const bool x11 = !qEnvironmentVariableIsEmpty("DISPLAY");

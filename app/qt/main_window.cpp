@@ -9,7 +9,6 @@
 
 #include "app/help_text.h"
 #include "app/icon/kalvero.xpm"
-#include "app/tick_timer.h"
 #include "app/window_layout.h"
 
 namespace kalvero {
@@ -28,9 +27,7 @@ MainWindow::MainWindow(PlatformOperations& platform, std::function<void()> befor
     : QWidget(nullptr,
               Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
-      beforeTick_(std::move(beforeTick)),
-      platform_(platform),
-      schedule_(*this, platform) {
+      presenter_(*this, platform, std::move(beforeTick)) {
     setObjectName(ToQString(WindowTitle));
     setWindowTitle(ToQString(WindowTitle));
     setWindowIcon(QIcon(QPixmap(kalvero_xpm)));
@@ -49,18 +46,14 @@ MainWindow::MainWindow(PlatformOperations& platform, std::function<void()> befor
     }
     Control(*TabOrder.front())->setFocus();
 
-    connect(command1_, &QPushButton::clicked, this, [this] { schedule_.Click(); });
-    connect(channel_, &QLineEdit::textChanged, this, [this](const QString& text) {
-        channelProblems_.CheckChannel(text.toStdString(), &platform_.Keys());
-        ShowChannelProblems();
-        schedule_.ChannelEdited();
-    });
+    connect(command1_, &QPushButton::clicked, this, [this] { presenter_.Click(); });
+    connect(channel_, &QLineEdit::textChanged, this, [this] { presenter_.ChannelEdited(); });
 
-    schedule_.Load();
+    presenter_.Load();
 
     timer1_.setSingleShot(true);
     timer1_.setTimerType(Qt::PreciseTimer);
-    connect(&timer1_, &QTimer::timeout, this, [this] { Tick(); });
+    connect(&timer1_, &QTimer::timeout, this, [this] { Timer1Timer(); });
     AimTimer();
 }
 
@@ -105,32 +98,11 @@ QWidget* MainWindow::Control(const ControlLayout& layout) const {
     return findChild<QWidget*>(ToQString(layout.name), Qt::FindDirectChildrenOnly);
 }
 
-void MainWindow::AimTimer() {
-    timer1_.start(MillisecondsToNextTick(QTime::currentTime().msec(), Armed()));
-}
+void MainWindow::AimTimer() { timer1_.start(presenter_.MillisecondsToNextTick(QTime::currentTime().msec())); }
 
-void MainWindow::Tick() {
-    if (Armed()) WaitForTheSecond();
-    if (beforeTick_) beforeTick_();
-    schedule_.Timer();
+void MainWindow::Timer1Timer() {
+    presenter_.Tick();
     AimTimer();
-}
-
-void MainWindow::ShowChannelProblems() {
-    const bool any = channelProblems_.Any();
-    channel_->setToolTip(ToQString(channelProblems_.Text()));
-    channel_->setStyleSheet(any ? QStringLiteral("QLineEdit { background: #ffd0d0; }") : QString());
-    channel_->setProperty("problem", any);
-}
-
-void MainWindow::SetTypingWay(const QString& way) {
-    channelProblems_.SetTypingWay(way.toStdString());
-    ShowChannelProblems();
-}
-
-void MainWindow::SetKeysUnavailable(const QString& reason) {
-    channelProblems_.SetKeysUnavailable(reason.toStdString());
-    ShowChannelProblems();
 }
 
 std::string MainWindow::StartText() const { return start_->text().toStdString(); }
@@ -142,25 +114,22 @@ std::string MainWindow::ButtonCaption() const { return command1_->text().toStdSt
 void MainWindow::SetButtonCaption(std::string_view caption) { command1_->setText(ToQString(caption)); }
 void MainWindow::SetTitle(std::string_view title) { setWindowTitle(ToQString(title)); }
 void MainWindow::SetClockText(std::string_view text) {
-    // Every other tick writes the same second again; skip the repaint.
+    // Every other tick writes the same second again; skip the repaint (a
+    // text the user typed into the box is still overwritten).
     const QString clock = ToQString(text);
     if (clock_->text() != clock) clock_->setText(clock);
 }
 
-void MainWindow::ReportFailure(std::string_view message) {
-    std::fprintf(stderr, "Kalvero: %.*s\n", static_cast<int>(message.size()), message.data());
-    channelProblems_.AddFailure(message);
-    ShowChannelProblems();
+void MainWindow::ShowChannelProblems(std::string_view tooltip, bool problem) {
+    channel_->setToolTip(ToQString(tooltip));
+    channel_->setStyleSheet(problem ? QStringLiteral("QLineEdit { background: #ffd0d0; }") : QString());
+    channel_->setProperty("problem", problem);
 }
 
-void MainWindow::SetSleepNote(std::string_view note, bool refused) {
-    if (refused) std::fprintf(stderr, "Kalvero: %.*s\n", static_cast<int>(note.size()), note.data());
-    command1_->setToolTip(ToQString(note));
-}
+void MainWindow::SetButtonTip(std::string_view tip) { command1_->setToolTip(ToQString(tip)); }
 
-void MainWindow::ClearFailure() {
-    channelProblems_.ClearFailures();
-    ShowChannelProblems();
+void MainWindow::WriteNote(std::string_view line) {
+    std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
 }
 
 }  // namespace kalvero

@@ -1,15 +1,14 @@
-// The one window on Linux: its controls, the 500 ms timer, and the window
-// operations the schedule works through.
+// The one window on Linux: its controls and the 500 ms timer, in Qt. Its
+// handlers hand every event to the presenter, which decides what shows.
 #pragma once
 
 #include <QTimer>
 #include <QWidget>
 #include <functional>
 
-#include "app/channel_problems.h"
+#include "app/window_controls.h"
+#include "app/window_presenter.h"
 #include "schedule/platform_operations.h"
-#include "schedule/schedule.h"
-#include "schedule/window_operations.h"
 
 class QLineEdit;
 class QPlainTextEdit;
@@ -19,19 +18,22 @@ namespace kalvero {
 
 struct ControlLayout;
 
-class MainWindow : public QWidget, public WindowOperations {
+class MainWindow : public QWidget, private WindowControls {
 public:
     // `beforeTick` runs at the start of every tick, before the schedule's.
     explicit MainWindow(PlatformOperations& platform, std::function<void()> beforeTick = {});
 
     // Shown on the channel box for as long as the program runs.
-    void SetKeysUnavailable(const QString& reason);
+    void SetKeysUnavailable(const QString& reason) { presenter_.SetKeysUnavailable(reason.toStdString()); }
     // How keys are typed, in the channel box's tooltip.
-    void SetTypingWay(const QString& way);
-    bool Armed() const { return schedule_.State().Armed; }
+    void SetTypingWay(const QString& way) { presenter_.SetTypingWay(way.toStdString()); }
+    bool Armed() const { return presenter_.Armed(); }
     // The desktop refused to keep the computer awake, after being asked.
-    void KeepAwakeRefused(const std::string& reason) { schedule_.KeepAwakeRefused(reason); }
+    void KeepAwakeRefused(const std::string& reason) { presenter_.KeepAwakeRefused(reason); }
+    // Keys that could not be typed, reported outside a tick.
+    void ReportFailure(std::string_view message) { presenter_.ReportFailure(message); }
 
+private:
     std::string StartText() const override;
     void SetStartText(std::string_view text) override;
     std::string StopText() const override;
@@ -41,16 +43,14 @@ public:
     void SetButtonCaption(std::string_view caption) override;
     void SetTitle(std::string_view title) override;
     void SetClockText(std::string_view text) override;
-    void ReportFailure(std::string_view message) override;
-    void ClearFailure() override;
-    void SetSleepNote(std::string_view note, bool refused) override;
+    void ShowChannelProblems(std::string_view tooltip, bool problem) override;
+    void SetButtonTip(std::string_view tip) override;
+    void WriteNote(std::string_view line) override;
 
-private:
     QWidget* CreateControl(const ControlLayout& layout);
     QWidget* Control(const ControlLayout& layout) const;
-    void Tick();
+    void Timer1Timer();
     void AimTimer();
-    void ShowChannelProblems();
 
     QPlainTextEdit* text1_;
     QLineEdit* start_;
@@ -60,10 +60,7 @@ private:
     QPushButton* command1_;
     QTimer timer1_;
 
-    ChannelProblems channelProblems_;
-    std::function<void()> beforeTick_;
-    PlatformOperations& platform_;
-    Schedule schedule_;
+    WindowPresenter presenter_;
 };
 
 }  // namespace kalvero

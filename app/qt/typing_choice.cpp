@@ -3,11 +3,11 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/kde_fake_input/kde_fake_input_key_sender.h"
-#include "platform/portal/portal_key_sender.h"
-#include "platform/virtual_keyboard/virtual_keyboard_key_sender.h"
-#include "platform/wayland/seat_layout.h"
-#include "platform/x11/x11_key_sender.h"
+#include "platform/linux/kde_fake_input/kde_fake_input_key_sender.h"
+#include "platform/linux/portal/portal_key_sender.h"
+#include "platform/linux/virtual_keyboard/virtual_keyboard_key_sender.h"
+#include "platform/linux/wayland/seat_layout.h"
+#include "platform/linux/x11/x11_key_sender.h"
 
 namespace kalvero {
 

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/desktop_key_sender.h"
+#include "platform/linux/keys/desktop_key_sender.h"
 
 namespace kalvero {
 

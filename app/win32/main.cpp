@@ -4,10 +4,10 @@
 #include <commctrl.h>
 
 #include "app/win32/main_window.h"
-#include "platform/time_text_platform.h"
-#include "platform/win32/ole_time_text.h"
-#include "platform/win32/sendinput_key_sender.h"
-#include "platform/win32/win32_keep_awake.h"
+#include "platform/portable/time_text_platform.h"
+#include "platform/windows/ole_time_text.h"
+#include "platform/windows/sendinput_key_sender.h"
+#include "platform/windows/win32_keep_awake.h"
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show) {
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES | ICC_TAB_CLASSES};

@@ -7,11 +7,10 @@
 
 #include "app/help_text.h"
 #include "app/win32/control_ids.h"
-#include "app/tick_timer.h"
 #include "app/win32/dpi.h"
 #include "app/win32/resource_ids.h"
 #include "app/window_layout.h"
-#include "platform/win32/wide_text.h"
+#include "platform/windows/wide_text.h"
 
 namespace kalvero::win32 {
 
@@ -96,7 +95,7 @@ bool MainWindow::Create(HINSTANCE instance, int show) {
                               CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, instance, this);
     if (!window_) return false;
 
-    schedule_.Load();
+    presenter_.Load();
     ShowWindow(window_, show);
     lastFocus_ = Control(IdOf(*TabOrder.front()));
     SetFocus(lastFocus_);
@@ -158,14 +157,7 @@ void MainWindow::Layout(UINT dpi) {
 void MainWindow::AimTimer() {
     SYSTEMTIME now;
     GetLocalTime(&now);
-    SetTimer(window_, Timer1, static_cast<UINT>(MillisecondsToNextTick(now.wMilliseconds, schedule_.State().Armed)),
-             nullptr);
-}
-
-void MainWindow::ShowChannelProblems() {
-    tooltipText_ = Widen(channelProblems_.Text("\r\n"));
-    SetToolTip(IdChannel, tooltipText_);
-    InvalidateRect(Control(IdChannel), nullptr, TRUE);
+    SetTimer(window_, Timer1, static_cast<UINT>(presenter_.MillisecondsToNextTick(now.wMilliseconds)), nullptr);
 }
 
 // `text` must live as long as the tip shows it.
@@ -219,22 +211,19 @@ LRESULT MainWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         }
         case WM_TIMER:
             if (wParam == Timer1) {
-                if (schedule_.State().Armed) WaitForTheSecond();
-                schedule_.Timer();
+                presenter_.Tick();
                 AimTimer();
             }
             return 0;
         case WM_COMMAND:
             if (LOWORD(wParam) == IdCommand1 && HIWORD(wParam) == BN_CLICKED) {
-                schedule_.Click();
+                presenter_.Click();
             } else if (LOWORD(wParam) == IdChannel && HIWORD(wParam) == EN_CHANGE) {
-                channelProblems_.CheckChannel(ChannelText());
-                ShowChannelProblems();
-                schedule_.ChannelEdited();
+                presenter_.ChannelEdited();
             }
             return 0;
         case WM_CTLCOLOREDIT:
-            if (reinterpret_cast<HWND>(lParam) == Control(IdChannel) && !tooltipText_.empty()) {
+            if (reinterpret_cast<HWND>(lParam) == Control(IdChannel) && channelProblem_) {
                 SetBkColor(reinterpret_cast<HDC>(wParam), ProblemColour);
                 return reinterpret_cast<LRESULT>(problemBrush_.Get());
             }
@@ -260,21 +249,24 @@ void MainWindow::SetButtonCaption(std::string_view caption) {
 void MainWindow::SetTitle(std::string_view title) { SetWindowTextW(window_, Widen(title).c_str()); }
 void MainWindow::SetClockText(std::string_view text) { SetWindowTextW(Control(IdClock), Widen(text).c_str()); }
 
-void MainWindow::ReportFailure(std::string_view message) {
-    OutputDebugStringW((L"Kalvero: " + Widen(message) + L"\n").c_str());
-    channelProblems_.AddFailure(message);
-    ShowChannelProblems();
+// Tooltips show lines broken by CR LF.
+void MainWindow::ShowChannelProblems(std::string_view tooltip, bool problem) {
+    std::wstring text;
+    for (const wchar_t c : Widen(tooltip)) {
+        if (c == L'\n') text += L'\r';
+        text += c;
+    }
+    tooltipText_ = std::move(text);
+    channelProblem_ = problem;
+    SetToolTip(IdChannel, tooltipText_);
+    InvalidateRect(Control(IdChannel), nullptr, TRUE);
 }
 
-void MainWindow::SetSleepNote(std::string_view note, bool refused) {
-    if (refused) OutputDebugStringW((L"Kalvero: " + Widen(note) + L"\n").c_str());
-    buttonTip_ = Widen(note);
+void MainWindow::SetButtonTip(std::string_view tip) {
+    buttonTip_ = Widen(tip);
     SetToolTip(IdCommand1, buttonTip_);
 }
 
-void MainWindow::ClearFailure() {
-    channelProblems_.ClearFailures();
-    ShowChannelProblems();
-}
+void MainWindow::WriteNote(std::string_view line) { OutputDebugStringW((Widen(line) + L"\n").c_str()); }
 
 }  // namespace kalvero::win32

@@ -1,22 +1,22 @@
-// The one window on Windows: its controls, the 500 ms timer, and the window
-// operations the schedule works through.
+// The one window on Windows: its controls and the 500 ms timer, in Win32.
+// Its window procedure hands every event to the presenter, which decides
+// what shows.
 #pragma once
 
 #include <windows.h>
 
 #include <string>
 
-#include "app/channel_problems.h"
 #include "app/win32/gdi_object.h"
+#include "app/window_controls.h"
+#include "app/window_presenter.h"
 #include "schedule/platform_operations.h"
-#include "schedule/schedule.h"
-#include "schedule/window_operations.h"
 
 namespace kalvero::win32 {
 
-class MainWindow : public WindowOperations {
+class MainWindow : private WindowControls {
 public:
-    explicit MainWindow(PlatformOperations& platform) : schedule_(*this, platform) {}
+    explicit MainWindow(PlatformOperations& platform) : presenter_(*this, platform) {}
     // Windows holds a pointer to the object for its window procedure.
     MainWindow(const MainWindow&) = delete;
     MainWindow& operator=(const MainWindow&) = delete;
@@ -25,6 +25,7 @@ public:
     bool Create(HINSTANCE instance, int show);
     HWND Handle() const { return window_; }
 
+private:
     std::string StartText() const override;
     void SetStartText(std::string_view text) override;
     std::string StopText() const override;
@@ -34,17 +35,15 @@ public:
     void SetButtonCaption(std::string_view caption) override;
     void SetTitle(std::string_view title) override;
     void SetClockText(std::string_view text) override;
-    void ReportFailure(std::string_view message) override;
-    void ClearFailure() override;
-    void SetSleepNote(std::string_view note, bool refused) override;
+    void ShowChannelProblems(std::string_view tooltip, bool problem) override;
+    void SetButtonTip(std::string_view tip) override;
+    void WriteNote(std::string_view line) override;
 
-private:
     static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam);
     void CreateControls();
     void Layout(UINT dpi);
     void AimTimer();
-    void ShowChannelProblems();
     void SetToolTip(int id, std::wstring& text);
     HWND Control(int id) const { return GetDlgItem(window_, id); }
 
@@ -54,9 +53,9 @@ private:
     Font font_;
     Brush problemBrush_;
     std::wstring tooltipText_;  // the channel box's
+    bool channelProblem_ = false;
     std::wstring buttonTip_;
-    ChannelProblems channelProblems_;
-    Schedule schedule_;
+    WindowPresenter presenter_;
 };
 
 }  // namespace kalvero::win32

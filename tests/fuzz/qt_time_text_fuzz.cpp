@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/qt/qt_time_text.h"
+#include "platform/linux/time_text/qt_time_text.h"
 
 namespace {
 

@@ -1,2 +1,2 @@
 // Built as the schedule core would be: this include must not be found.
-#include "platform/key_notation.h"
+#include "platform/portable/key_notation.h"

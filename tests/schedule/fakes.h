@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/key_notation.h"
+#include "platform/portable/key_notation.h"
 #include "schedule/platform_operations.h"
 #include "schedule/window_operations.h"
 

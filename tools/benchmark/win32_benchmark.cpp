@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/app/win32/kalvero_process.h"
+#include "harness/win32/kalvero_process.h"
 
 namespace {
 

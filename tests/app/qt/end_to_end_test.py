@@ -6,16 +6,14 @@ test suite logs every key that arrives."""
 import ctypes
 import os
 import subprocess
-import sys
 import tempfile
 import time
 import unittest
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "tools"))
-from xdesktop import BUTTON, CHANNEL_BOX, START_BOX, STOP_BOX, Desktop, DesktopTestCase, XServer, hhmmss  # noqa: E402
+from xdesktop import BUTTON, CHANNEL_BOX, START_BOX, STOP_BOX, Desktop, DesktopTestCase, XServer, hhmmss
 
 KALVERO = os.environ.get("KALVERO_BIN", "build/Kalvero")
-RECEIVER = os.environ.get("KEY_RECEIVER_BIN", "build/tests/app/qt/key_receiver")
+RECEIVER = os.environ.get("KEY_RECEIVER_BIN", "build/harness/key_receiver")
 
 
 def focus_nothing(display):

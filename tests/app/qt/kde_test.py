@@ -7,18 +7,16 @@ the boxes by keyboard, and a native key receiver logs what arrives."""
 import os
 import shutil
 import subprocess
-import sys
 import tempfile
 import unittest
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "tools"))
-from xdesktop import wait_for  # noqa: E402
-from xdesktop.kwin import KWin  # noqa: E402
-from xdesktop.sway import KeyLog, Typist, arming_keys, future, hhmmss  # noqa: E402
+from xdesktop import wait_for
+from xdesktop.kwin import KWin
+from xdesktop.sway import KeyLog, Typist, arming_keys, future, hhmmss
 
 BUILD = os.environ.get("KALVERO_BUILD_DIR", "build")
-RECEIVER = os.environ.get("KEY_RECEIVER_BIN", "build/tests/app/qt/key_receiver")
-TYPIST = os.environ.get("WAYLAND_TYPIST_BIN", "build/tests/platform/virtual_keyboard/wayland_typist")
+RECEIVER = os.environ.get("KEY_RECEIVER_BIN", "build/harness/key_receiver")
+TYPIST = os.environ.get("WAYLAND_TYPIST_BIN", "build/harness/wayland_typist")
 
 
 class OnKWin(unittest.TestCase):

@@ -5,14 +5,11 @@ or through logind where there is no portal, and says so when neither
 agrees; the recording fires either way."""
 
 import os
-import sys
 import tempfile
 import unittest
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "tools"))
-from xdesktop import BUTTON, DesktopTestCase, hhmmss, wait_for  # noqa: E402
-
-from private_bus import PrivateBus  # noqa: E402
+from xdesktop import BUTTON, DesktopTestCase, hhmmss, wait_for
+from xdesktop.private_bus import PrivateBus
 
 NOWHERE = "unix:path=/nonexistent/kalvero-test-bus"
 

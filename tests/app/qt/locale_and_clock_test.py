@@ -8,11 +8,9 @@ they run in the build with UndefinedBehaviorSanitizer alone."""
 
 import os
 import re
-import sys
 import unittest
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "tools"))
-from xdesktop import BUTTON, FAKED_CLOCK, START_BOX, STOP_BOX, DesktopTestCase, hhmmss  # noqa: E402
+from xdesktop import BUTTON, FAKED_CLOCK, START_BOX, STOP_BOX, DesktopTestCase, hhmmss
 
 
 class LocaleAndClock(DesktopTestCase):

@@ -10,8 +10,8 @@
 #include "app/help_text.h"
 #include "app/qt/main_window.h"
 #include "app/window_layout.h"
-#include "platform/qt/qt_time_text.h"
-#include "platform/time_text_platform.h"
+#include "platform/linux/time_text/qt_time_text.h"
+#include "platform/portable/time_text_platform.h"
 #include "tests/schedule/fakes.h"
 
 namespace kalvero {

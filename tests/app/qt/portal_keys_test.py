@@ -6,14 +6,11 @@ is told to type through the portal (as on GNOME) and runs on a private X
 server, driven as a user would."""
 
 import os
-import sys
 import tempfile
 import unittest
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "tools"))
-from xdesktop import BUTTON, DesktopTestCase, hhmmss, wait_for  # noqa: E402
-
-from private_bus import PrivateBus  # noqa: E402
+from xdesktop import BUTTON, DesktopTestCase, hhmmss, wait_for
+from xdesktop.private_bus import PrivateBus
 
 NOWHERE = "unix:path=/nonexistent/kalvero-test-bus"
 SHIFT, ENTER, F5 = "ffe1", "ff0d", "ffc2"

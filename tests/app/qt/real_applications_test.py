@@ -8,12 +8,10 @@ keys, a Shift group and characters outside the layout, then R and S."""
 import os
 import re
 import subprocess
-import sys
 import tempfile
 import unittest
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "tools"))
-from xdesktop import Desktop, XServer, hhmmss, wait_for  # noqa: E402
+from xdesktop import Desktop, XServer, hhmmss, wait_for
 
 KALVERO = os.environ.get("KALVERO_BIN", "build/Kalvero")
 

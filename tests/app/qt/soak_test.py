@@ -10,12 +10,10 @@ libfaketime and AddressSanitizer cannot share a process: these run in the
 plain build and in the build with UndefinedBehaviorSanitizer alone."""
 
 import os
-import sys
 import tempfile
 import unittest
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "tools"))
-from xdesktop import BUTTON, FAKED_CLOCK, DesktopTestCase, hhmmss  # noqa: E402
+from xdesktop import BUTTON, FAKED_CLOCK, DesktopTestCase, hhmmss
 
 DAYS = int(os.environ.get("KALVERO_SOAK_DAYS", "30"))
 SPEED = 17280  # a simulated day in five seconds

@@ -6,17 +6,15 @@ suite, one a native Wayland window and one an X window on XWayland, log
 every key that arrives."""
 
 import os
-import sys
 import tempfile
 import unittest
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "tools"))
-from xdesktop import wait_for  # noqa: E402
-from xdesktop.sway import SwayDesktop, future, hhmmss  # noqa: E402
+from xdesktop import wait_for
+from xdesktop.sway import SwayDesktop, future, hhmmss
 
 KALVERO = os.environ.get("KALVERO_BIN", "build/Kalvero")
-RECEIVER = os.environ.get("KEY_RECEIVER_BIN", "build/tests/app/qt/key_receiver")
-TYPIST = os.environ.get("WAYLAND_TYPIST_BIN", "build/tests/platform/virtual_keyboard/wayland_typist")
+RECEIVER = os.environ.get("KEY_RECEIVER_BIN", "build/harness/key_receiver")
+TYPIST = os.environ.get("WAYLAND_TYPIST_BIN", "build/harness/wayland_typist")
 
 UNICODE = "ü€ñ"
 

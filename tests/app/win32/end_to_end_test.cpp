@@ -12,9 +12,9 @@
 
 #include "app/help_text.h"
 #include "app/win32/control_ids.h"
-#include "tests/app/win32/kalvero_process.h"
+#include "harness/win32/kalvero_process.h"
 #include "app/window_layout.h"
-#include "platform/win32/wide_text.h"
+#include "platform/windows/wide_text.h"
 
 namespace kalvero::win32 {
 namespace {

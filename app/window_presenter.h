@@ -1,0 +1,79 @@
+// What both windows decide, free of any toolkit. The window's event
+// handlers call it (Load, the button's Click, the timer's tick, an edit of
+// the channel box), and it runs the schedule and decides what the controls
+// show: which problems the channel box tells and until when, what the
+// button's tooltip says about sleep, what is written as a note. The window
+// only carries it out through WindowControls.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "app/channel_problems.h"
+#include "app/window_controls.h"
+#include "schedule/platform_operations.h"
+#include "schedule/schedule.h"
+#include "schedule/window_operations.h"
+
+namespace kalvero {
+
+class WindowPresenter : private WindowOperations {
+public:
+    // `beforeTick` runs in every tick before the schedule's (a way of typing
+    // reading what its display server sent).
+    WindowPresenter(WindowControls& controls, PlatformOperations& platform, std::function<void()> beforeTick = {});
+    WindowPresenter(const WindowPresenter&) = delete;
+    WindowPresenter& operator=(const WindowPresenter&) = delete;
+
+    // The window's Load event, once, before it is first shown.
+    void Load() { schedule_.Load(); }
+    // The button's Click event.
+    void Click() { schedule_.Click(); }
+    // The timer's event. While armed it first waits for the whole second a
+    // trigger may be due at; then the clock, then the schedule.
+    void Tick();
+    // When the timer should fire next, from a moment `millisecondOfSecond`
+    // into the current second.
+    int MillisecondsToNextTick(int millisecondOfSecond) const;
+    // The user changed the channel text: checked as it will be typed, shown,
+    // and handed to the schedule.
+    void ChannelEdited();
+
+    // The desktop refused to keep the computer awake, after being asked.
+    void KeepAwakeRefused(std::string_view reason) { schedule_.KeepAwakeRefused(reason); }
+    // Why keys cannot be typed at all here; shown for as long as the
+    // program runs.
+    void SetKeysUnavailable(std::string_view reason);
+    // How keys are typed here, shown after any problem.
+    void SetTypingWay(std::string_view way);
+    // Keys that could not be typed: written as a note, and shown on the
+    // channel box until the next arming.
+    void ReportFailure(std::string_view message) override;
+
+    bool Armed() const { return schedule_.State().Armed; }
+
+private:
+    std::string StartText() const override { return controls_.StartText(); }
+    void SetStartText(std::string_view text) override { controls_.SetStartText(text); }
+    std::string StopText() const override { return controls_.StopText(); }
+    void SetStopText(std::string_view text) override { controls_.SetStopText(text); }
+    std::string ChannelText() const override { return controls_.ChannelText(); }
+    std::string ButtonCaption() const override { return controls_.ButtonCaption(); }
+    void SetButtonCaption(std::string_view caption) override { controls_.SetButtonCaption(caption); }
+    void SetTitle(std::string_view title) override { controls_.SetTitle(title); }
+    void SetClockText(std::string_view text) override { controls_.SetClockText(text); }
+    void ClearFailure() override;
+    void SetSleepNote(std::string_view note, bool refused) override;
+
+    void ShowChannelProblems();
+    void WriteNote(std::string_view message);
+
+    WindowControls& controls_;
+    PlatformOperations& platform_;
+    std::function<void()> beforeTick_;
+    ChannelProblems channelProblems_;
+    Schedule schedule_;
+};
+
+}  // namespace kalvero

@@ -1,0 +1,213 @@
+"""An X desktop for Kalvero's end-to-end tests and demo: a private Xvfb, a
+receiver window that logs the keys it gets, and xdotool to type into
+Kalvero's boxes and click its button as a user would."""
+
+import datetime
+import glob
+import os
+import subprocess
+import tempfile
+import time
+import unittest
+
+
+def find_libfaketime():
+    """Where Debian's faketime package put the library on this machine's
+    architecture (None when it is not installed)."""
+    for pattern in ("/usr/lib/*/faketime/libfaketime.so.1", "/usr/lib/faketime/libfaketime.so.1",
+                    "/usr/local/lib/faketime/libfaketime.so.1"):
+        found = sorted(glob.glob(pattern))
+        if found:
+            return found[0]
+    return None
+
+
+LIBFAKETIME = find_libfaketime()
+
+# libfaketime and AddressSanitizer cannot share a process (the program hangs
+# in its first clock_gettime), so tests on a faked clock run in the build
+# with UndefinedBehaviorSanitizer alone, and are skipped in the ASan build.
+FAKED_CLOCK = LIBFAKETIME if os.environ.get("KALVERO_SANITIZER") != "address" else None
+
+# Centres of the controls, in pixels inside the window (15 twips a pixel).
+START_BOX = (332, 36)
+CHANNEL_BOX = (332, 84)
+STOP_BOX = (332, 132)
+BUTTON = (428, 108)
+
+
+class XServer:
+    def __init__(self):
+        self.process = subprocess.Popen(
+            ["Xvfb", "-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
+            stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+        number = self.process.stdout.readline().strip().decode()
+        if not number:
+            raise RuntimeError("Xvfb did not start")
+        self.display = ":" + number
+        self.env = dict(os.environ, DISPLAY=self.display, QT_QPA_PLATFORM="xcb",
+                        XDG_RUNTIME_DIR=tempfile.mkdtemp())
+
+    def stop(self):
+        self.process.terminate()
+        self.process.wait()
+        self.process.stdout.close()
+
+
+def hhmmss(moment):
+    return moment.strftime("%H:%M:%S")
+
+
+class Desktop:
+    """Kalvero instances and a key receiver on one X server."""
+
+    def __init__(self, env, kalvero, receiver):
+        self.env = env
+        self.kalvero = kalvero
+        self.processes = []
+        self.log = tempfile.NamedTemporaryFile(mode="w+", suffix=".keys")
+        self.receiver = self.launch([receiver], self.env, "Key receiver", stdout=self.log) if receiver else None
+
+    def close(self):
+        for process in self.processes:
+            process.kill()
+            process.wait()
+        self.log.close()
+
+    def xdo(self, *args, check=True):
+        result = subprocess.run(["xdotool", *args], env=self.env, capture_output=True, text=True, timeout=20)
+        if check and result.returncode != 0:
+            raise RuntimeError(f"xdotool {args}: {result.stderr}")
+        return result.stdout.strip()
+
+    def launch(self, command, env, name, stdout=subprocess.DEVNULL, stderr_path=None):
+        """Starts a program and returns its window once it is mapped. What
+        the program writes to standard error goes to `stderr_path` if given.
+
+        On this Xvfb an xcb client now and then fails to connect when another
+        client connects at the same moment (xdotool polling for the window,
+        say); a program that died of that is started again."""
+        for _ in range(3):
+            with (open(stderr_path, "w+") if stderr_path else tempfile.TemporaryFile(mode="w+")) as errors:
+                process = subprocess.Popen(command, env=env, stdout=stdout, stderr=errors)
+                self.processes.append(process)
+                for _ in range(300):
+                    found = self.xdo("search", "--all", "--onlyvisible", "--pid", str(process.pid), "--name",
+                                     f"^{name}$", check=False)
+                    if found:
+                        return found.split()[0]
+                    if process.poll() is not None:
+                        break
+                    time.sleep(0.05)
+                errors.seek(0)
+                said = errors.read()
+            if process.poll() is None or "could not connect to display" not in said:
+                break
+        raise RuntimeError(f"no window {name} (exit status {process.poll()}); it said {said!r}")
+
+    def start_kalvero(self, lang="de_DE.UTF-8", top=0, stderr_path=None, **extra_env):
+        env = dict(self.env, LANG=lang, LC_ALL="", **extra_env)
+        window = self.launch([self.kalvero], env, "Kalvero", stderr_path=stderr_path)
+        self.xdo("windowmove", "--sync", window, "0", str(top))
+        return window
+
+    def click(self, window, place):
+        self.xdo("mousemove", "--window", window, str(place[0]), str(place[1]), "click", "1")
+
+    def fill(self, window, place, text):
+        self.xdo("windowfocus", "--sync", window)
+        self.click(window, place)
+        self.xdo("key", "ctrl+a", "BackSpace")
+        if text.isascii():
+            self.xdo("type", "--delay", "5", text)
+        else:
+            # xdotool types characters the layout lacks through a key it
+            # remaps for a moment, which a window may read too late; a
+            # user would paste such text anyway.
+            subprocess.run(["xclip", "-selection", "clipboard", "-i"], input=text, text=True, env=self.env,
+                           timeout=10)
+            self.xdo("key", "ctrl+v")
+
+    def arm(self, window, start, stop, channel=""):
+        self.fill(window, START_BOX, start)
+        self.fill(window, CHANNEL_BOX, channel)
+        self.fill(window, STOP_BOX, stop)
+        self.click(window, BUTTON)
+
+    def box_text(self, window, place):
+        sentinel = "<nothing copied>"
+        subprocess.run(["xclip", "-selection", "clipboard", "-i", "-l", "1"], input=sentinel, text=True,
+                       env=self.env, timeout=10)
+        self.xdo("windowfocus", "--sync", window)
+        self.click(window, place)
+        self.xdo("key", "ctrl+a", "ctrl+c")
+        time.sleep(0.1)
+        copied = subprocess.run(["xclip", "-selection", "clipboard", "-o"], capture_output=True, text=True,
+                                env=self.env, timeout=10).stdout
+        return "" if copied == sentinel else copied
+
+    def focus_receiver(self):
+        self.xdo("windowfocus", "--sync", self.receiver)
+
+    def keys(self):
+        self.log.flush()
+        with open(self.log.name, encoding="utf-8") as log:
+            return [line.rstrip("\n").split("\t", 1) for line in log if "\t" in line]
+
+    def wait_for_keys(self, count, seconds, windows=()):
+        """Waits until `count` keys arrived; returns them and every title seen."""
+        titles = []
+        deadline = time.monotonic() + seconds
+        while time.monotonic() < deadline:
+            for window in windows:
+                title = self.xdo("getwindowname", window)
+                if not titles or titles[-1] != title:
+                    titles.append(title)
+            if len(self.keys()) >= count:
+                break
+            time.sleep(0.1)
+        time.sleep(0.3)  # anything typed after the last expected key shows up too
+        return [text for _, text in self.keys()], titles
+
+    def future(self, seconds):
+        """A whole second at least `seconds` ahead."""
+        return datetime.datetime.now().replace(microsecond=0) + datetime.timedelta(seconds=seconds)
+
+
+def wait_for(condition, seconds=15):
+    """Polls until `condition()` gives something true, and returns that (or
+    its last answer when the time is up)."""
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        result = condition()
+        if result:
+            return result
+        time.sleep(0.05)
+    return condition()
+
+
+class DesktopTestCase(unittest.TestCase):
+    """Tests on one private X server for the class, with a fresh Desktop
+    (Kalvero instances and a key receiver) for each test."""
+
+    kalvero = os.environ.get("KALVERO_BIN", "build/Kalvero")
+    receiver = os.environ.get("KEY_RECEIVER_BIN", "build/harness/key_receiver")
+
+    @classmethod
+    def setUpClass(cls):
+        cls.x = XServer()
+        cls.env = cls.x.env
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.x.stop()
+
+    def setUp(self):
+        self.d = Desktop(self.env, self.kalvero, self.receiver)
+
+    def tearDown(self):
+        self.d.close()
+
+    def wait_title(self, window, prefix, seconds=5):
+        """Waits until the window's title starts with `prefix`."""
+        return wait_for(lambda: self.d.xdo("getwindowname", window).startswith(prefix), seconds)

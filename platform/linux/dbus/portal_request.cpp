@@ -1,0 +1,85 @@
+#include "platform/linux/dbus/portal_request.h"
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusObjectPath>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
+
+namespace kalvero {
+
+namespace {
+
+const QString RequestInterface = QStringLiteral("org.freedesktop.portal.Request");
+
+// The portal names its request object after our connection and the token,
+// so we listen before we ask: the answer may come before the reply that
+// names the object.
+QString RequestPath(const QDBusConnection& bus, const QString& token) {
+    const QString sender = bus.baseService().mid(1).replace(u'.', u'_');
+    return PortalRequest::Path + QStringLiteral("/request/") + sender + u'/' + token;
+}
+
+}  // namespace
+
+const QString PortalRequest::Service = QStringLiteral("org.freedesktop.portal.Desktop");
+const QString PortalRequest::Path = QStringLiteral("/org/freedesktop/portal/desktop");
+
+void PortalRequest::Ask(QObject* owner, const QString& interface, const QString& method,
+                        const QList<QVariant>& arguments, QVariantMap options, Answer answer) {
+    static unsigned counter = 0;
+    auto* request = new PortalRequest(owner, std::move(answer));
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected()) {
+        request->Finish(2, {});
+        return;
+    }
+    const QString token = QStringLiteral("kalvero_%1").arg(++counter);
+    options.insert(QStringLiteral("handle_token"), token);
+    request->Listen(RequestPath(bus, token));
+
+    QDBusMessage call = QDBusMessage::createMethodCall(Service, Path, interface, method);
+    QList<QVariant> all = arguments;
+    all << options;
+    call.setArguments(all);
+    auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call), request);
+    connect(watcher, &QDBusPendingCallWatcher::finished, request, [request](QDBusPendingCallWatcher* done) {
+        done->deleteLater();
+        const QDBusPendingReply<QDBusObjectPath> reply = *done;
+        if (reply.isError()) {
+            request->Finish(2, {});
+        } else if (reply.value().path() != request->handle_) {
+            // A portal that names its requests its own way.
+            request->StopListening();
+            request->Listen(reply.value().path());
+        }
+    });
+}
+
+void PortalRequest::Listen(const QString& handle) {
+    handle_ = handle;
+    QDBusConnection::sessionBus().connect(Service, handle_, RequestInterface, QStringLiteral("Response"), this,
+                                          SLOT(Response(uint, QVariantMap)));
+}
+
+void PortalRequest::StopListening() {
+    QDBusConnection::sessionBus().disconnect(Service, handle_, RequestInterface, QStringLiteral("Response"), this,
+                                             SLOT(Response(uint, QVariantMap)));
+}
+
+void PortalRequest::Response(uint response, const QVariantMap& results) { Finish(response, results); }
+
+void PortalRequest::Finish(uint response, const QVariantMap& results) {
+    if (answered_) return;
+    answered_ = true;
+    StopListening();
+    // Answered on the event loop, never inside Ask.
+    QMetaObject::invokeMethod(
+        this, [this, response, results] {
+            answer_(response, results);
+            deleteLater();
+        },
+        Qt::QueuedConnection);
+}
+
+}  // namespace kalvero

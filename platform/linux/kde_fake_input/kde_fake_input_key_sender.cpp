@@ -1,0 +1,122 @@
+#include "platform/linux/kde_fake_input/kde_fake_input_key_sender.h"
+
+#include <wayland-client.h>
+
+#include <string_view>
+
+#include "fake-input-client-protocol.h"
+#include "platform/linux/keys/keysym.h"
+#include "platform/linux/wayland/seat_layout.h"
+#include "platform/linux/wayland/typing_lock.h"
+#include "platform/linux/wayland/wayland_client.h"
+
+namespace kalvero {
+
+namespace {
+
+constexpr std::uint32_t Released = WL_KEYBOARD_KEY_STATE_RELEASED;
+constexpr std::uint32_t Pressed = WL_KEYBOARD_KEY_STATE_PRESSED;
+// keyboard_key came with the fourth version.
+constexpr std::uint32_t KeyboardVersion = 4;
+
+}  // namespace
+
+struct KdeFakeInputKeySender::Connection {
+    WaylandClient client;
+    org_kde_kwin_fake_input* fakeInput = nullptr;
+    std::uint32_t version = 0;
+    std::unique_ptr<SeatLayout> layout;
+    TypingLock lock;
+
+    ~Connection() {
+        if (fakeInput) org_kde_kwin_fake_input_destroy(fakeInput);
+    }
+
+    void Bind(wl_registry* registry, std::uint32_t name, std::string_view interface, std::uint32_t offered) {
+        if (interface == org_kde_kwin_fake_input_interface.name && !fakeInput) {
+            version = offered;
+            if (version >= KeyboardVersion) {
+                fakeInput = static_cast<org_kde_kwin_fake_input*>(
+                    wl_registry_bind(registry, name, &org_kde_kwin_fake_input_interface, KeyboardVersion));
+            }
+        }
+    }
+
+    void Key(std::uint32_t code, std::uint32_t state) { org_kde_kwin_fake_input_keyboard_key(fakeInput, code, state); }
+};
+
+KdeFakeInputKeySender::KdeFakeInputKeySender() : wayland_(std::make_unique<Connection>()) {
+    Connection& w = *wayland_;
+    if (!w.client.Connected()) {
+        unavailable_ = "there is no Wayland display to type into";
+        return;
+    }
+    w.client.ReadGlobals([&w](wl_registry* registry, std::uint32_t name, std::string_view interface,
+                              std::uint32_t version) { w.Bind(registry, name, interface, version); });
+    if (!w.fakeInput) {
+        unavailable_ = w.version ? "KWin's fake input is too old to type keys"
+                                 : "the compositor offers no KDE fake input (KWin offers it to installed programs "
+                                   "whose desktop entry asks for it)";
+        return;
+    }
+    org_kde_kwin_fake_input_authenticate(w.fakeInput, "Kalvero",
+                                         "types the TV application's recording keys at the times you set");
+    w.layout = std::make_unique<SeatLayout>();
+    if (!w.layout->Known()) unavailable_ = "the compositor did not tell the keyboard layout";
+}
+
+KdeFakeInputKeySender::~KdeFakeInputKeySender() = default;
+
+void KdeFakeInputKeySender::Tick(bool) {
+    wayland_->client.ReadWithoutWaiting();
+    if (wayland_->layout) wayland_->layout->Poll();
+}
+
+KeyFailure KdeFakeInputKeySender::Check(std::string_view keys) const {
+    if (!wayland_->layout) return std::nullopt;
+    return wayland_->layout->LackingKey(ParseTypableKeys(keys).strokes);
+}
+
+KeyFailure KdeFakeInputKeySender::Prepare(const std::vector<std::string>& keys) {
+    if (!unavailable_.empty()) return unavailable_;
+    for (const std::string& text : keys) {
+        if (auto lacking = Check(text)) return lacking;
+    }
+    return std::nullopt;
+}
+
+KeyFailure KdeFakeInputKeySender::TypeRun(const std::vector<Segment>& segments) {
+    if (!unavailable_.empty()) return unavailable_;
+    Connection& w = *wayland_;
+    if (w.client.Broken()) return std::string("the compositor closed the connection");
+    Tick(true);
+    const SeatLayout& layout = *w.layout;
+
+    KeyFailure failure;
+    const std::vector<KeyStroke> strokes = TypableStrokes(
+        segments, [&layout](const Segment& segment) { return layout.LackingKey(segment); }, failure);
+    if (strokes.empty()) return failure;
+
+    {
+        const TypingLock::Run run(w.lock);
+        for (const KeyStroke& stroke : strokes) {
+            const LayoutKey key = *layout.Place(stroke);
+            std::vector<std::uint32_t> hold;
+            for (std::uint32_t modifier : HeldModifiers(stroke, key.shift, key.level3)) {
+                if (auto code = layout.KeyOf(modifier)) hold.push_back(*code);
+            }
+            for (std::uint32_t code : hold) w.Key(code, Pressed);
+            w.Key(key.code, Pressed);
+            w.Key(key.code, Released);
+            for (auto it = hold.rbegin(); it != hold.rend(); ++it) w.Key(*it, Released);
+        }
+        // KWin has handled every key before another instance may type.
+        w.client.Roundtrip();
+    }
+    if (w.client.Broken()) {
+        AddFailure(failure, "the compositor refused the keys and closed the connection");
+    }
+    return failure;
+}
+
+}  // namespace kalvero

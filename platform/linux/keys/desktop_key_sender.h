@@ -1,0 +1,29 @@
+// A way of typing on a Linux desktop, as the window sees it whichever way
+// was chosen: whether it can type, how it types, and its share of each tick.
+#pragma once
+
+#include <string>
+
+#include "platform/portable/queued_key_sender.h"
+
+namespace kalvero {
+
+class DesktopKeySender : public QueuedKeySender {
+public:
+    // Empty when keys can be typed; otherwise why not.
+    virtual const std::string& Unavailable() const = 0;
+
+    // One sentence for the user: how keys are typed, and what they cannot
+    // reach that way.
+    virtual std::string Way() const = 0;
+
+    // At the start of every tick: reads what the display server sent, so
+    // nothing piles up between runs. `armed` tells whether the schedule is.
+    virtual void Tick(bool armed) { (void)armed; }
+
+    // The program's own window, where keys should not go, where the way of
+    // typing can tell.
+    virtual void SetOwnWindow(unsigned long window) { (void)window; }
+};
+
+}  // namespace kalvero

@@ -1,0 +1,195 @@
+#include "platform/linux/portal/portal_key_sender.h"
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusObjectPath>
+#include <QDBusReply>
+#include <QDBusVariant>
+
+#include "platform/linux/dbus/portal_request.h"
+#include "platform/linux/keys/keysym.h"
+#include "platform/linux/wayland/seat_layout.h"
+#include "platform/linux/wayland/typing_lock.h"
+
+namespace kalvero {
+
+namespace {
+
+const QString RemoteDesktop = QStringLiteral("org.freedesktop.portal.RemoteDesktop");
+const QString SessionInterface = QStringLiteral("org.freedesktop.portal.Session");
+constexpr uint KeyboardDevice = 1;
+constexpr uint Released = 0;
+constexpr uint Pressed = 1;
+
+// What the desktop's portal offers to remote control, or why it cannot be
+// asked. Asked once at start, briefly: a portal is started on demand.
+std::string CheckPortal() {
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected()) return "there is no session bus to reach the desktop portal on";
+    QDBusMessage get = QDBusMessage::createMethodCall(PortalRequest::Service, PortalRequest::Path,
+                                                      QStringLiteral("org.freedesktop.DBus.Properties"),
+                                                      QStringLiteral("Get"));
+    get << RemoteDesktop << QStringLiteral("AvailableDeviceTypes");
+    const QDBusReply<QDBusVariant> reply = bus.call(get, QDBus::Block, 5000);
+    if (!reply.isValid()) return "the desktop portal offers no remote desktop";
+    if (!(reply.value().variant().toUInt() & KeyboardDevice))
+        return "the desktop portal's remote desktop has no keyboard";
+    return {};
+}
+
+QString SessionPath(const QVariant& value) {
+    // Older portals give the session handle as a string.
+    if (value.canConvert<QDBusObjectPath>()) return value.value<QDBusObjectPath>().path();
+    return value.toString();
+}
+
+std::string Declined(uint response) {
+    return response == 1 ? "the desktop declined to let Kalvero type"
+                         : "the desktop portal could not give Kalvero a keyboard";
+}
+
+}  // namespace
+
+PortalKeySender::PortalKeySender(std::function<void(const std::string&)> refused, std::shared_ptr<SeatLayout> layout)
+    : unavailable_(CheckPortal()), refused_(std::move(refused)), layout_(std::move(layout)) {}
+
+PortalKeySender::~PortalKeySender() { CloseSession(); }
+
+std::string PortalKeySender::Way() const {
+    return "Keys are typed through the desktop portal's remote desktop: the desktop asks for permission when "
+           "you click Enable.";
+}
+
+void PortalKeySender::Tick(bool) {
+    if (layout_) layout_->Poll();
+}
+
+KeyFailure PortalKeySender::Check(std::string_view keys) const {
+    if (!layout_) return std::nullopt;
+    return layout_->Lacking(ParseTypableKeys(keys).strokes);
+}
+
+KeyFailure PortalKeySender::Prepare(const std::vector<std::string>& keys) {
+    if (!unavailable_.empty()) return unavailable_;
+    KeyFailure failure;
+    for (const std::string& text : keys) {
+        if (auto lacking = Check(text)) failure = *lacking;
+    }
+    if (session_ == Session::None) {
+        session_ = Session::Asking;
+        refusal_.clear();
+        PortalRequest::Ask(this, RemoteDesktop, QStringLiteral("CreateSession"), {},
+                           {{QStringLiteral("session_handle_token"), QStringLiteral("kalvero_%1").arg(++sessions_)}},
+                           [this](uint response, const QVariantMap& results) {
+                               if (session_ != Session::Asking) return;
+                               sessionHandle_ = SessionPath(results.value(QStringLiteral("session_handle")));
+                               if (response != 0 || sessionHandle_.isEmpty()) return Refuse(Declined(response));
+                               QDBusConnection::sessionBus().connect(PortalRequest::Service, sessionHandle_,
+                                                                     SessionInterface, QStringLiteral("Closed"), this,
+                                                                     SLOT(SessionClosed()));
+                               SelectDevices();
+                           });
+    }
+    return failure;
+}
+
+void PortalKeySender::SelectDevices() {
+    PortalRequest::Ask(this, RemoteDesktop, QStringLiteral("SelectDevices"),
+                       {QVariant::fromValue(QDBusObjectPath(sessionHandle_))},
+                       {{QStringLiteral("types"), KeyboardDevice}}, [this](uint response, const QVariantMap&) {
+                           if (session_ != Session::Asking) return;
+                           if (response != 0) return Refuse(Declined(response));
+                           Start();
+                       });
+}
+
+// The desktop asks the user here.
+void PortalKeySender::Start() {
+    PortalRequest::Ask(this, RemoteDesktop, QStringLiteral("Start"),
+                       {QVariant::fromValue(QDBusObjectPath(sessionHandle_)), QString()}, {},
+                       [this](uint response, const QVariantMap& results) {
+                           if (session_ != Session::Asking) return;
+                           if (response != 0) return Refuse(Declined(response));
+                           if (!(results.value(QStringLiteral("devices")).toUInt() & KeyboardDevice))
+                               return Refuse("the desktop gave Kalvero no keyboard");
+                           session_ = Session::Started;
+                       });
+}
+
+void PortalKeySender::Refuse(const std::string& why) {
+    CloseSession();
+    refusal_ = why;
+    if (refused_) refused_(why);
+}
+
+void PortalKeySender::SessionClosed() {
+    StopWatchingSession();
+    sessionHandle_.clear();  // the desktop closed it: nothing to close
+    // While asking, a decline closes the session before it is answered;
+    // the answer says why.
+    if (session_ == Session::Started) Refuse("the desktop ended Kalvero's permission to type");
+}
+
+void PortalKeySender::StopWatchingSession() {
+    QDBusConnection::sessionBus().disconnect(PortalRequest::Service, sessionHandle_, SessionInterface,
+                                             QStringLiteral("Closed"), this, SLOT(SessionClosed()));
+}
+
+void PortalKeySender::CloseSession() {
+    if (!sessionHandle_.isEmpty()) {
+        StopWatchingSession();
+        QDBusConnection bus = QDBusConnection::sessionBus();
+        bus.asyncCall(QDBusMessage::createMethodCall(PortalRequest::Service, sessionHandle_, SessionInterface,
+                                                     QStringLiteral("Close")));
+    }
+    sessionHandle_.clear();
+    session_ = Session::None;
+}
+
+void PortalKeySender::ReleasePrepared() { CloseSession(); }
+
+KeyFailure PortalKeySender::TypeRun(const std::vector<Segment>& segments) {
+    if (!unavailable_.empty()) return unavailable_;
+    if (session_ != Session::Started) {
+        if (!refusal_.empty()) return refusal_;
+        return std::string("the desktop has not yet let Kalvero type (no answer to its question)");
+    }
+    KeyFailure failure;
+    const std::vector<KeyStroke> strokes = TypableStrokes(
+        segments,
+        [this](const Segment& segment) { return layout_ ? layout_->Lacking(segment) : std::nullopt; }, failure);
+    if (strokes.empty()) return failure;
+
+    // One call a key event, each waited for before the next: the portal
+    // handles calls in threads of its own, so calls sent ahead may pass each
+    // other. Once the last is answered the portal has passed every key on,
+    // and another instance may type.
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    std::vector<QDBusMessage> calls;
+    const auto key = [&](std::uint32_t keysym, uint state) {
+        QDBusMessage call = QDBusMessage::createMethodCall(PortalRequest::Service, PortalRequest::Path, RemoteDesktop,
+                                                           QStringLiteral("NotifyKeyboardKeysym"));
+        call << QVariant::fromValue(QDBusObjectPath(sessionHandle_)) << QVariantMap() << static_cast<int>(keysym)
+             << state;
+        calls.push_back(call);
+    };
+    for (const KeyStroke& stroke : strokes) {
+        const std::vector<std::uint32_t> hold = HeldModifiers(stroke, false);
+        for (std::uint32_t modifier : hold) key(modifier, Pressed);
+        const std::uint32_t keysym = layout_ ? layout_->KeySymFor(stroke).value_or(0) : KeySymOf(stroke);
+        key(keysym, Pressed);
+        key(keysym, Released);
+        for (auto it = hold.rbegin(); it != hold.rend(); ++it) key(*it, Released);
+    }
+    const TypingLock::Run run(lock_);
+    for (const QDBusMessage& call : calls) {
+        const QDBusMessage answer = bus.call(call, QDBus::Block, 5000);
+        if (answer.type() == QDBusMessage::ErrorMessage) {
+            AddFailure(failure, "the desktop portal refused the keys (" + answer.errorMessage().toStdString() + ")");
+            return failure;
+        }
+    }
+    return failure;
+}
+
+}  // namespace kalvero

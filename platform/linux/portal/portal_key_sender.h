@@ -1,0 +1,68 @@
+// Types key strings through the desktop portal's RemoteDesktop (GNOME, and
+// any desktop whose portal offers it): the desktop asks the user once, when
+// the schedule is armed, whether Kalvero may type; the keys then go to the
+// desktop as keysyms, which it types in the user's layout.
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QVariantMap>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/linux/keys/desktop_key_sender.h"
+#include "platform/linux/wayland/typing_lock.h"
+
+namespace kalvero {
+
+class SeatLayout;
+
+class PortalKeySender : public QObject, public DesktopKeySender {
+    Q_OBJECT
+
+public:
+    // `refused` hears of a refusal that comes after Prepare returned (the
+    // user declined, the desktop closed the session). `layout` tells which
+    // characters the user's layout can type, when it can be known.
+    explicit PortalKeySender(std::function<void(const std::string&)> refused,
+                             std::shared_ptr<SeatLayout> layout = nullptr);
+    ~PortalKeySender() override;
+
+    const std::string& Unavailable() const override { return unavailable_; }
+    std::string Way() const override;
+    void Tick(bool armed) override;
+
+    // The characters the user's layout lacks.
+    KeyFailure Check(std::string_view keys) const override;
+
+    // Asks the desktop for a session that may type, unless one is held or
+    // asked for; says at once which characters the layout lacks.
+    KeyFailure Prepare(const std::vector<std::string>& keys) override;
+
+private slots:
+    void SessionClosed();
+
+private:
+    KeyFailure TypeRun(const std::vector<Segment>& segments) override;
+    void ReleasePrepared() override;
+
+    void SelectDevices();
+    void Start();
+    void Refuse(const std::string& why);
+    void CloseSession();
+    void StopWatchingSession();
+
+    enum class Session { None, Asking, Started };
+    Session session_ = Session::None;
+    QString sessionHandle_;
+    unsigned sessions_ = 0;
+    std::string unavailable_;
+    std::string refusal_;  // why the last session was refused or ended
+    std::function<void(const std::string&)> refused_;
+    std::shared_ptr<SeatLayout> layout_;
+    TypingLock lock_;
+};
+
+}  // namespace kalvero

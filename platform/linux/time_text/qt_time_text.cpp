@@ -1,0 +1,132 @@
+#include "platform/linux/time_text/qt_time_text.h"
+
+#include <QDateTime>
+#include <QTime>
+#include <ctime>
+
+#include "platform/linux/time_text/qt_time_format.h"
+
+namespace kalvero {
+
+namespace {
+
+// Day 0 of OLE Automation dates.
+const QDate OleEpoch(1899, 12, 30);
+
+TimeValue FromTime(const QTime& time) { return FromSeconds(time.msecsSinceStartOfDay() / 1000); }
+
+TimeValue FromDateTime(const QDateTime& dateTime) {
+    return static_cast<TimeValue>(OleEpoch.daysTo(dateTime.date())) + FromTime(dateTime.time());
+}
+
+// A form qualifies when every time written in it reads back to the same
+// second and holds ":" or the locale's separator, which arming looks for.
+bool RoundTrips(const QLocale& locale, const QString& format, const QString& separator) {
+    if (!QtReadsSafely(format)) return false;
+    for (const int second : {0, 9 * 3600 + 5 * 60 + 7, 12 * 3600, 13 * 3600 + 1, 22 * 3600 + 15 * 60, 86399}) {
+        const QTime time = QTime::fromMSecsSinceStartOfDay(second * 1000);
+        const QString text = locale.toString(time, format);
+        if (!text.contains(u':') && !text.contains(separator)) return false;
+        if (locale.toTime(text, format) != time) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+QtTimeText::QtTimeText(QLocale locale)
+    : locale_(std::move(locale)),
+      writeLocale_(locale_),
+      longTime_(WithoutZone(locale_.timeFormat(QLocale::LongFormat))),
+      shortTime_(locale_.timeFormat(QLocale::ShortFormat)),
+      // The locale's separator is what its short form puts between hours and
+      // minutes, as plain text: ":" in most, "." in Finnish, " h " in
+      // Canadian French. Long forms may use unit words there ("時"), which
+      // would not read as a countdown.
+      separator_(HourMinuteSeparator(shortTime_).toStdString()) {
+    const QString separator = QString::fromStdString(separator_);
+    // The locale's long form; its short form with seconds; hours, minutes
+    // and seconds in its digits; and in plain digits, which reads anywhere.
+    const std::pair<QLocale, QString> forms[] = {{locale_, longTime_},
+                                                 {locale_, WithSeconds(shortTime_)},
+                                                 {locale_, QStringLiteral("HH:mm:ss")},
+                                                 {QLocale::c(), QStringLiteral("HH:mm:ss")}};
+    writeLocale_ = QLocale::c();
+    writeFormat_ = QStringLiteral("HH:mm:ss");
+    for (const auto& [written, format] : forms) {
+        if (RoundTrips(written, format, separator)) {
+            writeLocale_ = written;
+            writeFormat_ = format;
+            break;
+        }
+    }
+}
+
+TimeValue QtTimeText::CurrentTime() {
+    // Whole seconds, cut rather than rounded: a tick at 22:14:59.9 is not yet
+    // 22:15:00.
+    return FromTime(QTime::currentTime());
+}
+
+TimeValue QtTimeText::CurrentDateTime() { return FromDateTime(QDateTime::currentDateTime()); }
+
+std::int64_t QtTimeText::BootMilliseconds() {
+    timespec now{};
+    clock_gettime(CLOCK_BOOTTIME, &now);
+    return static_cast<std::int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+std::optional<TimeValue> QtTimeText::ParseTime(std::string_view text) const {
+    const QString input = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())).trimmed();
+    if (input.isEmpty()) return std::nullopt;
+
+    // Plain hours and minutes (and seconds) in any locale, what we write,
+    // and the locale's own short and long forms.
+    const std::pair<QLocale, QString> times[] = {{QLocale::c(), QStringLiteral("H:mm")},
+                                                 {QLocale::c(), QStringLiteral("H:mm:ss")},
+                                                 {writeLocale_, writeFormat_},
+                                                 {locale_, shortTime_},
+                                                 {locale_, WithSeconds(shortTime_)},
+                                                 {locale_, longTime_}};
+    for (const auto& [reader, format] : times) {
+        if (!QtReadsSafely(format)) continue;
+        const QTime time = reader.toTime(input, format);
+        if (time.isValid()) return FromTime(time);
+    }
+
+    // The locale's short date, with its two-digit year or with four digits,
+    // and a time in any of those forms.
+    const QString shortDate = locale_.dateFormat(QLocale::ShortFormat);
+    QString fullYearDate = shortDate;
+    if (!fullYearDate.contains(QStringLiteral("yyyy"))) fullYearDate.replace(QStringLiteral("yy"), QStringLiteral("yyyy"));
+    for (const QString& date : {fullYearDate, shortDate}) {
+        for (const auto& [reader, time] : times) {
+            if (!QtReadsSafely(time)) continue;
+            QDateTime dateTime = locale_.toDateTime(input, date + u' ' + time);
+            if (!dateTime.isValid()) continue;
+            if (!date.contains(QStringLiteral("yyyy"))) {
+                // Two-digit years 00 to 29 are this century's, 30 to 99 the
+                // last one's, as Windows reads them.
+                const int year = dateTime.date().year() % 100;
+                dateTime.setDate(dateTime.date().addYears((year < 30 ? 2000 : 1900) + year - dateTime.date().year()));
+            }
+            return FromDateTime(dateTime);
+        }
+    }
+    QDateTime iso = QDateTime::fromString(input, Qt::ISODate);
+    if (!iso.isValid()) iso = QDateTime::fromString(QString(input).replace(u' ', u'T'), Qt::ISODate);
+    if (iso.isValid()) return FromDateTime(iso);
+    return std::nullopt;
+}
+
+std::string QtTimeText::TimeToText(TimeValue value) const {
+    const QTime time = QTime::fromMSecsSinceStartOfDay(static_cast<int>(SecondOfDay(value) * 1000));
+    QString text = writeLocale_.toString(time, writeFormat_);
+    const qint64 days = (ToSeconds(value) - SecondOfDay(value)) / SecondsPerDay;
+    if (days != 0) {
+        text = locale_.toString(OleEpoch.addDays(days), QLocale::ShortFormat) + u' ' + text;
+    }
+    return text.toStdString();
+}
+
+}  // namespace kalvero

@@ -1,0 +1,178 @@
+#include "platform/linux/virtual_keyboard/virtual_keyboard_key_sender.h"
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <unistd.h>
+#include <wayland-client.h>
+
+#include <chrono>
+#include <string_view>
+
+#include "platform/linux/keys/keysym.h"
+#include "platform/linux/virtual_keyboard/own_keymap.h"
+#include "platform/linux/wayland/typing_lock.h"
+#include "platform/linux/wayland/wayland_client.h"
+#include "virtual-keyboard-unstable-v1-client-protocol.h"
+
+namespace kalvero {
+
+namespace {
+
+// The key states of wl_keyboard, which the virtual keyboard shares.
+constexpr std::uint32_t Released = WL_KEYBOARD_KEY_STATE_RELEASED;
+constexpr std::uint32_t Pressed = WL_KEYBOARD_KEY_STATE_PRESSED;
+
+}  // namespace
+
+struct VirtualKeyboardKeySender::Connection {
+    WaylandClient client;
+    wl_seat* seat = nullptr;
+    zwp_virtual_keyboard_manager_v1* manager = nullptr;
+    zwp_virtual_keyboard_v1* keyboard = nullptr;
+    OwnKeymap keymap;
+    OwnKeymap::Compiled uploaded;
+    TypingLock lock;
+
+    ~Connection() {
+        if (keyboard) zwp_virtual_keyboard_v1_destroy(keyboard);
+        if (manager) zwp_virtual_keyboard_manager_v1_destroy(manager);
+        if (seat) wl_seat_destroy(seat);
+    }
+
+    void Bind(wl_registry* registry, std::uint32_t name, std::string_view interface) {
+        // The first seat: a desktop session has one.
+        if (interface == wl_seat_interface.name && !seat) {
+            seat = static_cast<wl_seat*>(wl_registry_bind(registry, name, &wl_seat_interface, 1));
+        } else if (interface == zwp_virtual_keyboard_manager_v1_interface.name && !manager) {
+            manager = static_cast<zwp_virtual_keyboard_manager_v1*>(
+                wl_registry_bind(registry, name, &zwp_virtual_keyboard_manager_v1_interface, 1));
+        }
+    }
+
+    // Milliseconds on one clock for every key of this keyboard.
+    static std::uint32_t Now() {
+        using namespace std::chrono;
+        return static_cast<std::uint32_t>(
+            duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+    }
+
+    bool Broken() const { return client.Broken(); }
+
+    // Hands the compositor the layout, through a memory file it maps.
+    bool Upload() {
+        OwnKeymap::Compiled compiled = keymap.Compile();
+        if (compiled.text.empty()) return false;
+        const int fd = memfd_create("kalvero-keymap", MFD_CLOEXEC | MFD_ALLOW_SEALING);
+        if (fd < 0) return false;
+        const std::size_t size = compiled.text.size() + 1;  // with its terminating zero
+        bool written = write(fd, compiled.text.c_str(), size) == static_cast<ssize_t>(size);
+        if (written) {
+            fcntl(fd, F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE | F_SEAL_SEAL);
+            zwp_virtual_keyboard_v1_keymap(keyboard, WL_KEYBOARD_KEYMAP_FORMAT_XKB_V1, fd,
+                                           static_cast<std::uint32_t>(size));
+            uploaded = std::move(compiled);
+        }
+        close(fd);
+        return written;
+    }
+
+    void Key(std::uint32_t code, std::uint32_t state) { zwp_virtual_keyboard_v1_key(keyboard, Now(), code, state); }
+    void Modifiers(std::uint32_t depressed) { zwp_virtual_keyboard_v1_modifiers(keyboard, depressed, 0, 0, 0); }
+};
+
+VirtualKeyboardKeySender::VirtualKeyboardKeySender() : wayland_(std::make_unique<Connection>()) {
+    Connection& w = *wayland_;
+    if (!w.client.Connected()) {
+        unavailable_ = "there is no Wayland display to type into";
+        return;
+    }
+    w.client.ReadGlobals([&w](wl_registry* registry, std::uint32_t name, std::string_view interface,
+                              std::uint32_t) { w.Bind(registry, name, interface); });
+    if (!wayland_->manager) {
+        unavailable_ = "the compositor offers no virtual keyboard";
+    } else if (!wayland_->seat) {
+        unavailable_ = "the compositor has no seat to type on";
+    }
+}
+
+VirtualKeyboardKeySender::~VirtualKeyboardKeySender() = default;
+
+void VirtualKeyboardKeySender::Tick(bool) {
+    wayland_->client.ReadWithoutWaiting();
+}
+
+KeyFailure VirtualKeyboardKeySender::Prepare(const std::vector<std::string>& keys) {
+    if (!unavailable_.empty()) return unavailable_;
+    Connection& w = *wayland_;
+    bool full = false;
+    for (const std::string& text : keys) {
+        const ParsedKeys parsed = ParseTypableKeys(text);
+        for (const KeyStroke& stroke : parsed.strokes) full |= !w.keymap.Add(KeySymOf(stroke));
+    }
+    if (!w.keyboard) w.keyboard = zwp_virtual_keyboard_manager_v1_create_virtual_keyboard(w.manager, w.seat);
+    if (w.keymap.Changed() && !w.Upload()) return std::string("cannot make a keyboard layout for the keys");
+    // The compositor has the keyboard and its layout before the user leaves.
+    w.client.Roundtrip();
+    if (w.Broken()) return std::string("the compositor closed the connection");
+    if (full) return std::string("the channel text has more different characters than a keyboard has keys");
+    return std::nullopt;
+}
+
+KeyFailure VirtualKeyboardKeySender::TypeRun(const std::vector<Segment>& segments) {
+    if (!unavailable_.empty()) return unavailable_;
+    Connection& w = *wayland_;
+    if (w.Broken()) return std::string("the compositor closed the connection");
+    Tick(true);
+    if (!w.keyboard) w.keyboard = zwp_virtual_keyboard_manager_v1_create_virtual_keyboard(w.manager, w.seat);
+
+    // Each segment is typed whole or not at all. A key missing from the
+    // layout (the channel text changed and nobody told us) is added now;
+    // a receiver may read such a late layout too late for the first keys.
+    KeyFailure failure;
+    const std::vector<KeyStroke> strokes = TypableStrokes(
+        segments,
+        [&w](const Segment& segment) -> std::optional<std::string> {
+            for (const KeyStroke& stroke : segment) {
+                if (!w.keymap.Add(KeySymOf(stroke))) return "no free key left to type " + DescribeStroke(stroke);
+            }
+            return std::nullopt;
+        },
+        failure);
+    if (strokes.empty()) return failure;
+    if (w.keymap.Changed()) {
+        if (!w.Upload()) return std::string("cannot make a keyboard layout for the keys");
+        w.client.Roundtrip();
+    }
+
+    {
+        // Our keyboard has a state of its own: what the user holds on theirs
+        // does not change what arrives. Modifiers go both as keys and as
+        // state, which some compositors do not work out from the keys.
+        const TypingLock::Run run(w.lock);
+        const OwnKeymap::Compiled& layout = w.uploaded;
+        for (const KeyStroke& stroke : strokes) {
+            const OwnKeyPlace place = *w.keymap.Find(KeySymOf(stroke));
+            std::uint32_t mask = 0;
+            std::vector<std::uint32_t> hold;
+            for (std::uint32_t modifier : HeldModifiers(stroke, place.shifted)) {
+                hold.push_back(w.keymap.Find(modifier)->code);
+                mask |= layout.MaskOf(modifier);
+            }
+            for (std::uint32_t code : hold) w.Key(code, Pressed);
+            if (mask) w.Modifiers(mask);
+            w.Key(place.code, Pressed);
+            w.Key(place.code, Released);
+            for (auto it = hold.rbegin(); it != hold.rend(); ++it) w.Key(*it, Released);
+            if (mask) w.Modifiers(0);
+        }
+        // The compositor has handled every key before another instance may
+        // type.
+        w.client.Roundtrip();
+    }
+    if (w.Broken()) {
+        AddFailure(failure, "the compositor refused the keys and closed the connection");
+    }
+    return failure;
+}
+
+}  // namespace kalvero

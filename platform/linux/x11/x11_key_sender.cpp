@@ -1,0 +1,200 @@
+#include "platform/linux/x11/x11_key_sender.h"
+
+#include <X11/XKBlib.h>
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+#include <algorithm>
+#include <map>
+#include <optional>
+
+#include "platform/portable/key_notation.h"
+#include "platform/linux/keys/keysym.h"
+#include "platform/linux/x11/x11_keyboard.h"
+
+namespace kalvero {
+
+struct X11KeySender::Connection {
+    Display* display = nullptr;
+    std::unique_ptr<X11Keyboard> keyboard;
+    std::uint64_t runs = 0;
+
+    ~Connection() {
+        keyboard.reset();
+        if (display) XCloseDisplay(display);
+    }
+};
+
+namespace {
+
+// Xlib reports protocol errors through one process-wide handler; the key
+// sender is the only Xlib user in the program (Qt speaks xcb).
+int lastXError = 0;
+int RecordXError(Display*, XErrorEvent* event) {
+    lastXError = event->error_code;
+    return 0;
+}
+
+bool IsPressed(const char keys[32], KeyCode code) { return keys[code / 8] & (1 << (code % 8)); }
+
+// Finds a key for every stroke of a segment before any is typed, so a
+// segment is typed whole or not at all. A character the layout lacks
+// borrows a keycode.
+std::optional<std::string> PlanSegment(X11Keyboard& keyboard, const std::vector<KeyStroke>& strokes,
+                                       std::uint64_t run, std::vector<KeyPlace>& places) {
+    std::vector<KeyPlace> planned;
+    for (const KeyStroke& stroke : strokes) {
+        const KeySym sym = KeySymOf(stroke);
+        if (auto place = keyboard.Find(sym, run)) {
+            planned.push_back(*place);
+        } else if (auto lent = keyboard.Lend(sym, run)) {
+            planned.push_back({*lent, false});
+        } else {
+            return "no free key left to type " + DescribeStroke(stroke);
+        }
+    }
+    places.insert(places.end(), planned.begin(), planned.end());
+    return std::nullopt;
+}
+
+// Modifier keys the user holds, and Caps Lock, would change what arrives:
+// they are let go for the run. Asking the server which keys are down costs
+// a round trip, so it is asked only when a modifier is held.
+std::vector<KeyCode> ReleaseUserModifiers(Display* display, const X11Keyboard& keyboard) {
+    std::vector<KeyCode> held;
+    if (keyboard.ModifiersHeld()) {
+        char pressed[32];
+        XQueryKeymap(display, pressed);
+        const XModifierKeymap& modifiers = keyboard.ModifierMap();
+        for (int i = 0; i < 8 * modifiers.max_keypermod; ++i) {
+            const KeyCode code = modifiers.modifiermap[i];
+            if (code && IsPressed(pressed, code) && std::find(held.begin(), held.end(), code) == held.end())
+                held.push_back(code);
+        }
+    }
+    for (KeyCode code : held) XTestFakeKeyEvent(display, code, False, CurrentTime);
+    if (keyboard.CapsLock()) XkbLockModifiers(display, XkbUseCoreKbd, LockMask, 0);
+    return held;
+}
+
+void RestoreUserModifiers(Display* display, const X11Keyboard& keyboard, const std::vector<KeyCode>& held) {
+    if (keyboard.CapsLock()) XkbLockModifiers(display, XkbUseCoreKbd, LockMask, LockMask);
+    for (KeyCode code : held) XTestFakeKeyEvent(display, code, True, CurrentTime);
+}
+
+// The modifier keys come from the cached keymap too: Xlib's own lookup
+// would fetch the whole mapping again after every change of it.
+KeyCode ModifierKey(X11Keyboard& keyboard, std::uint64_t run, KeySym sym) {
+    const auto place = keyboard.Find(sym, run);
+    return place ? place->code : 0;
+}
+
+void TypeStrokes(Display* display, X11Keyboard& keyboard, std::uint64_t run, const std::vector<KeyStroke>& strokes,
+                 const std::vector<KeyPlace>& places) {
+    // Each modifier's key is looked up once a run, not once a stroke.
+    const std::map<std::uint32_t, KeyCode> modifierKeys = {
+        {ShiftKeySym, ModifierKey(keyboard, run, ShiftKeySym)},
+        {ControlKeySym, ModifierKey(keyboard, run, ControlKeySym)},
+        {AltKeySym, ModifierKey(keyboard, run, AltKeySym)},
+    };
+    for (std::size_t i = 0; i < strokes.size(); ++i) {
+        std::vector<KeyCode> hold;
+        for (std::uint32_t modifier : HeldModifiers(strokes[i], places[i].shifted))
+            hold.push_back(modifierKeys.at(modifier));
+        for (KeyCode code : hold) XTestFakeKeyEvent(display, code, True, CurrentTime);
+        XTestFakeKeyEvent(display, places[i].code, True, CurrentTime);
+        XTestFakeKeyEvent(display, places[i].code, False, CurrentTime);
+        for (auto it = hold.rbegin(); it != hold.rend(); ++it) XTestFakeKeyEvent(display, *it, False, CurrentTime);
+    }
+}
+
+}  // namespace
+
+X11KeySender::X11KeySender(const char* displayName, bool xwayland)
+    : x_(std::make_unique<Connection>()), xwayland_(xwayland) {
+    XSetErrorHandler(RecordXError);
+    x_->display = XOpenDisplay(displayName);
+    if (!x_->display) {
+        unavailable_ = "there is no X display to type into (keys reach X applications only)";
+        return;
+    }
+    int event, error, major, minor;
+    if (!XTestQueryExtension(x_->display, &event, &error, &major, &minor)) {
+        unavailable_ = "the X display has no XTest extension, so keys cannot be typed";
+        return;
+    }
+    int opcode, xkbEvent, xkbError, xkbMajor = XkbMajorVersion, xkbMinor = XkbMinorVersion;
+    if (!XkbQueryExtension(x_->display, &opcode, &xkbEvent, &xkbError, &xkbMajor, &xkbMinor)) {
+        unavailable_ = "the X display has no XKB extension, so keys cannot be typed";
+        return;
+    }
+    x_->keyboard = std::make_unique<X11Keyboard>(x_->display);
+    // Fetched now, so the first trigger does not wait for it.
+    x_->keyboard->Ready();
+}
+
+X11KeySender::~X11KeySender() { RestoreLentKeys(); }
+
+bool X11KeySender::DisplayOpen() const { return x_->display != nullptr; }
+
+void X11KeySender::Poll() {
+    if (x_->keyboard) x_->keyboard->ReadEvents();
+}
+
+std::string X11KeySender::Way() const {
+    if (xwayland_) return "Keys are typed through XTest on XWayland: they reach X applications only.";
+    return "Keys are typed through XTest.";
+}
+
+void X11KeySender::Tick(bool armed) {
+    Poll();
+    if (!armed) RestoreLentKeys();
+}
+
+void X11KeySender::RestoreLentKeys() {
+    if (x_->keyboard) x_->keyboard->GiveBackLent();
+}
+
+KeyFailure X11KeySender::TypeRun(const std::vector<Segment>& segments) {
+    if (!unavailable_.empty()) return unavailable_;
+    Display* display = x_->display;
+    X11Keyboard& keyboard = *x_->keyboard;
+    keyboard.ReadEvents();
+    if (!keyboard.Ready()) return std::string("cannot read the keyboard layout");
+    const std::uint64_t run = ++x_->runs;
+
+    // Nobody else's requests, another instance's keys among them, are
+    // handled between our first key and our last.
+    XGrabServer(display);
+    lastXError = 0;
+
+    KeyFailure failure;
+    std::vector<KeyPlace> places;
+    const std::vector<KeyStroke> strokes = TypableStrokes(
+        segments, [&](const Segment& segment) { return PlanSegment(keyboard, segment, run, places); }, failure);
+    if (!strokes.empty()) {
+        const std::vector<KeyCode> held = ReleaseUserModifiers(display, keyboard);
+        TypeStrokes(display, keyboard, run, strokes, places);
+        RestoreUserModifiers(display, keyboard, held);
+    }
+    XUngrabServer(display);
+
+    // A round trip to the X server (not to the window that gets the keys),
+    // which also brings any error the keys caused.
+    Window focus = None;
+    int revert = 0;
+    XGetInputFocus(display, &focus, &revert);
+    misdirected_.reset();
+    if (!strokes.empty() && focus == None) {
+        misdirected_ = "no window had the keyboard focus";
+    } else if (!strokes.empty() && ownWindow_ && focus == ownWindow_) {
+        misdirected_ = "the keys went to Kalvero's own window";
+    }
+    if (lastXError) {
+        AddFailure(failure, "the X server refused the keys (error " + std::to_string(lastXError) + ")");
+    }
+    return failure;
+}
+
+}  // namespace kalvero

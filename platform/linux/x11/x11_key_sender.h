@@ -1,0 +1,58 @@
+// Types key strings through the XTest extension, on a display connection of
+// its own.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/linux/keys/desktop_key_sender.h"
+
+namespace kalvero {
+
+class X11KeySender : public DesktopKeySender {
+public:
+    // Opens its own connection to the display (DISPLAY when empty).
+    // `xwayland`: the display is a Wayland desktop's XWayland, whose keys
+    // reach X applications only.
+    explicit X11KeySender(const char* displayName = nullptr, bool xwayland = false);
+    ~X11KeySender() override;
+    X11KeySender(const X11KeySender&) = delete;
+    X11KeySender& operator=(const X11KeySender&) = delete;
+
+    // Whether the X display could be opened at all.
+    bool DisplayOpen() const;
+
+    const std::string& Unavailable() const override { return unavailable_; }
+    std::string Way() const override;
+
+    // Keycodes lent to characters the layout lacks stay lent while the
+    // program is armed, so a slow receiver still reads its character; they
+    // are given back here (once disarmed) and when the program ends.
+    void RestoreLentKeys();
+
+    // Reads what the X server told about the keyboard; at every tick, so
+    // nothing piles up between runs.
+    void Poll();
+
+    // Polls, and gives lent keycodes back once disarmed.
+    void Tick(bool armed) override;
+
+    // Kalvero's own window, which keys should not go to.
+    void SetOwnWindow(unsigned long window) override { ownWindow_ = window; }
+
+    std::optional<std::string> Misdirected() override { return misdirected_; }
+
+private:
+    KeyFailure TypeRun(const std::vector<Segment>& segments) override;
+
+    struct Connection;
+    std::unique_ptr<Connection> x_;
+    std::string unavailable_;
+    bool xwayland_ = false;
+    unsigned long ownWindow_ = 0;
+    std::optional<std::string> misdirected_;
+};
+
+}  // namespace kalvero

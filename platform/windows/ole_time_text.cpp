@@ -1,0 +1,125 @@
+#include "platform/windows/ole_time_text.h"
+
+#include <oleauto.h>
+
+#include "platform/windows/wide_text.h"
+
+namespace kalvero {
+
+namespace {
+
+std::wstring LocaleText(LCID locale, LCTYPE type, const wchar_t* fallback) {
+    wchar_t text[128] = {};
+    if (GetLocaleInfoW(locale, type, text, 128) == 0) return fallback;
+    return text;
+}
+
+const TimePicture PlainPicture(L"HH:mm:ss");
+
+std::optional<std::wstring> OleText(DATE value, LCID locale, ULONG flags = 0) {
+    BSTR text = nullptr;
+    if (FAILED(VarBstrFromDate(value, locale, flags, &text))) return std::nullopt;
+    std::wstring result(text, SysStringLen(text));
+    SysFreeString(text);
+    return result;
+}
+
+}  // namespace
+
+OleTimeText::OleTimeText(LCID locale)
+    : locale_(locale),
+      localeSeparator_(LocaleText(locale, LOCALE_STIME, L":")),
+      halves_{LocaleText(locale, LOCALE_S1159, L"AM"), LocaleText(locale, LOCALE_S2359, L"PM")},
+      picture_(LocaleText(locale, LOCALE_STIMEFORMAT, L"HH:mm:ss")) {
+    // A writer qualifies when every time it writes reads back to the same
+    // second and holds ":" or the text between hours and minutes, which
+    // arming looks for.
+    for (const Writer writer : {Writer::Ole, Writer::Picture, Writer::Plain}) {
+        const std::wstring separator =
+            writer == Writer::Plain ? L":" : picture_.HourMinuteSeparator();
+        bool good = true;
+        for (const int second : {0, 9 * 3600 + 5 * 60, 12 * 3600, 13 * 3600 + 1, 22 * 3600 + 15 * 60, 86399}) {
+            const std::wstring text = WriteTime(writer, second);
+            const bool armable = text.find(L':') != std::wstring::npos || text.find(separator) != std::wstring::npos;
+            if (!armable || ReadTime(text) != second) {
+                good = false;
+                break;
+            }
+        }
+        if (good || writer == Writer::Plain) {
+            writer_ = writer;
+            separator_ = Narrow(separator);
+            break;
+        }
+    }
+}
+
+TimeValue OleTimeText::CurrentTime() {
+    SYSTEMTIME now;
+    GetLocalTime(&now);
+    return FromSeconds(now.wHour * 3600 + now.wMinute * 60 + now.wSecond);
+}
+
+TimeValue OleTimeText::CurrentDateTime() {
+    SYSTEMTIME now;
+    GetLocalTime(&now);
+    now.wMilliseconds = 0;
+    DATE value = 0;
+    SystemTimeToVariantTime(&now, &value);
+    return ToWholeSeconds(value);
+}
+
+std::int64_t OleTimeText::BootMilliseconds() { return static_cast<std::int64_t>(GetTickCount64()); }
+
+std::wstring OleTimeText::WriteTime(Writer writer, int second) const {
+    switch (writer) {
+        case Writer::Ole:
+            if (auto text = OleText(FromSeconds(second), locale_)) return *text;
+            return {};
+        case Writer::Picture: return picture_.Write(second, halves_);
+        case Writer::Plain: return PlainPicture.Write(second, halves_);
+    }
+    return {};
+}
+
+// A time of day alone: plain numbers joined by the separator (never a
+// date, though "9.05" looks like one), the locale's own time form, and
+// what VarDateFromStr reads as a time without a date.
+std::optional<int> OleTimeText::ReadTime(std::wstring_view text) const {
+    if (auto second = ReadPlainTime(text, localeSeparator_, halves_)) return second;
+    if (auto second = picture_.Read(text, halves_)) return second;
+    std::wstring copy(text);
+    DATE value = 0;
+    if (SUCCEEDED(VarDateFromStr(copy.data(), locale_, 0, &value)) && !HasDate(value)) {
+        return static_cast<int>(SecondOfDay(value));
+    }
+    return std::nullopt;
+}
+
+std::optional<TimeValue> OleTimeText::ParseTime(std::string_view text) const {
+    std::wstring wide = Widen(text);
+    if (auto second = ReadTime(wide)) return FromSeconds(*second);
+    DATE value = 0;
+    if (SUCCEEDED(VarDateFromStr(wide.data(), locale_, 0, &value))) return value;
+    // A date VarDateFromStr reads, then a time it may not.
+    for (std::size_t space = wide.find(L' '); space != std::wstring::npos; space = wide.find(L' ', space + 1)) {
+        std::wstring date = wide.substr(0, space);
+        DATE day = 0;
+        const auto second = ReadTime(std::wstring_view(wide).substr(space + 1));
+        if (second && SUCCEEDED(VarDateFromStr(date.data(), locale_, VAR_DATEVALUEONLY, &day))) {
+            return day + FromSeconds(*second);
+        }
+    }
+    return std::nullopt;
+}
+
+std::string OleTimeText::TimeToText(TimeValue value) const {
+    std::wstring text = WriteTime(writer_, static_cast<int>(SecondOfDay(value)));
+    if (HasDate(value)) {
+        const DATE day = static_cast<DATE>((ToSeconds(value) - SecondOfDay(value)) / SecondsPerDay);
+        if (auto date = OleText(day, locale_, VAR_DATEVALUEONLY)) text = *date + L" " + text;
+    }
+    return Narrow(text);
+}
+
+}  // namespace kalvero

@@ -1,0 +1,212 @@
+#include "platform/windows/sendinput_key_sender.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <string>
+
+namespace kalvero {
+
+namespace {
+
+struct VirtualKey {
+    WORD code;
+    bool extended;  // navigation keys outside the numeric keypad
+};
+
+VirtualKey NamedVirtualKey(NamedKey key) {
+    switch (key) {
+        case NamedKey::Enter: return {VK_RETURN, false};
+        case NamedKey::Tab: return {VK_TAB, false};
+        case NamedKey::Escape: return {VK_ESCAPE, false};
+        case NamedKey::Backspace: return {VK_BACK, false};
+        case NamedKey::Delete: return {VK_DELETE, true};
+        case NamedKey::Insert: return {VK_INSERT, true};
+        case NamedKey::Home: return {VK_HOME, true};
+        case NamedKey::End: return {VK_END, true};
+        case NamedKey::PageUp: return {VK_PRIOR, true};
+        case NamedKey::PageDown: return {VK_NEXT, true};
+        case NamedKey::Up: return {VK_UP, true};
+        case NamedKey::Down: return {VK_DOWN, true};
+        case NamedKey::Left: return {VK_LEFT, true};
+        case NamedKey::Right: return {VK_RIGHT, true};
+        case NamedKey::Space: return {VK_SPACE, false};
+        case NamedKey::F1: return {VK_F1, false};
+        case NamedKey::F2: return {VK_F2, false};
+        case NamedKey::F3: return {VK_F3, false};
+        case NamedKey::F4: return {VK_F4, false};
+        case NamedKey::F5: return {VK_F5, false};
+        case NamedKey::F6: return {VK_F6, false};
+        case NamedKey::F7: return {VK_F7, false};
+        case NamedKey::F8: return {VK_F8, false};
+        case NamedKey::F9: return {VK_F9, false};
+        case NamedKey::F10: return {VK_F10, false};
+        case NamedKey::F11: return {VK_F11, false};
+        case NamedKey::F12: return {VK_F12, false};
+        case NamedKey::F13: return {VK_F13, false};
+        case NamedKey::F14: return {VK_F14, false};
+        case NamedKey::F15: return {VK_F15, false};
+        case NamedKey::F16: return {VK_F16, false};
+        case NamedKey::Character: break;
+    }
+    return {0, false};
+}
+
+class InputList {
+public:
+    void Key(WORD code, bool down, bool extended = false) {
+        INPUT input{};
+        input.type = INPUT_KEYBOARD;
+        input.ki.wVk = code;
+        input.ki.wScan = static_cast<WORD>(MapVirtualKeyW(code, MAPVK_VK_TO_VSC));
+        input.ki.dwFlags = (down ? 0 : KEYEVENTF_KEYUP) | (extended ? KEYEVENTF_EXTENDEDKEY : 0);
+        inputs_.push_back(input);
+    }
+    void Tap(WORD code, bool extended = false) {
+        Key(code, true, extended);
+        Key(code, false, extended);
+    }
+    // A character the layout has no key for arrives as itself.
+    void Unicode(char32_t c) {
+        wchar_t units[2];
+        int count = 1;
+        if (c >= 0x10000) {
+            units[0] = static_cast<wchar_t>(0xD800 + ((c - 0x10000) >> 10));
+            units[1] = static_cast<wchar_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
+            count = 2;
+        } else {
+            units[0] = static_cast<wchar_t>(c);
+        }
+        for (DWORD up : {DWORD{0}, DWORD{KEYEVENTF_KEYUP}}) {
+            for (int i = 0; i < count; ++i) {
+                INPUT input{};
+                input.type = INPUT_KEYBOARD;
+                input.ki.wScan = static_cast<WORD>(units[i]);
+                input.ki.dwFlags = KEYEVENTF_UNICODE | up;
+                inputs_.push_back(input);
+            }
+        }
+    }
+    std::vector<INPUT>& Inputs() { return inputs_; }
+
+private:
+    std::vector<INPUT> inputs_;
+};
+
+void AddStroke(InputList& list, const KeyStroke& stroke, HKL layout) {
+    VirtualKey key = NamedVirtualKey(stroke.named);
+    bool shift = stroke.modifiers & ShiftModifier;
+    if (stroke.named == NamedKey::Character) {
+        const char32_t c = stroke.character;
+        const SHORT scan = c <= 0xFFFF ? VkKeyScanExW(static_cast<wchar_t>(c), layout) : -1;
+        // Characters that need AltGr or that the layout lacks go as Unicode
+        // input.
+        if (scan == -1 || (HIBYTE(scan) & ~1) != 0) {
+            list.Unicode(c);
+            return;
+        }
+        key = {LOBYTE(scan), false};
+        shift = shift || (HIBYTE(scan) & 1);
+    }
+    std::vector<WORD> hold;
+    if (shift) hold.push_back(VK_SHIFT);
+    if (stroke.modifiers & ControlModifier) hold.push_back(VK_CONTROL);
+    if (stroke.modifiers & AltModifier) hold.push_back(VK_MENU);
+    for (WORD code : hold) list.Key(code, true);
+    list.Tap(key.code, key.extended);
+    for (auto it = hold.rbegin(); it != hold.rend(); ++it) list.Key(*it, false);
+}
+
+// Holds the desktop-wide lock on typing: from reading the keyboard's state
+// until our keys are in the system's input stream, no other instance types,
+// so none takes our Shift for one the user holds, and runs never mix.
+class TypingLock {
+public:
+    TypingLock() : mutex_(CreateMutexW(nullptr, FALSE, L"Local\\Kalvero.Typing")) {
+        // Abandoned by an instance that died typing: ours now all the same.
+        if (mutex_) owned_ = WaitForSingleObject(mutex_, 5000) != WAIT_TIMEOUT;
+    }
+    ~TypingLock() {
+        if (owned_) ReleaseMutex(mutex_);
+        if (mutex_) CloseHandle(mutex_);
+    }
+    TypingLock(const TypingLock&) = delete;
+    TypingLock& operator=(const TypingLock&) = delete;
+
+private:
+    HANDLE mutex_;
+    bool owned_ = false;
+};
+
+// After a run that stopped half way, lets go of every key it left down and
+// presses again what the user held, so no modifier stays stuck.
+void Recover(const std::vector<INPUT>& inputs, UINT sent, const std::vector<WORD>& held) {
+    std::vector<INPUT> repair;
+    std::vector<WORD> down;
+    for (UINT i = 0; i < sent; ++i) {
+        const KEYBDINPUT& key = inputs[i].ki;
+        if (key.dwFlags & KEYEVENTF_UNICODE) continue;
+        if (key.dwFlags & KEYEVENTF_KEYUP) {
+            std::erase(down, key.wVk);
+        } else if (std::find(down.begin(), down.end(), key.wVk) == down.end()) {
+            down.push_back(key.wVk);
+        }
+    }
+    InputList list;
+    for (WORD code : down) {
+        if (std::find(held.begin(), held.end(), code) == held.end()) list.Key(code, false);
+    }
+    for (WORD code : held) list.Key(code, true);
+    if (!list.Inputs().empty()) SendInput(static_cast<UINT>(list.Inputs().size()), list.Inputs().data(), sizeof(INPUT));
+}
+
+}  // namespace
+
+KeyFailure SendInputKeySender::TypeRun(const std::vector<Segment>& segments) {
+    const TypingLock lock;
+    const HWND foreground = GetForegroundWindow();
+    const HKL layout = GetKeyboardLayout(foreground ? GetWindowThreadProcessId(foreground, nullptr) : 0);
+
+    InputList list;
+    // Modifiers the user holds would change what arrives: let go of them
+    // for our keys and press them again afterwards. Caps Lock likewise.
+    std::vector<WORD> held;
+    for (WORD code : {VK_LSHIFT, VK_RSHIFT, VK_LCONTROL, VK_RCONTROL, VK_LMENU, VK_RMENU, VK_LWIN, VK_RWIN}) {
+        if (GetAsyncKeyState(code) & 0x8000) held.push_back(code);
+    }
+    for (WORD code : held) list.Key(code, false);
+    const bool capsLock = GetKeyState(VK_CAPITAL) & 1;
+    if (capsLock) list.Tap(VK_CAPITAL);
+
+    // Every character can be typed, as Unicode input where the layout lacks
+    // it, so no segment is ever left out here.
+    for (const Segment& segment : segments) {
+        for (const KeyStroke& stroke : segment) AddStroke(list, stroke, layout);
+    }
+
+    if (capsLock) list.Tap(VK_CAPITAL);
+    for (WORD code : held) list.Key(code, true);
+
+    // One call, so no other program's input comes between our keys.
+    std::vector<INPUT>& inputs = list.Inputs();
+    const UINT sent = SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+
+    DWORD process = 0;
+    if (foreground) GetWindowThreadProcessId(foreground, &process);
+    misdirected_.reset();
+    if (!foreground) {
+        misdirected_ = "no window had the keyboard focus";
+    } else if (process == GetCurrentProcessId()) {
+        misdirected_ = "the keys went to Kalvero's own window";
+    }
+
+    if (sent != inputs.size()) {
+        const DWORD error = GetLastError();
+        Recover(inputs, sent, held);
+        return "SendInput typed " + std::to_string(sent) + " of " + std::to_string(inputs.size()) +
+               " key events (error " + std::to_string(error) + ")";
+    }
+    return std::nullopt;
+}
+
+}  // namespace kalvero

@@ -1,0 +1,115 @@
+// What both windows show, decided once: the presenter driven through a
+// stand-in for a window's controls, on the schedule's fake platform.
+#include "app/window_presenter.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/schedule/fakes.h"
+
+namespace kalvero::testing {
+namespace {
+
+class FakeControls : public WindowControls {
+public:
+    std::string start, stop, channel, clock, title;
+    std::string caption = "Enable";
+    std::string channelTip, buttonTip;
+    bool channelProblem = false;
+    std::vector<std::string> notes;
+
+    std::string StartText() const override { return start; }
+    void SetStartText(std::string_view t) override { start = t; }
+    std::string StopText() const override { return stop; }
+    void SetStopText(std::string_view t) override { stop = t; }
+    std::string ChannelText() const override { return channel; }
+    std::string ButtonCaption() const override { return caption; }
+    void SetButtonCaption(std::string_view c) override { caption = c; }
+    void SetTitle(std::string_view t) override { title = t; }
+    void SetClockText(std::string_view t) override { clock = t; }
+    void ShowChannelProblems(std::string_view tooltip, bool problem) override {
+        channelTip = tooltip;
+        channelProblem = problem;
+    }
+    void SetButtonTip(std::string_view tip) override { buttonTip = tip; }
+    void WriteNote(std::string_view line) override { notes.emplace_back(line); }
+};
+
+class WindowPresenterTest : public ::testing::Test {
+protected:
+    FakeControls controls;
+    FakePlatform platform;
+    WindowPresenter presenter{controls, platform};
+
+    void SetUp() override { presenter.Load(); }
+    void EditChannel(const std::string& text) {
+        controls.channel = text;
+        presenter.ChannelEdited();
+    }
+    void Enable() {
+        controls.start = "22:15";
+        controls.stop = "23:40";
+        presenter.Click();
+    }
+};
+
+// Both windows check the channel as it is typed, notation first, then what
+// the way of typing can tell; the way itself is told but is no problem.
+TEST_F(WindowPresenterTest, ChannelIsCheckedAsTyped) {
+    presenter.SetTypingWay("Keys are typed through a test.");
+    platform.keys.lacking = "é";
+    struct Case {
+        std::string text;
+        std::string tip;
+        bool problem;
+    };
+    for (const Case& c : {Case{"{FOO}", "position 2: unknown key name FOO\nKeys are typed through a test.", true},
+                          Case{"café", "the keyboard layout has no key for é\nKeys are typed through a test.", true},
+                          Case{"7", "Keys are typed through a test.", false}}) {
+        EditChannel(c.text);
+        EXPECT_EQ(controls.channelTip, c.tip) << c.text;
+        EXPECT_EQ(controls.channelProblem, c.problem) << c.text;
+    }
+}
+
+// A failure is written as a note and stays on the channel box until the
+// next arming; keys that cannot be typed at all stay for good.
+TEST_F(WindowPresenterTest, FailuresStayUntilTheNextArming) {
+    presenter.SetKeysUnavailable("no XTest");
+    presenter.ReportFailure("Keys not typed: display gone");
+    EXPECT_EQ(controls.notes, (std::vector<std::string>{"Kalvero: Keys not typed: display gone"}));
+    EXPECT_EQ(controls.channelTip, "Keys cannot be typed: no XTest\nKeys not typed: display gone");
+    EXPECT_TRUE(controls.channelProblem);
+
+    Enable();
+    EXPECT_EQ(controls.caption, "Disable");
+    EXPECT_EQ(controls.channelTip, "Keys cannot be typed: no XTest");
+    EXPECT_TRUE(controls.channelProblem);
+}
+
+// The button's tooltip tells about sleep; only a refusal is also a note.
+TEST_F(WindowPresenterTest, SleepNoteIsTheButtonsTooltip) {
+    Enable();
+    EXPECT_EQ(controls.buttonTip, "Keeps the computer awake until the stop");
+    EXPECT_TRUE(controls.notes.empty());
+
+    presenter.KeepAwakeRefused("the desktop declined");
+    EXPECT_EQ(controls.buttonTip, "Sleep is not prevented: the desktop declined");
+    EXPECT_EQ(controls.notes, (std::vector<std::string>{"Kalvero: Sleep is not prevented: the desktop declined"}));
+
+    presenter.Click();
+    EXPECT_EQ(controls.caption, "Enable");
+    EXPECT_EQ(controls.buttonTip, "");
+}
+
+// A tick writes the clock, then runs the schedule.
+TEST_F(WindowPresenterTest, TickWritesTheClockThenRunsTheSchedule) {
+    platform.SetClock(22, 10, 0);
+    Enable();
+    platform.SetClock(22, 10, 1);
+    presenter.Tick();
+    EXPECT_EQ(controls.clock, "22:10:01");
+    EXPECT_EQ(controls.title, "Start in 00:04:59");
+}
+
+}  // namespace
+}  // namespace kalvero::testing

@@ -1,0 +1,149 @@
+#include "platform/portable/key_notation.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+namespace kalvero {
+namespace {
+
+KeyStroke Char(char32_t c, std::uint8_t modifiers = NoModifier) { return {NamedKey::Character, c, modifiers}; }
+KeyStroke Named(NamedKey k, std::uint8_t modifiers = NoModifier) { return {k, 0, modifiers}; }
+constexpr std::uint8_t Shift = ShiftModifier, Ctrl = ControlModifier, Alt = AltModifier;
+
+struct Good {
+    const char* text;
+    std::vector<KeyStroke> strokes;
+};
+
+void PrintTo(const Good& g, std::ostream* os) { *os << '"' << g.text << '"'; }
+
+class GoodNotation : public ::testing::TestWithParam<Good> {};
+
+TEST_P(GoodNotation, GivesTheseKeys) {
+    const ParsedKeys parsed = ParseKeyNotation(GetParam().text);
+    ASSERT_TRUE(parsed.ok()) << parsed.error->Describe();
+    EXPECT_EQ(parsed.strokes, GetParam().strokes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    KeyNotation, GoodNotation,
+    ::testing::Values(
+        Good{"", {}},
+        Good{"7", {Char('7')}},
+        Good{"{R}", {Char('R')}},
+        Good{"{s}", {Char('s')}},
+        Good{"12 a", {Char('1'), Char('2'), Char(' '), Char('a')}},
+        Good{"äß€😀", {Char(U'ä'), Char(U'ß'), Char(U'€'), Char(U'😀')}},
+        Good{"{+}{^}{%}{~}{(}{)}{{}{}}",
+             {Char('+'), Char('^'), Char('%'), Char('~'), Char('('), Char(')'), Char('{'), Char('}')}},
+        Good{"{ }", {Char(' ')}},
+        Good{"~{ENTER}{enter}", {Named(NamedKey::Enter), Named(NamedKey::Enter), Named(NamedKey::Enter)}},
+        Good{"{BS}{BACKSPACE}{DEL}{DELETE}",
+             {Named(NamedKey::Backspace), Named(NamedKey::Backspace), Named(NamedKey::Delete),
+              Named(NamedKey::Delete)}},
+        Good{"{TAB}{ESC}{INSERT}{HOME}{END}{PGUP}{PGDN}{SPACE}",
+             {Named(NamedKey::Tab), Named(NamedKey::Escape), Named(NamedKey::Insert), Named(NamedKey::Home),
+              Named(NamedKey::End), Named(NamedKey::PageUp), Named(NamedKey::PageDown), Named(NamedKey::Space)}},
+        Good{"{UP}{DOWN}{LEFT}{RIGHT}{F1}{F16}",
+             {Named(NamedKey::Up), Named(NamedKey::Down), Named(NamedKey::Left), Named(NamedKey::Right),
+              Named(NamedKey::F1), Named(NamedKey::F16)}},
+        Good{"{LEFT 3}", {Named(NamedKey::Left), Named(NamedKey::Left), Named(NamedKey::Left)}},
+        Good{"{a 2}{} 2}", {Char('a'), Char('a'), Char('}'), Char('}')}},
+        Good{"+a^b%c", {Char('a', Shift), Char('b', Ctrl), Char('c', Alt)}},
+        Good{"+^%{F4}", {Named(NamedKey::F4, Shift | Ctrl | Alt)}},
+        Good{"+(ab)c", {Char('a', Shift), Char('b', Shift), Char('c')}},
+        Good{"^(a+(b)c)d", {Char('a', Ctrl), Char('b', Ctrl | Shift), Char('c', Ctrl), Char('d')}},
+        Good{"(a)", {Char('a')}},
+        Good{"+{x 2}y", {Char('x', Shift), Char('x', Shift), Char('y')}}));
+
+TEST(KeyNotation, RepeatCountReachesItsLimit) {
+    EXPECT_EQ(ParseKeyNotation("{a 255}").strokes.size(), 255u);
+    EXPECT_EQ(ParseKeyNotation("{a 0255}").strokes.size(), 255u);
+}
+
+struct Bad {
+    const char* text;
+    std::size_t position;
+    const char* reason;
+};
+
+void PrintTo(const Bad& b, std::ostream* os) { *os << '"' << b.text << '"'; }
+
+class BadNotation : public ::testing::TestWithParam<Bad> {};
+
+TEST_P(BadNotation, NamesThePositionAndTheReason) {
+    const ParsedKeys parsed = ParseKeyNotation(GetParam().text);
+    ASSERT_FALSE(parsed.ok());
+    EXPECT_TRUE(parsed.strokes.empty()) << "nothing of a bad string is typed";
+    EXPECT_EQ(parsed.error->position, GetParam().position);
+    EXPECT_EQ(parsed.error->reason, GetParam().reason);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    KeyNotation, BadNotation,
+    ::testing::Values(Bad{"ab{FOO}", 4, "unknown key name FOO"},
+                      Bad{"{F17}", 2, "unknown key name F17"},
+                      Bad{"ä{ÄÖ}", 3, "unknown key name ÄÖ"},
+                      Bad{"{", 1, "unclosed {"},
+                      Bad{"x{R", 2, "unclosed {"},
+                      Bad{"{}", 1, "unclosed {"},
+                      Bad{"{a 3", 1, "unclosed {"},
+                      Bad{"a}", 2, "unmatched }"},
+                      Bad{"a)", 2, "unmatched )"},
+                      Bad{"+(ab", 2, "unclosed ("},
+                      Bad{"((a)", 1, "unclosed ("},
+                      Bad{"a+", 2, "modifier with no key after it"},
+                      Bad{"(a^)", 3, "modifier with no key after it"},
+                      Bad{"{a 256}", 4, "repeat count must be 1 to 255"},
+                      Bad{"{a 0}", 4, "repeat count must be 1 to 255"},
+                      Bad{"{a 99999999999999999999}", 4, "repeat count must be 1 to 255"},
+                      Bad{"{a x}", 4, "repeat count is not a number"},
+                      Bad{"{a }", 4, "repeat count is not a number"},
+                      Bad{"{a 3 }", 4, "repeat count is not a number"},
+                      Bad{"ok\xC3", 3, "not valid UTF-8"},
+                      Bad{"\xED\xA0\x80", 1, "not valid UTF-8"},
+                      Bad{"\xC0\xAF", 1, "not valid UTF-8"}));
+
+TEST(KeyNotation, DescribesAnErrorForTheUser) {
+    EXPECT_EQ(ParseKeyNotation("ab{FOO}").error->Describe(), "position 4: unknown key name FOO");
+}
+
+TEST(KeyNotation, TypableKeysRefuseControlCharacters) {
+    const ParsedKeys bell = ParseTypableKeys("ab{\x07}");
+    ASSERT_FALSE(bell.ok());
+    EXPECT_EQ(bell.error->Describe(), "position 4: the control character U+0007 cannot be typed");
+    const ParsedKeys tab = ParseTypableKeys("a\tb\n+\r");
+    ASSERT_TRUE(tab.ok());
+    EXPECT_EQ(tab.strokes, (std::vector<KeyStroke>{Char('a'), Named(NamedKey::Tab), Char('b'),
+                                                    Named(NamedKey::Enter), Named(NamedKey::Enter, Shift)}));
+    EXPECT_FALSE(ParseTypableKeys("{BAD}").ok()) << "notation is still checked";
+}
+
+// Messages name a named key by its notation, not as a character.
+TEST(KeyNotation, DescribesStrokesForMessages) {
+    EXPECT_EQ(DescribeStroke({NamedKey::Character, U'\u00E4'}), "the character U+00E4");
+    EXPECT_EQ(DescribeStroke({NamedKey::F16, 0}), "the key {F16}");
+    EXPECT_EQ(DescribeStroke({NamedKey::Backspace, 0}), "the key {BACKSPACE}");
+    EXPECT_EQ(DescribeStroke({NamedKey::Enter, 0, ShiftModifier}), "the key {ENTER}");
+}
+
+// Whatever the text, the parser ends with keys or an error, never a crash.
+TEST(KeyNotation, SurvivesArbitraryText) {
+    const std::string alphabet = "{}()+^%~ aZ09\xC3\xA4\xFF";
+    std::mt19937 random(12345);
+    for (int round = 0; round < 20000; ++round) {
+        std::string text;
+        const int length = static_cast<int>(random() % 24);
+        for (int k = 0; k < length; ++k) text += alphabet[random() % alphabet.size()];
+        const ParsedKeys parsed = ParseKeyNotation(text);
+        if (!parsed.ok()) {
+            EXPECT_GE(parsed.error->position, 1u) << text;
+            EXPECT_LE(parsed.error->position, text.size()) << text;
+        }
+    }
+    EXPECT_TRUE(ParseKeyNotation(std::string(100000, '(')).error.has_value());
+}
+
+}  // namespace
+}  // namespace kalvero
