@@ -21,13 +21,12 @@ bool Set(const char* name) {
 // Stands in when no way of typing is offered, and says why.
 class NoKeySender : public DesktopKeySender {
 public:
-    explicit NoKeySender(std::string why) : why_(std::move(why)) {}
-    const std::string& Unavailable() const override { return why_; }
+    explicit NoKeySender(std::string why) { SetUnavailable(std::move(why)); }
     std::string Way() const override { return "Keys cannot be typed on this desktop."; }
 
 private:
-    KeyFailure TypeRun(const std::vector<Segment>&) override { return why_; }
-    std::string why_;
+    // Never called: a sender that cannot type runs nothing.
+    KeyFailure TypeRun(const std::vector<Segment>&) override { return Unavailable(); }
 };
 
 }  // namespace

@@ -5,35 +5,23 @@
 namespace kalvero {
 
 KeyFailure QueuedKeySender::Send(std::string_view keys) {
-    const ParsedKeys parsed = ParseTypableKeys(keys);
+    ParsedKeys parsed = ParseTypableKeys(keys);
     if (!parsed.ok()) return parsed.error->Describe();
-    if (!parsed.strokes.empty()) pending_.push_back(parsed.strokes);
+    if (!parsed.strokes.empty()) pending_.push_back({std::string(keys), std::move(parsed.strokes)});
     return std::nullopt;
 }
 
 KeyFailure QueuedKeySender::EndTick() {
     const std::vector<Segment> segments = std::exchange(pending_, {});
     KeyFailure failure;
-    if (!segments.empty()) failure = TypeRun(segments);
+    if (!segments.empty()) failure = unavailable_.empty() ? TypeRun(segments) : unavailable_;
     if (std::exchange(releaseAfterRun_, false)) ReleasePrepared();
     return failure;
 }
 
-void QueuedKeySender::AddFailure(KeyFailure& failure, const std::string& reason) {
-    failure = failure ? *failure + "; " + reason : reason;
-}
-
-std::vector<KeyStroke> QueuedKeySender::TypableStrokes(const std::vector<Segment>& segments, const Refusal& refuse,
-                                                       KeyFailure& failure) {
-    std::vector<KeyStroke> strokes;
-    for (const Segment& segment : segments) {
-        if (auto refused = refuse(segment)) {
-            AddFailure(failure, *refused);
-        } else {
-            strokes.insert(strokes.end(), segment.begin(), segment.end());
-        }
-    }
-    return strokes;
+KeyFailure QueuedKeySender::Prepare(const std::vector<std::string>& keys) {
+    if (!unavailable_.empty()) return unavailable_;
+    return GetReady(keys);
 }
 
 // The stop trigger disarms before its tick's keys are typed.
@@ -43,6 +31,37 @@ void QueuedKeySender::Unprepare() {
     } else {
         releaseAfterRun_ = true;
     }
+}
+
+void QueuedKeySender::TypePresses(const std::vector<PlannedKey>& presses,
+                                  const std::function<void(std::uint32_t, bool)>& key,
+                                  const std::function<void(std::uint32_t)>& state) {
+    for (const PlannedKey& press : presses) {
+        for (std::uint32_t held : press.held) key(held, true);
+        if (state && press.state) state(press.state);
+        key(press.key, true);
+        key(press.key, false);
+        for (auto it = press.held.rbegin(); it != press.held.rend(); ++it) key(*it, false);
+        if (state && press.state) state(0);
+    }
+}
+
+void QueuedKeySender::AddFailure(KeyFailure& failure, const std::string& reason) {
+    failure = failure ? *failure + "; " + reason : reason;
+}
+
+std::vector<QueuedKeySender::PlannedKey> QueuedKeySender::PlanRun(const std::vector<Segment>& segments,
+                                                                const Planner& plan, KeyFailure& failure) {
+    std::vector<PlannedKey> presses;
+    for (const Segment& segment : segments) {
+        std::vector<PlannedKey> planned;
+        if (auto refused = plan(segment, planned)) {
+            AddFailure(failure, *refused);
+        } else {
+            presses.insert(presses.end(), planned.begin(), planned.end());
+        }
+    }
+    return presses;
 }
 
 }  // namespace kalvero

@@ -1,8 +1,10 @@
 // What every platform's key sender does alike: check each key string when it
 // is sent, hold the keys back, and type all of a tick's keys as one run at
-// its end.
+// its end, through the one typing loop. A way of typing supplies only what
+// is its own: finding each stroke's key, and pressing or releasing one key.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -17,31 +19,71 @@ class QueuedKeySender : public KeySender {
 public:
     KeyFailure Send(std::string_view keys) final;
     KeyFailure EndTick() final;
+    KeyFailure Prepare(const std::vector<std::string>& keys) final;
     void Unprepare() final;
 
-    // The keys of one Send.
-    using Segment = std::vector<KeyStroke>;
+    // Empty when keys can be typed this way; otherwise why not.
+    const std::string& Unavailable() const { return unavailable_; }
+
+    // The keys of one Send, as written and as parsed.
+    struct Segment {
+        std::string keys;
+        std::vector<KeyStroke> strokes;
+    };
+
+    // One stroke as a way of typing types it, in its own numbering of keys
+    // (a keycode, a keysym, a virtual key): the key, and the modifier keys
+    // held around it in the order they are pressed. `state` is the modifier
+    // state those keys make, for a way that sends it besides the keys.
+    struct PlannedKey {
+        std::uint32_t key = 0;
+        std::vector<std::uint32_t> held;
+        std::uint32_t state = 0;
+    };
+
+    // The one typing loop: for each press, its held keys go down in order,
+    // its key goes down and up, the held keys come up in reverse. `key` is
+    // the way's primitive (press or release one key); `state`, where given,
+    // hears the modifier state after the held keys go down and 0 after they
+    // come up, for presses that have one.
+    static void TypePresses(const std::vector<PlannedKey>& presses,
+                            const std::function<void(std::uint32_t key, bool down)>& key,
+                            const std::function<void(std::uint32_t state)>& state = {});
 
 protected:
+    // The way of typing found that it cannot type here; said once, when it
+    // is made. Every run and every Prepare then fails with `why`.
+    void SetUnavailable(std::string why) { unavailable_ = std::move(why); }
+
     // Types the segments in order as one uninterrupted run; called only with
-    // some. A segment the platform cannot type is left out whole, and its
-    // reason is part of the failure returned; the rest are typed.
+    // some, and only where keys can be typed. A segment the platform cannot
+    // type is left out whole, and its reason is part of the failure
+    // returned; the rest are typed.
     virtual KeyFailure TypeRun(const std::vector<Segment>& segments) = 0;
 
-    // Adds a reason to a run's failure, after those before it.
-    static void AddFailure(KeyFailure& failure, const std::string& reason);
-
-    // The strokes of the segments `refuse` has no reason against, in order;
-    // the reasons for the others are added to `failure`.
-    using Refusal = std::function<std::optional<std::string>(const Segment&)>;
-    static std::vector<KeyStroke> TypableStrokes(const std::vector<Segment>& segments, const Refusal& refuse,
-                                                 KeyFailure& failure);
+    // What Prepare does where keys can be typed.
+    virtual KeyFailure GetReady(const std::vector<std::string>& keys) {
+        (void)keys;
+        return std::nullopt;
+    }
 
     // Lets go of what Prepare got ready; called after the run of keys that
     // were sent before the schedule was disarmed (the stop key).
     virtual void ReleasePrepared() {}
 
+    // Adds a reason to a run's failure, after those before it.
+    static void AddFailure(KeyFailure& failure, const std::string& reason);
+
+    // The presses of the segments `plan` finds a key for every stroke of,
+    // in order; `plan` adds a segment's presses to its second argument or
+    // says why the segment cannot be typed, and those reasons are added to
+    // `failure`.
+    using Planner = std::function<std::optional<std::string>(const Segment&, std::vector<PlannedKey>&)>;
+    static std::vector<PlannedKey> PlanRun(const std::vector<Segment>& segments, const Planner& plan,
+                                         KeyFailure& failure);
+
 private:
+    std::string unavailable_;
     std::vector<Segment> pending_;
     bool releaseAfterRun_ = false;
 };

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <cstdint>
 #include <algorithm>
 #include <string>
 
@@ -66,8 +67,9 @@ public:
         Key(code, true, extended);
         Key(code, false, extended);
     }
-    // A character the layout has no key for arrives as itself.
-    void Unicode(char32_t c) {
+    // A character the layout has no key for arrives as itself: one or two
+    // UTF-16 units, each a key of its own.
+    void Unicode(char32_t c, bool down) {
         wchar_t units[2];
         int count = 1;
         if (c >= 0x10000) {
@@ -77,14 +79,12 @@ public:
         } else {
             units[0] = static_cast<wchar_t>(c);
         }
-        for (DWORD up : {DWORD{0}, DWORD{KEYEVENTF_KEYUP}}) {
-            for (int i = 0; i < count; ++i) {
-                INPUT input{};
-                input.type = INPUT_KEYBOARD;
-                input.ki.wScan = static_cast<WORD>(units[i]);
-                input.ki.dwFlags = KEYEVENTF_UNICODE | up;
-                inputs_.push_back(input);
-            }
+        for (int i = 0; i < count; ++i) {
+            INPUT input{};
+            input.type = INPUT_KEYBOARD;
+            input.ki.wScan = static_cast<WORD>(units[i]);
+            input.ki.dwFlags = KEYEVENTF_UNICODE | (down ? 0 : KEYEVENTF_KEYUP);
+            inputs_.push_back(input);
         }
     }
     std::vector<INPUT>& Inputs() { return inputs_; }
@@ -93,28 +93,36 @@ private:
     std::vector<INPUT> inputs_;
 };
 
-void AddStroke(InputList& list, const KeyStroke& stroke, HKL layout) {
+// How a key is numbered for the typing loop: a virtual key in the low 16
+// bits, with a flag for the extended keys, or a Unicode character.
+constexpr std::uint32_t ExtendedKey = 1u << 24;
+constexpr std::uint32_t UnicodeKey = 1u << 25;
+
+QueuedKeySender::PlannedKey PlanStroke(const KeyStroke& stroke, HKL layout) {
     VirtualKey key = NamedVirtualKey(stroke.named);
     bool shift = stroke.modifiers & ShiftModifier;
     if (stroke.named == NamedKey::Character) {
         const char32_t c = stroke.character;
         const SHORT scan = c <= 0xFFFF ? VkKeyScanExW(static_cast<wchar_t>(c), layout) : -1;
         // Characters that need AltGr or that the layout lacks go as Unicode
-        // input.
-        if (scan == -1 || (HIBYTE(scan) & ~1) != 0) {
-            list.Unicode(c);
-            return;
-        }
+        // input, with no modifier around them.
+        if (scan == -1 || (HIBYTE(scan) & ~1) != 0) return {UnicodeKey | static_cast<std::uint32_t>(c), {}, 0};
         key = {LOBYTE(scan), false};
         shift = shift || (HIBYTE(scan) & 1);
     }
-    std::vector<WORD> hold;
-    if (shift) hold.push_back(VK_SHIFT);
-    if (stroke.modifiers & ControlModifier) hold.push_back(VK_CONTROL);
-    if (stroke.modifiers & AltModifier) hold.push_back(VK_MENU);
-    for (WORD code : hold) list.Key(code, true);
-    list.Tap(key.code, key.extended);
-    for (auto it = hold.rbegin(); it != hold.rend(); ++it) list.Key(*it, false);
+    QueuedKeySender::PlannedKey press{key.code | (key.extended ? ExtendedKey : 0u), {}, 0};
+    if (shift) press.held.push_back(VK_SHIFT);
+    if (stroke.modifiers & ControlModifier) press.held.push_back(VK_CONTROL);
+    if (stroke.modifiers & AltModifier) press.held.push_back(VK_MENU);
+    return press;
+}
+
+void AddKey(InputList& list, std::uint32_t key, bool down) {
+    if (key & UnicodeKey) {
+        list.Unicode(static_cast<char32_t>(key & ~UnicodeKey), down);
+    } else {
+        list.Key(static_cast<WORD>(key & 0xFFFF), down, (key & ExtendedKey) != 0);
+    }
 }
 
 // Holds the desktop-wide lock on typing: from reading the keyboard's state
@@ -180,9 +188,15 @@ KeyFailure SendInputKeySender::TypeRun(const std::vector<Segment>& segments) {
 
     // Every character can be typed, as Unicode input where the layout lacks
     // it, so no segment is ever left out here.
-    for (const Segment& segment : segments) {
-        for (const KeyStroke& stroke : segment) AddStroke(list, stroke, layout);
-    }
+    KeyFailure failure;
+    const std::vector<PlannedKey> presses = PlanRun(
+        segments,
+        [layout](const Segment& segment, std::vector<PlannedKey>& planned) -> std::optional<std::string> {
+            for (const KeyStroke& stroke : segment.strokes) planned.push_back(PlanStroke(stroke, layout));
+            return std::nullopt;
+        },
+        failure);
+    TypePresses(presses, [&list](std::uint32_t key, bool down) { AddKey(list, key, down); });
 
     if (capsLock) list.Tap(VK_CAPITAL);
     for (WORD code : held) list.Key(code, true);

@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/portable/key_notation.h"
+#include "platform/portable/queued_key_sender.h"
 #include "schedule/platform_operations.h"
 #include "schedule/window_operations.h"
 
@@ -74,26 +74,22 @@ public:
 };
 
 // Records what is typed. "|" in `typed` marks the end of a tick's run.
-// Like the real senders it refuses bad notation at Send, and leaves out a
-// string the platform cannot type when the tick's run is typed.
-class FakeKeys : public KeySender {
+// It is the real queue with the real parser behind it (bad notation is
+// refused at Send, a tick's keys typed as one run, letting go waits for
+// the keys already sent); only the run itself is recorded, and a string
+// the "platform" cannot type is left out of it.
+class FakeKeys : public QueuedKeySender {
 public:
     std::vector<std::string> typed;
     std::set<std::string> refused;  // key strings the "platform" cannot type
     bool failEndTick = false;
     std::optional<std::string> misdirected;
 
-    // What arming and channel edits got ready, and how often it was let go;
-    // like the real senders, letting go waits for keys already sent.
+    // What arming and channel edits got ready, and how often it was let go.
     std::vector<std::vector<std::string>> prepared;
     KeyFailure prepareFailure;
     int released = 0;
 
-    KeyFailure Send(std::string_view keys) override {
-        if (const auto parsed = ParseKeyNotation(keys); !parsed.ok()) return parsed.error->Describe();
-        pending_.emplace_back(keys);
-        return std::nullopt;
-    }
     // Text the "layout" has no key for, as Check reports it.
     std::string lacking;
     KeyFailure Check(std::string_view keys) const override {
@@ -101,46 +97,27 @@ public:
             return "the keyboard layout has no key for " + lacking;
         return std::nullopt;
     }
-
-    KeyFailure Prepare(const std::vector<std::string>& keys) override {
-        prepared.push_back(keys);
-        return prepareFailure;
-    }
-    void Unprepare() override {
-        if (pending_.empty()) {
-            ++released;
-        } else {
-            releaseAfterRun_ = true;
-        }
-    }
-    KeyFailure EndTick() override {
-        if (failEndTick) {
-            pending_.clear();
-            ReleaseIfAsked();
-            return "display gone";
-        }
-        KeyFailure failure;
-        for (const std::string& keys : pending_) {
-            if (refused.count(keys)) {
-                failure = "cannot type " + keys;
-                continue;
-            }
-            typed.push_back(keys);
-        }
-        typed.push_back("|");
-        pending_.clear();
-        ReleaseIfAsked();
-        return failure;
-    }
     std::optional<std::string> Misdirected() override { return misdirected; }
 
 private:
-    void ReleaseIfAsked() {
-        if (std::exchange(releaseAfterRun_, false)) ++released;
+    KeyFailure GetReady(const std::vector<std::string>& keys) override {
+        prepared.push_back(keys);
+        return prepareFailure;
     }
-
-    std::vector<std::string> pending_;
-    bool releaseAfterRun_ = false;
+    void ReleasePrepared() override { ++released; }
+    KeyFailure TypeRun(const std::vector<Segment>& segments) override {
+        if (failEndTick) return std::string("display gone");
+        KeyFailure failure;
+        for (const Segment& segment : segments) {
+            if (refused.count(segment.keys)) {
+                AddFailure(failure, "cannot type " + segment.keys);
+                continue;
+            }
+            typed.push_back(segment.keys);
+        }
+        typed.push_back("|");
+        return failure;
+    }
 };
 
 inline std::string SecondsToText(long long s, const std::string& sep) {

@@ -48,21 +48,21 @@ struct KdeFakeInputKeySender::Connection {
 KdeFakeInputKeySender::KdeFakeInputKeySender() : wayland_(std::make_unique<Connection>()) {
     Connection& w = *wayland_;
     if (!w.client.Connected()) {
-        unavailable_ = "there is no Wayland display to type into";
+        SetUnavailable("there is no Wayland display to type into");
         return;
     }
     w.client.ReadGlobals([&w](wl_registry* registry, std::uint32_t name, std::string_view interface,
                               std::uint32_t version) { w.Bind(registry, name, interface, version); });
     if (!w.fakeInput) {
-        unavailable_ = w.version ? "KWin's fake input is too old to type keys"
+        SetUnavailable(w.version ? "KWin's fake input is too old to type keys"
                                  : "the compositor offers no KDE fake input (KWin offers it to installed programs "
-                                   "whose desktop entry asks for it)";
+                                   "whose desktop entry asks for it)");
         return;
     }
     org_kde_kwin_fake_input_authenticate(w.fakeInput, "Kalvero",
                                          "types the TV application's recording keys at the times you set");
     w.layout = std::make_unique<SeatLayout>();
-    if (!w.layout->Known()) unavailable_ = "the compositor did not tell the keyboard layout";
+    if (!w.layout->Known()) SetUnavailable("the compositor did not tell the keyboard layout");
 }
 
 KdeFakeInputKeySender::~KdeFakeInputKeySender() = default;
@@ -77,8 +77,7 @@ KeyFailure KdeFakeInputKeySender::Check(std::string_view keys) const {
     return wayland_->layout->LackingKey(ParseTypableKeys(keys).strokes);
 }
 
-KeyFailure KdeFakeInputKeySender::Prepare(const std::vector<std::string>& keys) {
-    if (!unavailable_.empty()) return unavailable_;
+KeyFailure KdeFakeInputKeySender::GetReady(const std::vector<std::string>& keys) {
     for (const std::string& text : keys) {
         if (auto lacking = Check(text)) return lacking;
     }
@@ -86,30 +85,32 @@ KeyFailure KdeFakeInputKeySender::Prepare(const std::vector<std::string>& keys) 
 }
 
 KeyFailure KdeFakeInputKeySender::TypeRun(const std::vector<Segment>& segments) {
-    if (!unavailable_.empty()) return unavailable_;
     Connection& w = *wayland_;
     if (w.client.Broken()) return std::string("the compositor closed the connection");
     Tick(true);
     const SeatLayout& layout = *w.layout;
 
     KeyFailure failure;
-    const std::vector<KeyStroke> strokes = TypableStrokes(
-        segments, [&layout](const Segment& segment) { return layout.LackingKey(segment); }, failure);
-    if (strokes.empty()) return failure;
+    const std::vector<PlannedKey> presses = PlanRun(
+        segments,
+        [&layout](const Segment& segment, std::vector<PlannedKey>& planned) -> std::optional<std::string> {
+            if (auto lacking = layout.LackingKey(segment.strokes)) return lacking;
+            for (const KeyStroke& stroke : segment.strokes) {
+                const LayoutKey key = *layout.Place(stroke);
+                PlannedKey press{key.code, {}, 0};
+                for (std::uint32_t modifier : HeldModifiers(stroke, key.shift, key.level3)) {
+                    if (auto code = layout.KeyOf(modifier)) press.held.push_back(*code);
+                }
+                planned.push_back(std::move(press));
+            }
+            return std::nullopt;
+        },
+        failure);
+    if (presses.empty()) return failure;
 
     {
         const TypingLock::Run run(w.lock);
-        for (const KeyStroke& stroke : strokes) {
-            const LayoutKey key = *layout.Place(stroke);
-            std::vector<std::uint32_t> hold;
-            for (std::uint32_t modifier : HeldModifiers(stroke, key.shift, key.level3)) {
-                if (auto code = layout.KeyOf(modifier)) hold.push_back(*code);
-            }
-            for (std::uint32_t code : hold) w.Key(code, Pressed);
-            w.Key(key.code, Pressed);
-            w.Key(key.code, Released);
-            for (auto it = hold.rbegin(); it != hold.rend(); ++it) w.Key(*it, Released);
-        }
+        TypePresses(presses, [&w](std::uint32_t code, bool down) { w.Key(code, down ? Pressed : Released); });
         // KWin has handled every key before another instance may type.
         w.client.Roundtrip();
     }

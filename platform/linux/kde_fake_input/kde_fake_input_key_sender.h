@@ -23,21 +23,19 @@ public:
     KdeFakeInputKeySender(const KdeFakeInputKeySender&) = delete;
     KdeFakeInputKeySender& operator=(const KdeFakeInputKeySender&) = delete;
 
-    const std::string& Unavailable() const override { return unavailable_; }
     std::string Way() const override {
         return "Keys are typed through KDE's fake input, in your first keyboard layout.";
     }
     void Tick(bool armed) override;
 
     KeyFailure Check(std::string_view keys) const override;
-    KeyFailure Prepare(const std::vector<std::string>& keys) override;
+    KeyFailure GetReady(const std::vector<std::string>& keys) override;
 
 private:
     KeyFailure TypeRun(const std::vector<Segment>& segments) override;
 
     struct Connection;
     std::unique_ptr<Connection> wayland_;
-    std::string unavailable_;
 };
 
 }  // namespace kalvero

@@ -10,9 +10,6 @@ namespace kalvero {
 
 class DesktopKeySender : public QueuedKeySender {
 public:
-    // Empty when keys can be typed; otherwise why not.
-    virtual const std::string& Unavailable() const = 0;
-
     // One sentence for the user: how keys are typed, and what they cannot
     // reach that way.
     virtual std::string Way() const = 0;

@@ -51,7 +51,9 @@ std::string Declined(uint response) {
 }  // namespace
 
 PortalKeySender::PortalKeySender(std::function<void(const std::string&)> refused, std::shared_ptr<SeatLayout> layout)
-    : unavailable_(CheckPortal()), refused_(std::move(refused)), layout_(std::move(layout)) {}
+    : refused_(std::move(refused)), layout_(std::move(layout)) {
+    SetUnavailable(CheckPortal());
+}
 
 PortalKeySender::~PortalKeySender() { CloseSession(); }
 
@@ -69,8 +71,7 @@ KeyFailure PortalKeySender::Check(std::string_view keys) const {
     return layout_->Lacking(ParseTypableKeys(keys).strokes);
 }
 
-KeyFailure PortalKeySender::Prepare(const std::vector<std::string>& keys) {
-    if (!unavailable_.empty()) return unavailable_;
+KeyFailure PortalKeySender::GetReady(const std::vector<std::string>& keys) {
     KeyFailure failure;
     for (const std::string& text : keys) {
         if (auto lacking = Check(text)) failure = *lacking;
@@ -149,46 +150,47 @@ void PortalKeySender::CloseSession() {
 void PortalKeySender::ReleasePrepared() { CloseSession(); }
 
 KeyFailure PortalKeySender::TypeRun(const std::vector<Segment>& segments) {
-    if (!unavailable_.empty()) return unavailable_;
     if (session_ != Session::Started) {
         if (!refusal_.empty()) return refusal_;
         return std::string("the desktop has not yet let Kalvero type (no answer to its question)");
     }
     KeyFailure failure;
-    const std::vector<KeyStroke> strokes = TypableStrokes(
+    // The portal takes keysyms and finds their keys in the user's layout;
+    // Shift is held only where the notation asks for it.
+    const std::vector<PlannedKey> presses = PlanRun(
         segments,
-        [this](const Segment& segment) { return layout_ ? layout_->Lacking(segment) : std::nullopt; }, failure);
-    if (strokes.empty()) return failure;
+        [this](const Segment& segment, std::vector<PlannedKey>& planned) -> std::optional<std::string> {
+            if (layout_) {
+                if (auto lacking = layout_->Lacking(segment.strokes)) return lacking;
+            }
+            for (const KeyStroke& stroke : segment.strokes) {
+                const std::uint32_t keysym = layout_ ? layout_->KeySymFor(stroke).value_or(0) : KeySymOf(stroke);
+                planned.push_back({keysym, HeldModifiers(stroke, false), 0});
+            }
+            return std::nullopt;
+        },
+        failure);
+    if (presses.empty()) return failure;
 
     // One call a key event, each waited for before the next: the portal
     // handles calls in threads of its own, so calls sent ahead may pass each
     // other. Once the last is answered the portal has passed every key on,
     // and another instance may type.
     QDBusConnection bus = QDBusConnection::sessionBus();
-    std::vector<QDBusMessage> calls;
-    const auto key = [&](std::uint32_t keysym, uint state) {
+    const TypingLock::Run run(lock_);
+    bool refused = false;
+    TypePresses(presses, [&](std::uint32_t keysym, bool down) {
+        if (refused) return;  // the rest would be refused too
         QDBusMessage call = QDBusMessage::createMethodCall(PortalRequest::Service, PortalRequest::Path, RemoteDesktop,
                                                            QStringLiteral("NotifyKeyboardKeysym"));
         call << QVariant::fromValue(QDBusObjectPath(sessionHandle_)) << QVariantMap() << static_cast<int>(keysym)
-             << state;
-        calls.push_back(call);
-    };
-    for (const KeyStroke& stroke : strokes) {
-        const std::vector<std::uint32_t> hold = HeldModifiers(stroke, false);
-        for (std::uint32_t modifier : hold) key(modifier, Pressed);
-        const std::uint32_t keysym = layout_ ? layout_->KeySymFor(stroke).value_or(0) : KeySymOf(stroke);
-        key(keysym, Pressed);
-        key(keysym, Released);
-        for (auto it = hold.rbegin(); it != hold.rend(); ++it) key(*it, Released);
-    }
-    const TypingLock::Run run(lock_);
-    for (const QDBusMessage& call : calls) {
+             << (down ? Pressed : Released);
         const QDBusMessage answer = bus.call(call, QDBus::Block, 5000);
         if (answer.type() == QDBusMessage::ErrorMessage) {
+            refused = true;
             AddFailure(failure, "the desktop portal refused the keys (" + answer.errorMessage().toStdString() + ")");
-            return failure;
         }
-    }
+    });
     return failure;
 }
 

@@ -30,7 +30,6 @@ public:
                              std::shared_ptr<SeatLayout> layout = nullptr);
     ~PortalKeySender() override;
 
-    const std::string& Unavailable() const override { return unavailable_; }
     std::string Way() const override;
     void Tick(bool armed) override;
 
@@ -39,7 +38,7 @@ public:
 
     // Asks the desktop for a session that may type, unless one is held or
     // asked for; says at once which characters the layout lacks.
-    KeyFailure Prepare(const std::vector<std::string>& keys) override;
+    KeyFailure GetReady(const std::vector<std::string>& keys) override;
 
 private slots:
     void SessionClosed();
@@ -58,7 +57,6 @@ private:
     Session session_ = Session::None;
     QString sessionHandle_;
     unsigned sessions_ = 0;
-    std::string unavailable_;
     std::string refusal_;  // why the last session was refused or ended
     std::function<void(const std::string&)> refused_;
     std::shared_ptr<SeatLayout> layout_;

@@ -22,6 +22,15 @@ namespace {
 constexpr std::uint32_t Released = WL_KEYBOARD_KEY_STATE_RELEASED;
 constexpr std::uint32_t Pressed = WL_KEYBOARD_KEY_STATE_PRESSED;
 
+// Each segment is typed whole or not at all: its keys go into the layout,
+// or it says which one found no free key.
+std::optional<std::string> AddToKeymap(OwnKeymap& keymap, const std::vector<KeyStroke>& strokes) {
+    for (const KeyStroke& stroke : strokes) {
+        if (!keymap.Add(KeySymOf(stroke))) return "no free key left to type " + DescribeStroke(stroke);
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 struct VirtualKeyboardKeySender::Connection {
@@ -83,15 +92,15 @@ struct VirtualKeyboardKeySender::Connection {
 VirtualKeyboardKeySender::VirtualKeyboardKeySender() : wayland_(std::make_unique<Connection>()) {
     Connection& w = *wayland_;
     if (!w.client.Connected()) {
-        unavailable_ = "there is no Wayland display to type into";
+        SetUnavailable("there is no Wayland display to type into");
         return;
     }
     w.client.ReadGlobals([&w](wl_registry* registry, std::uint32_t name, std::string_view interface,
                               std::uint32_t) { w.Bind(registry, name, interface); });
     if (!wayland_->manager) {
-        unavailable_ = "the compositor offers no virtual keyboard";
+        SetUnavailable("the compositor offers no virtual keyboard");
     } else if (!wayland_->seat) {
-        unavailable_ = "the compositor has no seat to type on";
+        SetUnavailable("the compositor has no seat to type on");
     }
 }
 
@@ -101,8 +110,7 @@ void VirtualKeyboardKeySender::Tick(bool) {
     wayland_->client.ReadWithoutWaiting();
 }
 
-KeyFailure VirtualKeyboardKeySender::Prepare(const std::vector<std::string>& keys) {
-    if (!unavailable_.empty()) return unavailable_;
+KeyFailure VirtualKeyboardKeySender::GetReady(const std::vector<std::string>& keys) {
     Connection& w = *wayland_;
     bool full = false;
     for (const std::string& text : keys) {
@@ -119,7 +127,6 @@ KeyFailure VirtualKeyboardKeySender::Prepare(const std::vector<std::string>& key
 }
 
 KeyFailure VirtualKeyboardKeySender::TypeRun(const std::vector<Segment>& segments) {
-    if (!unavailable_.empty()) return unavailable_;
     Connection& w = *wayland_;
     if (w.Broken()) return std::string("the compositor closed the connection");
     Tick(true);
@@ -129,42 +136,45 @@ KeyFailure VirtualKeyboardKeySender::TypeRun(const std::vector<Segment>& segment
     // layout (the channel text changed and nobody told us) is added now;
     // a receiver may read such a late layout too late for the first keys.
     KeyFailure failure;
-    const std::vector<KeyStroke> strokes = TypableStrokes(
-        segments,
-        [&w](const Segment& segment) -> std::optional<std::string> {
-            for (const KeyStroke& stroke : segment) {
-                if (!w.keymap.Add(KeySymOf(stroke))) return "no free key left to type " + DescribeStroke(stroke);
-            }
-            return std::nullopt;
-        },
-        failure);
-    if (strokes.empty()) return failure;
+    std::vector<Segment> typable;
+    for (const Segment& segment : segments) {
+        if (auto lacking = AddToKeymap(w.keymap, segment.strokes)) {
+            AddFailure(failure, *lacking);
+        } else {
+            typable.push_back(segment);
+        }
+    }
+    if (typable.empty()) return failure;
     if (w.keymap.Changed()) {
         if (!w.Upload()) return std::string("cannot make a keyboard layout for the keys");
         w.client.Roundtrip();
     }
+    // Every key is in the uploaded layout now. Modifiers go both as keys
+    // and as state, which some compositors do not work out from the keys.
+    const OwnKeymap::Compiled& layout = w.uploaded;
+    const std::vector<PlannedKey> presses = PlanRun(
+        typable,
+        [&w, &layout](const Segment& segment, std::vector<PlannedKey>& planned) -> std::optional<std::string> {
+            for (const KeyStroke& stroke : segment.strokes) {
+                const OwnKeyPlace place = *w.keymap.Find(KeySymOf(stroke));
+                PlannedKey press{place.code, {}, 0};
+                for (std::uint32_t modifier : HeldModifiers(stroke, place.shifted)) {
+                    press.held.push_back(w.keymap.Find(modifier)->code);
+                    press.state |= layout.MaskOf(modifier);
+                }
+                planned.push_back(std::move(press));
+            }
+            return std::nullopt;
+        },
+        failure);
 
     {
         // Our keyboard has a state of its own: what the user holds on theirs
-        // does not change what arrives. Modifiers go both as keys and as
-        // state, which some compositors do not work out from the keys.
+        // does not change what arrives.
         const TypingLock::Run run(w.lock);
-        const OwnKeymap::Compiled& layout = w.uploaded;
-        for (const KeyStroke& stroke : strokes) {
-            const OwnKeyPlace place = *w.keymap.Find(KeySymOf(stroke));
-            std::uint32_t mask = 0;
-            std::vector<std::uint32_t> hold;
-            for (std::uint32_t modifier : HeldModifiers(stroke, place.shifted)) {
-                hold.push_back(w.keymap.Find(modifier)->code);
-                mask |= layout.MaskOf(modifier);
-            }
-            for (std::uint32_t code : hold) w.Key(code, Pressed);
-            if (mask) w.Modifiers(mask);
-            w.Key(place.code, Pressed);
-            w.Key(place.code, Released);
-            for (auto it = hold.rbegin(); it != hold.rend(); ++it) w.Key(*it, Released);
-            if (mask) w.Modifiers(0);
-        }
+        TypePresses(
+            presses, [&w](std::uint32_t code, bool down) { w.Key(code, down ? Pressed : Released); },
+            [&w](std::uint32_t state) { w.Modifiers(state); });
         // The compositor has handled every key before another instance may
         // type.
         w.client.Roundtrip();

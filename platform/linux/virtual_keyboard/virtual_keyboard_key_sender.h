@@ -20,7 +20,6 @@ public:
     VirtualKeyboardKeySender(const VirtualKeyboardKeySender&) = delete;
     VirtualKeyboardKeySender& operator=(const VirtualKeyboardKeySender&) = delete;
 
-    const std::string& Unavailable() const override { return unavailable_; }
     std::string Way() const override { return "Keys are typed through a Wayland virtual keyboard."; }
 
     // Reads what the compositor sent, so nothing piles up.
@@ -31,14 +30,13 @@ public:
     // that gains its first keyboard tells its clients late, so either at the
     // trigger would lose keys. The keyboard then stays for the program's
     // life.
-    KeyFailure Prepare(const std::vector<std::string>& keys) override;
+    KeyFailure GetReady(const std::vector<std::string>& keys) override;
 
 private:
     KeyFailure TypeRun(const std::vector<Segment>& segments) override;
 
     struct Connection;
     std::unique_ptr<Connection> wayland_;
-    std::string unavailable_;
 };
 
 }  // namespace kalvero

@@ -6,7 +6,6 @@
 #include <X11/keysym.h>
 
 #include <algorithm>
-#include <map>
 #include <optional>
 
 #include "platform/portable/key_notation.h"
@@ -38,23 +37,30 @@ int RecordXError(Display*, XErrorEvent* event) {
 
 bool IsPressed(const char keys[32], KeyCode code) { return keys[code / 8] & (1 << (code % 8)); }
 
+// The modifier keys come from the cached keymap too: Xlib's own lookup
+// would fetch the whole mapping again after every change of it.
+KeyCode ModifierKey(X11Keyboard& keyboard, std::uint64_t run, KeySym sym) {
+    const auto place = keyboard.Find(sym, run);
+    return place ? place->code : 0;
+}
+
 // Finds a key for every stroke of a segment before any is typed, so a
 // segment is typed whole or not at all. A character the layout lacks
 // borrows a keycode.
 std::optional<std::string> PlanSegment(X11Keyboard& keyboard, const std::vector<KeyStroke>& strokes,
-                                       std::uint64_t run, std::vector<KeyPlace>& places) {
-    std::vector<KeyPlace> planned;
+                                       std::uint64_t run, std::vector<QueuedKeySender::PlannedKey>& presses) {
     for (const KeyStroke& stroke : strokes) {
         const KeySym sym = KeySymOf(stroke);
-        if (auto place = keyboard.Find(sym, run)) {
-            planned.push_back(*place);
-        } else if (auto lent = keyboard.Lend(sym, run)) {
-            planned.push_back({*lent, false});
-        } else {
-            return "no free key left to type " + DescribeStroke(stroke);
+        std::optional<KeyPlace> place = keyboard.Find(sym, run);
+        if (!place) {
+            if (auto lent = keyboard.Lend(sym, run)) place = KeyPlace{*lent, false};
         }
+        if (!place) return "no free key left to type " + DescribeStroke(stroke);
+        QueuedKeySender::PlannedKey press{place->code, {}, 0};
+        for (std::uint32_t modifier : HeldModifiers(stroke, place->shifted))
+            press.held.push_back(ModifierKey(keyboard, run, modifier));
+        presses.push_back(std::move(press));
     }
-    places.insert(places.end(), planned.begin(), planned.end());
     return std::nullopt;
 }
 
@@ -83,31 +89,6 @@ void RestoreUserModifiers(Display* display, const X11Keyboard& keyboard, const s
     for (KeyCode code : held) XTestFakeKeyEvent(display, code, True, CurrentTime);
 }
 
-// The modifier keys come from the cached keymap too: Xlib's own lookup
-// would fetch the whole mapping again after every change of it.
-KeyCode ModifierKey(X11Keyboard& keyboard, std::uint64_t run, KeySym sym) {
-    const auto place = keyboard.Find(sym, run);
-    return place ? place->code : 0;
-}
-
-void TypeStrokes(Display* display, X11Keyboard& keyboard, std::uint64_t run, const std::vector<KeyStroke>& strokes,
-                 const std::vector<KeyPlace>& places) {
-    // Each modifier's key is looked up once a run, not once a stroke.
-    const std::map<std::uint32_t, KeyCode> modifierKeys = {
-        {ShiftKeySym, ModifierKey(keyboard, run, ShiftKeySym)},
-        {ControlKeySym, ModifierKey(keyboard, run, ControlKeySym)},
-        {AltKeySym, ModifierKey(keyboard, run, AltKeySym)},
-    };
-    for (std::size_t i = 0; i < strokes.size(); ++i) {
-        std::vector<KeyCode> hold;
-        for (std::uint32_t modifier : HeldModifiers(strokes[i], places[i].shifted))
-            hold.push_back(modifierKeys.at(modifier));
-        for (KeyCode code : hold) XTestFakeKeyEvent(display, code, True, CurrentTime);
-        XTestFakeKeyEvent(display, places[i].code, True, CurrentTime);
-        XTestFakeKeyEvent(display, places[i].code, False, CurrentTime);
-        for (auto it = hold.rbegin(); it != hold.rend(); ++it) XTestFakeKeyEvent(display, *it, False, CurrentTime);
-    }
-}
 
 }  // namespace
 
@@ -116,17 +97,17 @@ X11KeySender::X11KeySender(const char* displayName, bool xwayland)
     XSetErrorHandler(RecordXError);
     x_->display = XOpenDisplay(displayName);
     if (!x_->display) {
-        unavailable_ = "there is no X display to type into (keys reach X applications only)";
+        SetUnavailable("there is no X display to type into (keys reach X applications only)");
         return;
     }
     int event, error, major, minor;
     if (!XTestQueryExtension(x_->display, &event, &error, &major, &minor)) {
-        unavailable_ = "the X display has no XTest extension, so keys cannot be typed";
+        SetUnavailable("the X display has no XTest extension, so keys cannot be typed");
         return;
     }
     int opcode, xkbEvent, xkbError, xkbMajor = XkbMajorVersion, xkbMinor = XkbMinorVersion;
     if (!XkbQueryExtension(x_->display, &opcode, &xkbEvent, &xkbError, &xkbMajor, &xkbMinor)) {
-        unavailable_ = "the X display has no XKB extension, so keys cannot be typed";
+        SetUnavailable("the X display has no XKB extension, so keys cannot be typed");
         return;
     }
     x_->keyboard = std::make_unique<X11Keyboard>(x_->display);
@@ -157,7 +138,6 @@ void X11KeySender::RestoreLentKeys() {
 }
 
 KeyFailure X11KeySender::TypeRun(const std::vector<Segment>& segments) {
-    if (!unavailable_.empty()) return unavailable_;
     Display* display = x_->display;
     X11Keyboard& keyboard = *x_->keyboard;
     keyboard.ReadEvents();
@@ -170,12 +150,17 @@ KeyFailure X11KeySender::TypeRun(const std::vector<Segment>& segments) {
     lastXError = 0;
 
     KeyFailure failure;
-    std::vector<KeyPlace> places;
-    const std::vector<KeyStroke> strokes = TypableStrokes(
-        segments, [&](const Segment& segment) { return PlanSegment(keyboard, segment, run, places); }, failure);
-    if (!strokes.empty()) {
+    const std::vector<PlannedKey> presses = PlanRun(
+        segments,
+        [&](const Segment& segment, std::vector<PlannedKey>& planned) {
+            return PlanSegment(keyboard, segment.strokes, run, planned);
+        },
+        failure);
+    if (!presses.empty()) {
         const std::vector<KeyCode> held = ReleaseUserModifiers(display, keyboard);
-        TypeStrokes(display, keyboard, run, strokes, places);
+        TypePresses(presses, [display](std::uint32_t code, bool down) {
+            XTestFakeKeyEvent(display, code, down ? True : False, CurrentTime);
+        });
         RestoreUserModifiers(display, keyboard, held);
     }
     XUngrabServer(display);
@@ -186,9 +171,9 @@ KeyFailure X11KeySender::TypeRun(const std::vector<Segment>& segments) {
     int revert = 0;
     XGetInputFocus(display, &focus, &revert);
     misdirected_.reset();
-    if (!strokes.empty() && focus == None) {
+    if (!presses.empty() && focus == None) {
         misdirected_ = "no window had the keyboard focus";
-    } else if (!strokes.empty() && ownWindow_ && focus == ownWindow_) {
+    } else if (!presses.empty() && ownWindow_ && focus == ownWindow_) {
         misdirected_ = "the keys went to Kalvero's own window";
     }
     if (lastXError) {

@@ -24,7 +24,6 @@ public:
     // Whether the X display could be opened at all.
     bool DisplayOpen() const;
 
-    const std::string& Unavailable() const override { return unavailable_; }
     std::string Way() const override;
 
     // Keycodes lent to characters the layout lacks stay lent while the
@@ -49,7 +48,6 @@ private:
 
     struct Connection;
     std::unique_ptr<Connection> x_;
-    std::string unavailable_;
     bool xwayland_ = false;
     unsigned long ownWindow_ = 0;
     std::optional<std::string> misdirected_;

@@ -42,14 +42,24 @@ def main():
         print(f"{name}: {calls}")
 
     problems = []
+
+    def resumes(call):
+        """SetWaitableTimer with no period, no completion routine and fResume
+        true. The relay prints whole registers: a BOOL is their low 32 bits,
+        and the upper ones hold whatever was there before."""
+        found = re.fullmatch(r"SetWaitableTimer\(\w+,\w+,(\w+),(\w+),(\w+),(\w+)\)", call)
+        if not found:
+            return False
+        period, routine, argument, resume = (int(value, 16) for value in found.groups())
+        return (period & 0xFFFFFFFF, routine, argument, resume & 0xFFFFFFFF) == (0, 0, 0, 1)
+
     def expect(condition, what):
         if not condition:
             problems.append(what)
 
     arm_far = steps.get("arm-far", [])
     expect(KEEP_AWAKE in arm_far, "arming an hour ahead keeps the system awake")
-    expect(any(re.fullmatch(r"SetWaitableTimer\(\w+,\w+,0+,0+,0+,0+1\)", c) for c in arm_far),
-           "arming an hour ahead sets a wake timer that resumes the computer")
+    expect(any(resumes(c) for c in arm_far), "arming an hour ahead sets a wake timer that resumes the computer")
     disable = steps.get("disable", [])
     expect(LET_SLEEP in disable, "Disable lets the system sleep again")
     expect(any(c.startswith("CancelWaitableTimer") for c in disable), "Disable cancels the wake timer")
