@@ -2,6 +2,9 @@
 
 #include <oleauto.h>
 
+#include <chrono>
+
+#include "platform/windows/owned_handle.h"
 #include "platform/windows/wide_text.h"
 
 namespace kalvero {
@@ -19,9 +22,8 @@ const TimePicture PlainPicture(L"HH:mm:ss");
 std::optional<std::wstring> OleText(DATE value, LCID locale, ULONG flags = 0) {
     BSTR text = nullptr;
     if (FAILED(VarBstrFromDate(value, locale, flags, &text))) return std::nullopt;
-    std::wstring result(text, SysStringLen(text));
-    SysFreeString(text);
-    return result;
+    const OwnedBstr owned(text);
+    return std::wstring(owned.get(), SysStringLen(owned.get()));
 }
 
 }  // namespace
@@ -65,7 +67,14 @@ TimeValue OleTimeText::CurrentDateTime() {
     GetLocalTime(&now);
     now.wMilliseconds = 0;
     DATE value = 0;
-    SystemTimeToVariantTime(&now, &value);
+    if (!SystemTimeToVariantTime(&now, &value)) {
+        // Only a date out of the OLE range fails, which a clock never
+        // reads; the day is then counted from the calendar.
+        using namespace std::chrono;
+        const sys_days day = year{now.wYear} / static_cast<int>(now.wMonth) / static_cast<int>(now.wDay);
+        const sys_days epoch = year{1899} / December / 30;
+        return static_cast<TimeValue>((day - epoch).count()) + CurrentTime();
+    }
     return ToWholeSeconds(value);
 }
 

@@ -2,9 +2,11 @@
 
 #include <windows.h>
 
-#include <cstdint>
 #include <algorithm>
+#include <cstdint>
 #include <string>
+
+#include "platform/windows/owned_handle.h"
 
 namespace kalvero {
 
@@ -130,19 +132,25 @@ void AddKey(InputList& list, std::uint32_t key, bool down) {
 // so none takes our Shift for one the user holds, and runs never mix.
 class TypingLock {
 public:
+    // How long a run waits for another instance's; past it, the run goes
+    // ahead without the lock: late keys are worse than interleaved ones.
+    static constexpr DWORD TimeoutMilliseconds = 5000;
+
     TypingLock() : mutex_(CreateMutexW(nullptr, FALSE, L"Local\\Kalvero.Typing")) {
         // Abandoned by an instance that died typing: ours now all the same.
-        if (mutex_) owned_ = WaitForSingleObject(mutex_, 5000) != WAIT_TIMEOUT;
+        if (mutex_) {
+            const DWORD waited = WaitForSingleObject(mutex_.get(), TimeoutMilliseconds);
+            owned_ = waited == WAIT_OBJECT_0 || waited == WAIT_ABANDONED;
+        }
     }
     ~TypingLock() {
-        if (owned_) ReleaseMutex(mutex_);
-        if (mutex_) CloseHandle(mutex_);
+        if (owned_) ReleaseMutex(mutex_.get());
     }
     TypingLock(const TypingLock&) = delete;
     TypingLock& operator=(const TypingLock&) = delete;
 
 private:
-    HANDLE mutex_;
+    KernelHandle mutex_;
     bool owned_ = false;
 };
 

@@ -10,12 +10,16 @@ namespace {
 constexpr std::int64_t WakeLeadSeconds = 60;
 constexpr std::int64_t FileTimeUnitsPerSecond = 10'000'000;  // 100 ns
 
+// A wake timer that fails costs nothing while the computer stays awake, so
+// the recording goes on; the debugger's output says why it may not wake.
+void Note(const char* what) {
+    const std::string line = std::string("Kalvero: ") + what + " (error " + std::to_string(GetLastError()) + ")\n";
+    OutputDebugStringA(line.c_str());
+}
+
 }  // namespace
 
-Win32KeepAwake::~Win32KeepAwake() {
-    Release();
-    if (wakeTimer_) CloseHandle(wakeTimer_);
-}
+Win32KeepAwake::~Win32KeepAwake() { Release(); }
 
 std::optional<std::string> Win32KeepAwake::Hold(std::string_view) {
     // The execution state belongs to the thread; the window's one thread is
@@ -27,11 +31,14 @@ std::optional<std::string> Win32KeepAwake::Hold(std::string_view) {
 }
 
 void Win32KeepAwake::WakeBefore(std::int64_t seconds) {
-    if (!wakeTimer_) wakeTimer_ = CreateWaitableTimerW(nullptr, TRUE, nullptr);
-    if (!wakeTimer_) return;
+    if (!wakeTimer_) wakeTimer_.reset(CreateWaitableTimerW(nullptr, TRUE, nullptr));
+    if (!wakeTimer_) {
+        Note("the wake timer could not be made");
+        return;
+    }
     if (seconds <= WakeLeadSeconds) {
         // Too close to need a wake-up: the computer is awake now.
-        CancelWaitableTimer(wakeTimer_);
+        CancelWaitableTimer(wakeTimer_.get());
         return;
     }
     // An absolute time in UTC, which a sleep does not shift.
@@ -44,11 +51,11 @@ void Win32KeepAwake::WakeBefore(std::int64_t seconds) {
     LARGE_INTEGER dueTime;
     dueTime.QuadPart = static_cast<LONGLONG>(due.QuadPart);
     // Nobody waits on the timer: its only work is to resume the computer.
-    SetWaitableTimer(wakeTimer_, &dueTime, 0, nullptr, nullptr, TRUE);
+    if (!SetWaitableTimer(wakeTimer_.get(), &dueTime, 0, nullptr, nullptr, TRUE)) Note("the wake timer could not be set");
 }
 
 void Win32KeepAwake::Release() {
-    if (wakeTimer_) CancelWaitableTimer(wakeTimer_);
+    if (wakeTimer_) CancelWaitableTimer(wakeTimer_.get());
     SetThreadExecutionState(ES_CONTINUOUS);
 }
 

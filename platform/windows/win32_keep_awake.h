@@ -7,6 +7,7 @@
 
 #include <windows.h>
 
+#include "platform/windows/owned_handle.h"
 #include "schedule/keep_awake.h"
 
 namespace kalvero {
@@ -23,7 +24,7 @@ public:
     void Release() override;
 
 private:
-    HANDLE wakeTimer_ = nullptr;
+    KernelHandle wakeTimer_;
 };
 
 }  // namespace kalvero

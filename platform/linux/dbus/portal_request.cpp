@@ -25,14 +25,15 @@ QString RequestPath(const QDBusConnection& bus, const QString& token) {
 const QString PortalRequest::Service = QStringLiteral("org.freedesktop.portal.Desktop");
 const QString PortalRequest::Path = QStringLiteral("/org/freedesktop/portal/desktop");
 
-void PortalRequest::Ask(QObject* owner, const QString& interface, const QString& method,
-                        const QList<QVariant>& arguments, QVariantMap options, Answer answer) {
+PortalRequest* PortalRequest::Ask(QObject* owner, const QString& interface, const QString& method,
+                                  const QList<QVariant>& arguments, QVariantMap options, Answer answer) {
     static unsigned counter = 0;
     auto* request = new PortalRequest(owner, std::move(answer));
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) {
-        request->Finish(2, {});
-        return;
+        request->called_ = true;
+        request->Finish({Ended, {}, {}, QStringLiteral("no session bus")});
+        return request;
     }
     const QString token = QStringLiteral("kalvero_%1").arg(++counter);
     options.insert(QStringLiteral("handle_token"), token);
@@ -45,15 +46,22 @@ void PortalRequest::Ask(QObject* owner, const QString& interface, const QString&
     auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call), request);
     connect(watcher, &QDBusPendingCallWatcher::finished, request, [request](QDBusPendingCallWatcher* done) {
         done->deleteLater();
+        request->called_ = true;
         const QDBusPendingReply<QDBusObjectPath> reply = *done;
-        if (reply.isError()) {
-            request->Finish(2, {});
+        if (request->withdrawn_) {
+            // Taken back before the portal named the request: give back
+            // what it may have granted.
+            if (!reply.isError()) Close(reply.value().path());
+            request->deleteLater();
+        } else if (reply.isError()) {
+            request->Finish({Ended, {}, {}, reply.error().message()});
         } else if (reply.value().path() != request->handle_) {
             // A portal that names its requests its own way.
             request->StopListening();
             request->Listen(reply.value().path());
         }
     });
+    return request;
 }
 
 void PortalRequest::Listen(const QString& handle) {
@@ -67,19 +75,36 @@ void PortalRequest::StopListening() {
                                              SLOT(Response(uint, QVariantMap)));
 }
 
-void PortalRequest::Response(uint response, const QVariantMap& results) { Finish(response, results); }
+void PortalRequest::Response(uint response, const QVariantMap& results) { Finish({response, results, handle_, {}}); }
 
-void PortalRequest::Finish(uint response, const QVariantMap& results) {
+void PortalRequest::Finish(Reply reply) {
     if (answered_) return;
     answered_ = true;
     StopListening();
     // Answered on the event loop, never inside Ask.
     QMetaObject::invokeMethod(
-        this, [this, response, results] {
-            answer_(response, results);
+        this,
+        [this, reply = std::move(reply)] {
+            if (!withdrawn_) answer_(reply);
             deleteLater();
         },
         Qt::QueuedConnection);
+}
+
+void PortalRequest::Withdraw() {
+    if (withdrawn_) return;
+    withdrawn_ = true;
+    if (!answered_) StopListening();
+    answered_ = true;
+    if (!handle_.isEmpty()) Close(handle_);
+    // Until the call's reply comes, the request waits for the name the
+    // portal gives it, to close that too.
+    if (called_) deleteLater();
+}
+
+void PortalRequest::Close(const QString& handle) {
+    QDBusConnection::sessionBus().asyncCall(
+        QDBusMessage::createMethodCall(Service, handle, RequestInterface, QStringLiteral("Close")));
 }
 
 }  // namespace kalvero

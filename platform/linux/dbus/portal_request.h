@@ -11,22 +11,45 @@
 
 namespace kalvero {
 
+// How long a blocking D-Bus call waits for its answer. A service that is
+// there answers at once; one that is not is given up on within this.
+inline constexpr int DBusCallTimeoutMilliseconds = 5000;
+
 class PortalRequest : public QObject {
     Q_OBJECT
 
 public:
-    // The portal's answer: 0 granted, 1 declined by the user, 2 anything
-    // else (the call itself failed, too).
-    using Answer = std::function<void(uint response, const QVariantMap& results)>;
+    // The portal's answers, as its Request interface numbers them.
+    enum Response : uint { Success = 0, Cancelled = 1, Ended = 2 };
+
+    struct Reply {
+        uint response = Ended;
+        QVariantMap results;
+        // The request object; for a grant that lasts as long as the request
+        // (an inhibition), what Close gives back.
+        QString handle;
+        // Why the call itself failed (no portal, no such interface); the
+        // response is Ended then.
+        QString callError;
+    };
+    using Answer = std::function<void(const Reply& reply)>;
 
     // Calls `method` of the portal's `interface` with `arguments` and then
     // `options` with a handle token added; `answer` hears the answer once,
     // on the event loop. The request lives until then, as a child of
     // `owner`, and is dropped unanswered with it.
-    static void Ask(QObject* owner, const QString& interface, const QString& method, const QList<QVariant>& arguments,
-                    QVariantMap options, Answer answer);
+    static PortalRequest* Ask(QObject* owner, const QString& interface, const QString& method,
+                              const QList<QVariant>& arguments, QVariantMap options, Answer answer);
 
-    // Where the portal is, and its request objects' interface.
+    // Takes the question back: the request is closed at the portal (and with
+    // it anything granted meanwhile) and its answer never heard.
+    void Withdraw();
+
+    // Gives a request object back to the portal; the answer does not matter
+    // (one the desktop declined is gone already).
+    static void Close(const QString& handle);
+
+    // Where the portal is.
     static const QString Service;
     static const QString Path;
 
@@ -35,13 +58,15 @@ private slots:
 
 private:
     PortalRequest(QObject* owner, Answer answer) : QObject(owner), answer_(std::move(answer)) {}
-    void Finish(uint response, const QVariantMap& results);
+    void Finish(Reply reply);
     void Listen(const QString& handle);
     void StopListening();
 
     Answer answer_;
     QString handle_;
     bool answered_ = false;
+    bool withdrawn_ = false;
+    bool called_ = false;  // the call's own reply came
 };
 
 }  // namespace kalvero

@@ -6,15 +6,14 @@
 
 #include <QDBusUnixFileDescriptor>
 #include <QObject>
+#include <QPointer>
 #include <QString>
-#include <QVariantMap>
 #include <functional>
 #include <optional>
 #include <string>
 
+#include "platform/linux/dbus/portal_request.h"
 #include "schedule/keep_awake.h"
-
-class QDBusPendingCallWatcher;
 
 namespace kalvero {
 
@@ -30,19 +29,14 @@ public:
     void WakeBefore(std::int64_t) override {}
     void Release() override;
 
-private slots:
-    void PortalResponse(uint response, const QVariantMap& results);
-
 private:
-    void PortalAnswered(QDBusPendingCallWatcher* call, const QString& reason, int request);
+    void PortalAnswered(const PortalRequest::Reply& reply, const QString& reason);
     std::optional<std::string> HoldThroughLogind(const QString& reason);
-    void ClosePortalRequest();
-    void StopListening();
 
     std::function<void(const std::string&)> refused_;
-    int request_ = 0;               // counts Hold calls, so late answers to older ones are dropped
-    QString portalHandle_;          // the portal request we hold, or listen on
-    QDBusUnixFileDescriptor lock_;  // logind's lock: held while the descriptor is open
+    QPointer<PortalRequest> asking_;  // the portal has not answered yet
+    QString granted_;                 // the portal request that holds the inhibition
+    QDBusUnixFileDescriptor lock_;    // logind's lock: held while the descriptor is open
 };
 
 }  // namespace kalvero

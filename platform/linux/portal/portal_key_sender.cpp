@@ -30,7 +30,7 @@ std::string CheckPortal() {
                                                       QStringLiteral("org.freedesktop.DBus.Properties"),
                                                       QStringLiteral("Get"));
     get << RemoteDesktop << QStringLiteral("AvailableDeviceTypes");
-    const QDBusReply<QDBusVariant> reply = bus.call(get, QDBus::Block, 5000);
+    const QDBusReply<QDBusVariant> reply = bus.call(get, QDBus::Block, DBusCallTimeoutMilliseconds);
     if (!reply.isValid()) return "the desktop portal offers no remote desktop";
     if (!(reply.value().variant().toUInt() & KeyboardDevice))
         return "the desktop portal's remote desktop has no keyboard";
@@ -44,8 +44,8 @@ QString SessionPath(const QVariant& value) {
 }
 
 std::string Declined(uint response) {
-    return response == 1 ? "the desktop declined to let Kalvero type"
-                         : "the desktop portal could not give Kalvero a keyboard";
+    return response == PortalRequest::Cancelled ? "the desktop declined to let Kalvero type"
+                                                : "the desktop portal could not give Kalvero a keyboard";
 }
 
 }  // namespace
@@ -81,10 +81,11 @@ KeyFailure PortalKeySender::GetReady(const std::vector<std::string>& keys) {
         refusal_.clear();
         PortalRequest::Ask(this, RemoteDesktop, QStringLiteral("CreateSession"), {},
                            {{QStringLiteral("session_handle_token"), QStringLiteral("kalvero_%1").arg(++sessions_)}},
-                           [this](uint response, const QVariantMap& results) {
+                           [this](const PortalRequest::Reply& reply) {
                                if (session_ != Session::Asking) return;
-                               sessionHandle_ = SessionPath(results.value(QStringLiteral("session_handle")));
-                               if (response != 0 || sessionHandle_.isEmpty()) return Refuse(Declined(response));
+                               sessionHandle_ = SessionPath(reply.results.value(QStringLiteral("session_handle")));
+                               if (reply.response != PortalRequest::Success || sessionHandle_.isEmpty())
+                                   return Refuse(Declined(reply.response));
                                QDBusConnection::sessionBus().connect(PortalRequest::Service, sessionHandle_,
                                                                      SessionInterface, QStringLiteral("Closed"), this,
                                                                      SLOT(SessionClosed()));
@@ -97,9 +98,9 @@ KeyFailure PortalKeySender::GetReady(const std::vector<std::string>& keys) {
 void PortalKeySender::SelectDevices() {
     PortalRequest::Ask(this, RemoteDesktop, QStringLiteral("SelectDevices"),
                        {QVariant::fromValue(QDBusObjectPath(sessionHandle_))},
-                       {{QStringLiteral("types"), KeyboardDevice}}, [this](uint response, const QVariantMap&) {
+                       {{QStringLiteral("types"), KeyboardDevice}}, [this](const PortalRequest::Reply& reply) {
                            if (session_ != Session::Asking) return;
-                           if (response != 0) return Refuse(Declined(response));
+                           if (reply.response != PortalRequest::Success) return Refuse(Declined(reply.response));
                            Start();
                        });
 }
@@ -108,10 +109,10 @@ void PortalKeySender::SelectDevices() {
 void PortalKeySender::Start() {
     PortalRequest::Ask(this, RemoteDesktop, QStringLiteral("Start"),
                        {QVariant::fromValue(QDBusObjectPath(sessionHandle_)), QString()}, {},
-                       [this](uint response, const QVariantMap& results) {
+                       [this](const PortalRequest::Reply& reply) {
                            if (session_ != Session::Asking) return;
-                           if (response != 0) return Refuse(Declined(response));
-                           if (!(results.value(QStringLiteral("devices")).toUInt() & KeyboardDevice))
+                           if (reply.response != PortalRequest::Success) return Refuse(Declined(reply.response));
+                           if (!(reply.results.value(QStringLiteral("devices")).toUInt() & KeyboardDevice))
                                return Refuse("the desktop gave Kalvero no keyboard");
                            session_ = Session::Started;
                        });
@@ -185,7 +186,7 @@ KeyFailure PortalKeySender::TypeRun(const std::vector<Segment>& segments) {
                                                            QStringLiteral("NotifyKeyboardKeysym"));
         call << QVariant::fromValue(QDBusObjectPath(sessionHandle_)) << QVariantMap() << static_cast<int>(keysym)
              << (down ? Pressed : Released);
-        const QDBusMessage answer = bus.call(call, QDBus::Block, 5000);
+        const QDBusMessage answer = bus.call(call, QDBus::Block, DBusCallTimeoutMilliseconds);
         if (answer.type() == QDBusMessage::ErrorMessage) {
             refused = true;
             AddFailure(failure, "the desktop portal refused the keys (" + answer.errorMessage().toStdString() + ")");

@@ -3,19 +3,24 @@
 // one file that every instance of the user opens.
 #pragma once
 
+#include <chrono>
 #include <string>
 
 namespace kalvero {
 
 class TypingLock {
 public:
+    // How long a run waits for the lock.
+    static constexpr std::chrono::milliseconds DefaultTimeout{2000};
+
     // The lock file: kalvero-typing.lock in XDG_RUNTIME_DIR (else /tmp, named
     // with the user's id).
     TypingLock();
-    explicit TypingLock(std::string path) : path_(std::move(path)) {}
+    explicit TypingLock(std::string path, std::chrono::milliseconds timeout = DefaultTimeout)
+        : path_(std::move(path)), timeout_(timeout) {}
 
     // Held for as long as the Run lives. If the lock cannot be had within
-    // two seconds (an instance stopped while holding it), the run goes ahead
+    // the timeout (an instance stopped while holding it), the run goes ahead
     // without it: late keys are worse than interleaved ones.
     class Run {
     public:
@@ -34,6 +39,7 @@ public:
 
 private:
     std::string path_;
+    std::chrono::milliseconds timeout_ = DefaultTimeout;
 };
 
 }  // namespace kalvero

@@ -32,7 +32,8 @@ unsigned FindXTestKeyboard(Display* display) {
 
 X11Keyboard::X11Keyboard(Display* display) : display_(display), xtestKeyboard_(FindXTestKeyboard(display)) {
     int opcode, error, major = XkbMajorVersion, minor = XkbMinorVersion;
-    XkbQueryExtension(display_, &opcode, &xkbEventBase_, &error, &major, &minor);
+    // Without XKB no keyboard event is ours; the key sender says so.
+    if (!XkbQueryExtension(display_, &opcode, &xkbEventBase_, &error, &major, &minor)) xkbEventBase_ = -1;
     // The group and the locks are the core keyboard's; the keymap is the
     // XTest keyboard's.
     XkbSelectEvents(display_, XkbUseCoreKbd, XkbStateNotifyMask, XkbStateNotifyMask);
@@ -45,10 +46,7 @@ X11Keyboard::X11Keyboard(Display* display) : display_(display), xtestKeyboard_(F
     baseModifiers_ = state.base_mods;
 }
 
-X11Keyboard::~X11Keyboard() {
-    if (keymap_) XkbFreeKeyboard(keymap_, 0, True);
-    if (modifierMap_) XFreeModifiermap(modifierMap_);
-}
+X11Keyboard::~X11Keyboard() = default;
 
 bool X11Keyboard::IsLent(int code) const {
     return std::any_of(lent_.begin(), lent_.end(), [code](const Lent& l) { return l.code == code; });
@@ -100,14 +98,12 @@ void X11Keyboard::ReadEvents() {
 
 bool X11Keyboard::Ready() {
     if (!stale_ && keymap_) return true;
-    if (keymap_) XkbFreeKeyboard(keymap_, 0, True);
-    if (modifierMap_) XFreeModifiermap(modifierMap_);
-    keymap_ = XkbGetMap(display_, XkbKeyTypesMask | XkbKeySymsMask, xtestKeyboard_);
-    modifierMap_ = XGetModifierMapping(display_);
+    keymap_.reset(XkbGetMap(display_, XkbKeyTypesMask | XkbKeySymsMask, xtestKeyboard_));
+    modifierMap_.reset(XGetModifierMapping(display_));
     // Whatever we lent is in the fresh keymap; what another client changed
     // there is no longer ours to give back.
     std::erase_if(lent_, [this](const Lent& l) {
-        return !keymap_ || XkbKeyNumGroups(keymap_, l.code) == 0 || XkbKeySymEntry(keymap_, l.code, 0, 0) != l.sym;
+        return !keymap_ || XkbKeyNumGroups(keymap_.get(), l.code) == 0 || XkbKeySymEntry(keymap_.get(), l.code, 0, 0) != l.sym;
     });
     stale_ = !keymap_ || !modifierMap_;
     return !stale_;
@@ -122,11 +118,11 @@ std::optional<KeyPlace> X11Keyboard::Find(KeySym sym, std::uint64_t run) {
     }
     for (int level = 0; level < 2; ++level) {
         for (int code = keymap_->min_key_code; code <= keymap_->max_key_code; ++code) {
-            const int groups = XkbKeyNumGroups(keymap_, code);
+            const int groups = XkbKeyNumGroups(keymap_.get(), code);
             if (groups == 0 || IsLent(code)) continue;
             const int g = group_ < groups ? group_ : 0;
-            if (level >= XkbKeyGroupWidth(keymap_, code, g)) continue;
-            if (XkbKeySymEntry(keymap_, code, level, g) == sym)
+            if (level >= XkbKeyGroupWidth(keymap_.get(), code, g)) continue;
+            if (XkbKeySymEntry(keymap_.get(), code, level, g) == sym)
                 return KeyPlace{static_cast<KeyCode>(code), level == 1};
         }
     }
@@ -136,7 +132,7 @@ std::optional<KeyPlace> X11Keyboard::Find(KeySym sym, std::uint64_t run) {
 std::optional<KeyCode> X11Keyboard::Lend(KeySym sym, std::uint64_t run) {
     std::optional<KeyCode> code;
     for (int c = keymap_->min_key_code; c <= keymap_->max_key_code && !code; ++c) {
-        if (XkbKeyNumGroups(keymap_, c) == 0 && !IsLent(c)) code = static_cast<KeyCode>(c);
+        if (XkbKeyNumGroups(keymap_.get(), c) == 0 && !IsLent(c)) code = static_cast<KeyCode>(c);
     }
     if (code) {
         lent_.push_back({sym, *code, run});

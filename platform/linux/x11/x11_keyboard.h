@@ -9,6 +9,7 @@
 #include <X11/Xlib.h>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -66,9 +67,16 @@ private:
     // with: on XWayland it is not the core keyboard's, which follows the
     // desktop's keyboard.
     unsigned xtestKeyboard_ = XkbUseCoreKbd;
-    int xkbEventBase_ = 0;
-    XkbDescPtr keymap_ = nullptr;
-    XModifierKeymap* modifierMap_ = nullptr;
+    int xkbEventBase_ = -1;  // no event has a negative type
+    // What Xlib gave us, freed the way Xlib frees each.
+    struct FreeKeymap {
+        void operator()(XkbDescPtr keymap) const { XkbFreeKeyboard(keymap, 0, True); }
+    };
+    struct FreeModifierMap {
+        void operator()(XModifierKeymap* map) const { XFreeModifiermap(map); }
+    };
+    std::unique_ptr<XkbDescRec, FreeKeymap> keymap_;
+    std::unique_ptr<XModifierKeymap, FreeModifierMap> modifierMap_;
     bool stale_ = true;
     int group_ = 0;
     unsigned lockedModifiers_ = 0;

@@ -30,11 +30,11 @@ bool OtherProcessGetsIt(const TypingLock& lock) {
 }
 
 TEST(TypingLock, ARunHoldsOthersOffUntilItEnds) {
-    const TypingLock lock(LockPath());
+    const TypingLock lock(LockPath(), std::chrono::milliseconds(50));
     {
         const TypingLock::Run run(lock);
         ASSERT_TRUE(run.Held());
-        // The other waits its two seconds, then goes on without the lock.
+        // The other waits out its timeout, then goes on without the lock.
         EXPECT_FALSE(OtherProcessGetsIt(lock));
     }
     EXPECT_TRUE(OtherProcessGetsIt(lock));
