@@ -2,8 +2,10 @@
 
 #include <oleauto.h>
 
+#include <array>
 #include <chrono>
 
+#include "platform/portable/time_form.h"
 #include "platform/windows/owned_handle.h"
 #include "platform/windows/wide_text.h"
 
@@ -33,27 +35,21 @@ OleTimeText::OleTimeText(LCID locale)
       localeSeparator_(LocaleText(locale, LOCALE_STIME, L":")),
       halves_{LocaleText(locale, LOCALE_S1159, L"AM"), LocaleText(locale, LOCALE_S2359, L"PM")},
       picture_(LocaleText(locale, LOCALE_STIMEFORMAT, L"HH:mm:ss")) {
-    // A writer qualifies when every time it writes reads back to the same
-    // second and holds ":" or the text between hours and minutes, which
-    // arming looks for.
-    for (const Writer writer : {Writer::Ole, Writer::Picture, Writer::Plain}) {
-        const std::wstring separator =
-            writer == Writer::Plain ? L":" : picture_.HourMinuteSeparator();
-        bool good = true;
-        for (const int second : {0, 9 * 3600 + 5 * 60, 12 * 3600, 13 * 3600 + 1, 22 * 3600 + 15 * 60, 86399}) {
-            const std::wstring text = WriteTime(writer, second);
-            const bool armable = text.find(L':') != std::wstring::npos || text.find(separator) != std::wstring::npos;
-            if (!armable || ReadTime(text) != second) {
-                good = false;
-                break;
-            }
-        }
-        if (good || writer == Writer::Plain) {
-            writer_ = writer;
-            separator_ = Narrow(separator);
-            break;
-        }
-    }
+    // A time a writer writes must read back to the same second and hold ":"
+    // or the text between hours and minutes, which arming looks for.
+    const auto separatorOf = [this](Writer writer) {
+        return writer == Writer::Plain ? std::wstring(L":") : picture_.HourMinuteSeparator();
+    };
+    const std::array<Writer, 3> writers{Writer::Ole, Writer::Picture, Writer::Plain};
+    const std::size_t chosen = FirstFormReadingBack(writers, [&](Writer writer, int second) {
+        const std::wstring text = WriteTime(writer, second);
+        const std::wstring separator = separatorOf(writer);
+        const bool armable = text.find(L':') != std::wstring::npos || text.find(separator) != std::wstring::npos;
+        return armable && ReadTime(text) == second;
+    });
+    // Plain hours, minutes and seconds when none reads back.
+    writer_ = chosen < writers.size() ? writers[chosen] : Writer::Plain;
+    separator_ = Narrow(separatorOf(writer_));
 }
 
 TimeValue OleTimeText::CurrentTime() {

@@ -187,7 +187,8 @@ KeyFailure SendInputKeySender::TypeRun(const std::vector<Segment>& segments) {
     // Modifiers the user holds would change what arrives: let go of them
     // for our keys and press them again afterwards. Caps Lock likewise.
     std::vector<WORD> held;
-    for (WORD code : {VK_LSHIFT, VK_RSHIFT, VK_LCONTROL, VK_RCONTROL, VK_LMENU, VK_RMENU, VK_LWIN, VK_RWIN}) {
+    for (const int key : {VK_LSHIFT, VK_RSHIFT, VK_LCONTROL, VK_RCONTROL, VK_LMENU, VK_RMENU, VK_LWIN, VK_RWIN}) {
+        const WORD code = static_cast<WORD>(key);
         if (GetAsyncKeyState(code) & 0x8000) held.push_back(code);
     }
     for (WORD code : held) list.Key(code, false);

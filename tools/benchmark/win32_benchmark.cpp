@@ -52,7 +52,7 @@ void Pump(DWORD milliseconds) {
 // A whole second at least `ahead` seconds from now, in UTC units, and as
 // local "hh:mm:ss".
 ULONGLONG SecondAhead(int ahead, wchar_t text[16]) {
-    const ULONGLONG second = (Now() / 10000000 + ahead + 1) * 10000000;
+    const ULONGLONG second = (Now() / 10000000 + static_cast<ULONGLONG>(ahead) + 1) * 10000000;
     FILETIME utc{static_cast<DWORD>(second), static_cast<DWORD>(second >> 32)}, local;
     FileTimeToLocalFileTime(&utc, &local);
     SYSTEMTIME time;

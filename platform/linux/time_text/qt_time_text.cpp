@@ -5,6 +5,7 @@
 #include <ctime>
 
 #include "platform/linux/time_text/qt_time_format.h"
+#include "platform/portable/time_form.h"
 
 namespace kalvero {
 
@@ -19,17 +20,14 @@ TimeValue FromDateTime(const QDateTime& dateTime) {
     return static_cast<TimeValue>(OleEpoch.daysTo(dateTime.date())) + FromTime(dateTime.time());
 }
 
-// A form qualifies when every time written in it reads back to the same
-// second and holds ":" or the locale's separator, which arming looks for.
-bool RoundTrips(const QLocale& locale, const QString& format, const QString& separator) {
+// Whether a time written in a form reads back to the same second and holds
+// ":" or the locale's separator, which arming looks for.
+bool ReadsBack(const QLocale& locale, const QString& format, const QString& separator, int second) {
     if (!QtReadsSafely(format)) return false;
-    for (const int second : {0, 9 * 3600 + 5 * 60 + 7, 12 * 3600, 13 * 3600 + 1, 22 * 3600 + 15 * 60, 86399}) {
-        const QTime time = QTime::fromMSecsSinceStartOfDay(second * 1000);
-        const QString text = locale.toString(time, format);
-        if (!text.contains(u':') && !text.contains(separator)) return false;
-        if (locale.toTime(text, format) != time) return false;
-    }
-    return true;
+    const QTime time = QTime::fromMSecsSinceStartOfDay(second * 1000);
+    const QString text = locale.toString(time, format);
+    if (!text.contains(u':') && !text.contains(separator)) return false;
+    return locale.toTime(text, format) == time;
 }
 
 }  // namespace
@@ -51,14 +49,16 @@ QtTimeText::QtTimeText(QLocale locale)
                                                  {locale_, WithSeconds(shortTime_)},
                                                  {locale_, QStringLiteral("HH:mm:ss")},
                                                  {QLocale::c(), QStringLiteral("HH:mm:ss")}};
-    writeLocale_ = QLocale::c();
-    writeFormat_ = QStringLiteral("HH:mm:ss");
-    for (const auto& [written, format] : forms) {
-        if (RoundTrips(written, format, separator)) {
-            writeLocale_ = written;
-            writeFormat_ = format;
-            break;
-        }
+    const std::size_t chosen = FirstFormReadingBack(forms, [&separator](const auto& form, int second) {
+        return ReadsBack(form.first, form.second, separator, second);
+    });
+    // Plain digits in C read back anywhere; they stand last all the same.
+    if (chosen < std::size(forms)) {
+        writeLocale_ = forms[chosen].first;
+        writeFormat_ = forms[chosen].second;
+    } else {
+        writeLocale_ = QLocale::c();
+        writeFormat_ = QStringLiteral("HH:mm:ss");
     }
 }
 

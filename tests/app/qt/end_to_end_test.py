@@ -5,12 +5,12 @@ test suite logs every key that arrives."""
 
 import ctypes
 import os
+import signal
 import subprocess
 import tempfile
-import time
 import unittest
 
-from xdesktop import BUTTON, CHANNEL_BOX, START_BOX, STOP_BOX, Desktop, DesktopTestCase, XServer, hhmmss
+from xdesktop import BUTTON, CHANNEL_BOX, START_BOX, STOP_BOX, Desktop, DesktopTestCase, XServer, hhmmss, wait_for
 
 KALVERO = os.environ.get("KALVERO_BIN", "build/Kalvero")
 RECEIVER = os.environ.get("KEY_RECEIVER_BIN", "build/harness/key_receiver")
@@ -56,17 +56,15 @@ class EndToEnd(DesktopTestCase):
                 self.d.arm(window, start.strftime("%H:%M"), start.strftime("%H:%M"))
                 self.assertEqual(self.d.box_text(window, START_BOX), written)
                 self.assertEqual(self.d.box_text(window, STOP_BOX), written)
-                time.sleep(0.6)
-                self.assertTrue(self.d.xdo("getwindowname", window).startswith("Start in "))
+                self.assertTrue(wait_for(lambda: self.d.xdo("getwindowname", window).startswith("Start in ")),
+                                "the title counts down")
                 self.d.click(window, BUTTON)
-                time.sleep(0.6)
-                self.assertEqual(self.d.xdo("getwindowname", window), "Ostrami")
+                self.assertTrue(wait_for(lambda: self.d.xdo("getwindowname", window) == "Ostrami"))
 
     def test_rejected_arming_empties_both_boxes(self):
         window = self.d.start_kalvero()
         self.d.arm(window, "2215", "23:45", "7")
-        time.sleep(0.7)
-        self.assertEqual(self.d.box_text(window, START_BOX), "")
+        self.assertTrue(wait_for(lambda: self.d.box_text(window, START_BOX) == ""), "the start box is emptied")
         self.assertEqual(self.d.box_text(window, STOP_BOX), "")
         self.assertEqual(self.d.box_text(window, CHANNEL_BOX), "7")
         self.assertEqual(self.d.xdo("getwindowname", window), "Kalvero")
@@ -168,15 +166,16 @@ class EndToEnd(DesktopTestCase):
         # As in a Wayland session without XWayland: another platform shows
         # the window, and no X server takes keys.
         env = {k: v for k, v in self.env.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
-        process = subprocess.Popen([KALVERO], env=dict(env, QT_QPA_PLATFORM="offscreen"), stderr=subprocess.PIPE,
-                                   text=True)
+        errors = os.path.join(tempfile.mkdtemp(), "kalvero.err")
+        with open(errors, "w", encoding="utf-8") as sink:
+            process = subprocess.Popen([KALVERO], env=dict(env, QT_QPA_PLATFORM="offscreen"), stderr=sink)
         try:
-            time.sleep(2)
-            self.assertIsNone(process.poll(), "the window stays up")
+            said = wait_for(lambda: "keys cannot be typed" in open(errors, encoding="utf-8").read())
         finally:
             process.terminate()
-            _, errors = process.communicate(timeout=10)
-        self.assertIn("keys cannot be typed", errors)
+            process.wait(timeout=10)
+        self.assertTrue(said, "it says keys cannot be typed")
+        self.assertEqual(process.returncode, -signal.SIGTERM, "the window was up until it was ended")
 
 
 if __name__ == "__main__":

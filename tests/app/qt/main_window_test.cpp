@@ -16,6 +16,10 @@
 
 namespace kalvero {
 
+QString Latin1(std::string_view text) {
+    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+}
+
 class MainWindowTest : public QObject {
     Q_OBJECT
 
@@ -27,7 +31,7 @@ class MainWindowTest : public QObject {
 
     template <typename T = QWidget>
     T* Control(const ControlLayout& layout) {
-        auto* control = window->findChild<T*>(QString::fromLatin1(layout.name.data(), layout.name.size()));
+        auto* control = window->findChild<T*>(Latin1(layout.name));
         if (!control) qFatal("no control %s", layout.name.data());
         return control;
     }
@@ -58,7 +62,7 @@ private slots:
             QCOMPARE(control->font().pointSizeF(), 10.2);
             QVERIFY(!control->font().bold());
             if (auto* label = qobject_cast<QLabel*>(control)) {
-                QCOMPARE(label->text(), QString::fromLatin1(layout->caption.data(), layout->caption.size()));
+                QCOMPARE(label->text(), Latin1(layout->caption));
                 QCOMPARE(label->alignment(), Qt::AlignCenter);
             }
             if (auto* box = qobject_cast<QLineEdit*>(control)) {
@@ -71,7 +75,7 @@ private slots:
 
     void helpTextIsShownLineForLine() {
         const QString shown = Control<QPlainTextEdit>(Text1)->toPlainText();
-        const QString original = QString::fromLatin1(HelpText.data(), HelpText.size());
+        const QString original = Latin1(HelpText);
         QCOMPARE(shown.split(u'\n'), original.split(QStringLiteral("\r\n")));
         QCOMPARE(shown.split(u'\n').at(14), QStringLiteral("and then \"R\". "));
         QVERIFY(!Control<QPlainTextEdit>(Text1)->isReadOnly());
@@ -83,7 +87,7 @@ private slots:
         for (const ControlLayout* next : expected) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             QCOMPARE(QApplication::focusWidget()->objectName(),
-                     QString::fromLatin1(next->name.data(), next->name.size()));
+                     Latin1(next->name));
         }
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
         QCOMPARE(QApplication::focusWidget(), Control(Channel));
