@@ -1,28 +1,17 @@
 // What a window's toolkit does for the presenter: read and write its
-// controls' texts, show a tooltip and a colour, and write a line where the
-// program writes what went wrong. Each window fills it in with its
-// toolkit's calls and decides nothing itself.
+// controls' texts (as the schedule names them), show a tooltip and a
+// colour, and write a line where the program writes what went wrong. Each
+// window fills it in with its toolkit's calls and decides nothing itself.
 #pragma once
 
-#include <string>
 #include <string_view>
+
+#include "schedule/window_operations.h"
 
 namespace kalvero {
 
-class WindowControls {
+class WindowControls : public WindowTexts {
 public:
-    virtual ~WindowControls() = default;
-
-    virtual std::string StartText() const = 0;
-    virtual void SetStartText(std::string_view text) = 0;
-    virtual std::string StopText() const = 0;
-    virtual void SetStopText(std::string_view text) = 0;
-    virtual std::string ChannelText() const = 0;
-    virtual std::string ButtonCaption() const = 0;
-    virtual void SetButtonCaption(std::string_view caption) = 0;
-    virtual void SetTitle(std::string_view title) = 0;
-    virtual void SetClockText(std::string_view text) = 0;
-
     // The channel box's tooltip (lines joined by "\n"), and whether the box
     // is coloured as holding a problem.
     virtual void ShowChannelProblems(std::string_view tooltip, bool problem) = 0;

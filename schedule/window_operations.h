@@ -6,9 +6,11 @@
 
 namespace kalvero {
 
-class WindowOperations {
+// The texts of the window's controls and its title, which the schedule
+// reads and writes.
+class WindowTexts {
 public:
-    virtual ~WindowOperations() = default;
+    virtual ~WindowTexts() = default;
 
     virtual std::string StartText() const = 0;
     virtual void SetStartText(std::string_view text) = 0;
@@ -19,7 +21,11 @@ public:
     virtual void SetButtonCaption(std::string_view caption) = 0;
     virtual void SetTitle(std::string_view title) = 0;
     virtual void SetClockText(std::string_view text) = 0;
+};
 
+// The texts, and what the window shows of failures and of sleep.
+class WindowOperations : public WindowTexts {
+public:
     // Keys that could not be typed. The window keeps showing the last report
     // until ClearFailure, which a successful arming calls.
     virtual void ReportFailure(std::string_view message) = 0;

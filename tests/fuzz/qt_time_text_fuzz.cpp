@@ -24,7 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size < 5) return 0;
     const QLocale& locale = Locales()[static_cast<qsizetype>((data[0] << 8 | data[1]) % Locales().size())];
     const kalvero::QtTimeText text(locale);
-    const int second = static_cast<int>((static_cast<unsigned>(data[2]) << 16 | data[3] << 8 | data[4]) % 86400);
+    const unsigned bits = static_cast<unsigned>(data[2]) << 16 | static_cast<unsigned>(data[3]) << 8 | data[4];
+    const int second = static_cast<int>(bits % 86400);
 
     const std::string written = text.TimeToText(kalvero::FromSeconds(second));
     const auto back = text.ParseTime(written);
