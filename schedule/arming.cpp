@@ -20,7 +20,10 @@ void Schedule::Disarm() {
     state_.StopTime = ClearedTime;
     state_.Armed = false;
     platform_.Keys().Unprepare();
+    // Letting the computer sleep lets the display turn off too.
     platform_.Awake().Release();
+    displayHeld_ = false;
+    heldByLock_ = Trigger::None;
     window_.SetSleepNote("", false);
 }
 

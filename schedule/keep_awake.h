@@ -26,7 +26,15 @@ public:
     // anyway, wake it a minute before then.
     virtual void WakeBefore(std::int64_t seconds) = 0;
 
-    // Lets the computer sleep again and cancels the wake-up.
+    // Keeps the display on (true), or lets it turn off again: from a minute
+    // before a trigger until its keys are typed, so that a screen lock that
+    // follows the display turning off cannot come in between. Where the
+    // desktop already keeps the screen from locking while the computer is
+    // kept awake, this does nothing.
+    virtual void HoldDisplay(bool on) { (void)on; }
+
+    // Lets the computer sleep again, lets the display turn off, and cancels
+    // the wake-up.
     virtual void Release() = 0;
 };
 

@@ -1,5 +1,6 @@
 // What the schedule needs from the platform: the clock, locale-aware time
-// text, the keyboard, and a say in when the computer sleeps. Each platform fills it in.
+// text, the keyboard, a say in when the computer sleeps, and whether the
+// screen is locked. Each platform fills it in.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +10,7 @@
 
 #include "schedule/keep_awake.h"
 #include "schedule/key_sender.h"
+#include "schedule/screen_lock.h"
 #include "schedule/time_value.h"
 
 namespace kalvero {
@@ -43,6 +45,7 @@ public:
 
     virtual KeySender& Keys() = 0;
     virtual KeepAwake& Awake() = 0;
+    virtual ScreenLock& Lock() = 0;
 };
 
 }  // namespace kalvero

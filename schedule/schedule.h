@@ -23,6 +23,10 @@ inline constexpr std::string_view CountdownPattern = "hh:mm:ss";
 inline constexpr std::string_view KeepsAwakeNote = "Keeps the computer awake until the stop";
 inline constexpr std::string_view SleepNotPreventedNote = "Sleep is not prevented: ";
 
+// How long before a trigger the display is kept on, until its keys are
+// typed.
+inline constexpr std::int64_t DisplayLeadSeconds = 60;
+
 // Between two ticks, the wall clock running ahead of the boot clock by more
 // than this is a jump of the wall clock, not time that passed.
 inline constexpr std::int64_t ClockJumpMilliseconds = 5000;
@@ -61,6 +65,13 @@ private:
     std::int64_t SecondsUntil(TimeValue target) const;
     bool Fires(TimeValue time) const;
     void Report(std::string_view what, const KeyFailure& failure);
+    void HoldDisplayNearTrigger();
+
+    // A trigger that fell due while the screen was locked waits for the
+    // unlock, within its window.
+    enum class Trigger { None, Start, Stop };
+    bool WaitsForUnlock(Trigger due);
+    void TellUnlocked(Trigger typed);
 
     ScheduleState state_;
     // The clock as the last tick read it: the local date and time, the
@@ -72,6 +83,8 @@ private:
     // Where the wall clock jumped forward from at the last tick (a
     // daylight-saving change, a correction), if it did.
     std::optional<TimeValue> jumpedFrom_;
+    Trigger heldByLock_ = Trigger::None;
+    bool displayHeld_ = false;
     WindowOperations& window_;
     PlatformOperations& platform_;
 };

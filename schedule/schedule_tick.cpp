@@ -1,6 +1,7 @@
 // One timer tick while armed: the countdown title, then the start trigger,
-// then the stop trigger.
+// then the stop trigger; nothing is typed while the screen is locked.
 #include <string>
+#include <utility>
 
 #include "schedule/format_time.h"
 #include "schedule/schedule.h"
@@ -8,6 +9,8 @@
 namespace kalvero {
 
 namespace {
+
+std::string_view NameOf(bool start) { return start ? "start" : "stop"; }
 
 // A trigger fires only at or after its time and less than 0.01 day after it.
 // Compared in whole seconds, so exactly 14:24 past is reliably outside.
@@ -56,10 +59,20 @@ void Schedule::ScheduleTick() {
     title += FormatTime(FromSeconds(left), CountdownPattern, platform_.TimeSeparator());
     window_.SetTitle(title);
 
+    const bool startDue = !state_.Recording && Fires(state_.StartTime);
+    const bool stopDue = state_.Recording && Fires(state_.StopTime);
+    const Trigger due = startDue ? Trigger::Start : stopDue ? Trigger::Stop : Trigger::None;
+    if (WaitsForUnlock(due)) {
+        HoldDisplayNearTrigger();
+        return;
+    }
+    // The stop disarms, which forgets what waited; it is told after typing.
+    const bool waited = due != Trigger::None && std::exchange(heldByLock_, Trigger::None) == due;
+
     KeySender& keys = platform_.Keys();
     bool typed = false;
 
-    if (!state_.Recording && Fires(state_.StartTime)) {
+    if (startDue) {
         // The channel text is read now, not when armed. If it cannot be
         // typed, recording on the current channel still beats none.
         const std::string channel = window_.ChannelText();
@@ -80,6 +93,48 @@ void Schedule::ScheduleTick() {
     if (typed) {
         Report("Keys not typed", keys.EndTick());
         if (const auto where = keys.Misdirected()) window_.ReportFailure(*where);
+        if (waited) TellUnlocked(due);
+    }
+    if (state_.Armed) HoldDisplayNearTrigger();
+}
+
+// Nothing is typed into a lock screen: a trigger that falls due while the
+// screen is locked is said once and waits. It fires at the first tick after
+// the unlock that is still within its window, as any trigger does; once the
+// window has passed it is missed, as after a sleep.
+bool Schedule::WaitsForUnlock(Trigger due) {
+    if (due == Trigger::None) {
+        if (heldByLock_ != Trigger::None) {
+            window_.ReportFailure("The screen stayed locked past the " +
+                                  std::string(NameOf(heldByLock_ == Trigger::Start)) + "'s window: the " +
+                                  std::string(NameOf(heldByLock_ == Trigger::Start)) + " was missed");
+            heldByLock_ = Trigger::None;
+        }
+        return false;
+    }
+    if (!platform_.Lock().Locked()) return false;
+    if (heldByLock_ != due) {
+        heldByLock_ = due;
+        window_.ReportFailure("The screen was locked at " + platform_.TimeToText(now_) + ": the " +
+                              std::string(NameOf(due == Trigger::Start)) + " waits for it to be unlocked");
+    }
+    return true;
+}
+
+// Says what became of a trigger that waited for the unlock.
+void Schedule::TellUnlocked(Trigger typed) {
+    window_.ReportFailure("The screen was unlocked at " + platform_.TimeToText(now_) + ": the " +
+                          std::string(NameOf(typed == Trigger::Start)) + " was typed then");
+}
+
+// The display stays on from a minute before the next trigger until its keys
+// are typed, and while a trigger waits for the unlock.
+void Schedule::HoldDisplayNearTrigger() {
+    const std::int64_t left = SecondsUntil(state_.Recording ? state_.StopTime : state_.StartTime);
+    const bool hold = state_.Armed && (left <= DisplayLeadSeconds || heldByLock_ != Trigger::None);
+    if (hold != displayHeld_) {
+        displayHeld_ = hold;
+        platform_.Awake().HoldDisplay(hold);
     }
 }
 

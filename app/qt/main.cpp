@@ -7,6 +7,7 @@
 #include "app/qt/main_window.h"
 #include "app/qt/typing_choice.h"
 #include "platform/linux/keep_awake/dbus_keep_awake.h"
+#include "platform/linux/screen_lock/desktop_screen_lock.h"
 #include "platform/linux/time_text/qt_time_text.h"
 #include "platform/portable/time_text_platform.h"
 #include "platform/linux/x11/x11_key_sender.h"
@@ -50,7 +51,8 @@ int main(int argc, char* argv[]) {
     kalvero::DBusKeepAwake awake([&shown](const std::string& reason) {
         if (shown) shown->KeepAwakeRefused(reason);
     });
-    kalvero::TimeTextPlatform<kalvero::QtTimeText> platform(kalvero::QtTimeText(), *keys, awake);
+    kalvero::DesktopScreenLock lock([&keys] { return keys->KeyboardHeld(); });
+    kalvero::TimeTextPlatform<kalvero::QtTimeText> platform(kalvero::QtTimeText(), *keys, awake, lock);
     kalvero::MainWindow window(platform, [&keys, &shown] { keys->Tick(shown->Armed()); });
     shown = &window;
     std::fprintf(stderr, "Kalvero: %s\n", keys->Way().c_str());

@@ -5,6 +5,7 @@
 
 #include "app/win32/main_window.h"
 #include "platform/portable/time_text_platform.h"
+#include "platform/windows/input_desktop_lock.h"
 #include "platform/windows/ole_time_text.h"
 #include "platform/windows/sendinput_key_sender.h"
 #include "platform/windows/win32_keep_awake.h"
@@ -15,7 +16,8 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show) {
 
     kalvero::SendInputKeySender keys;
     kalvero::Win32KeepAwake awake;
-    kalvero::TimeTextPlatform<kalvero::OleTimeText> platform(kalvero::OleTimeText(), keys, awake);
+    kalvero::InputDesktopLock lock;
+    kalvero::TimeTextPlatform<kalvero::OleTimeText> platform(kalvero::OleTimeText(), keys, awake, lock);
     kalvero::win32::MainWindow window(platform);
     if (!window.Create(instance, show)) return 1;
 

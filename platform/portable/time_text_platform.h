@@ -1,6 +1,6 @@
 // Platform operations put together from a backend's time text (clock,
-// parsing and writing of times), a key sender and a keeper of the
-// computer's wakefulness.
+// parsing and writing of times), a key sender, a keeper of the computer's
+// wakefulness and a watch on the screen's lock.
 #pragma once
 
 #include <utility>
@@ -12,8 +12,8 @@ namespace kalvero {
 template <typename TimeText>
 class TimeTextPlatform : public PlatformOperations {
 public:
-    TimeTextPlatform(TimeText time, KeySender& keys, KeepAwake& awake)
-        : time_(std::move(time)), keys_(keys), awake_(awake) {}
+    TimeTextPlatform(TimeText time, KeySender& keys, KeepAwake& awake, ScreenLock& lock)
+        : time_(std::move(time)), keys_(keys), awake_(awake), lock_(lock) {}
 
     TimeValue CurrentTime() override { return TimeText::CurrentTime(); }
     TimeValue CurrentDateTime() override { return TimeText::CurrentDateTime(); }
@@ -23,11 +23,13 @@ public:
     std::string TimeSeparator() override { return time_.TimeSeparator(); }
     KeySender& Keys() override { return keys_; }
     KeepAwake& Awake() override { return awake_; }
+    ScreenLock& Lock() override { return lock_; }
 
 private:
     TimeText time_;
     KeySender& keys_;
     KeepAwake& awake_;
+    ScreenLock& lock_;
 };
 
 }  // namespace kalvero

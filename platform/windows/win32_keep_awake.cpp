@@ -54,6 +54,12 @@ void Win32KeepAwake::WakeBefore(std::int64_t seconds) {
     if (!SetWaitableTimer(wakeTimer_.get(), &dueTime, 0, nullptr, nullptr, TRUE)) Note("the wake timer could not be set");
 }
 
+// The display is asked for only around a trigger: a lock that follows the
+// display turning off then cannot come between the user and the keys.
+void Win32KeepAwake::HoldDisplay(bool on) {
+    SetThreadExecutionState(ES_CONTINUOUS | ES_SYSTEM_REQUIRED | (on ? ES_DISPLAY_REQUIRED : 0));
+}
+
 void Win32KeepAwake::Release() {
     if (wakeTimer_) CancelWaitableTimer(wakeTimer_.get());
     SetThreadExecutionState(ES_CONTINUOUS);

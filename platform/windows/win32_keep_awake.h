@@ -1,5 +1,6 @@
 // Keeps Windows awake while armed: the thread's execution state asks for
-// the system (not the display) from arming until disarming, and a waitable
+// the system from arming until disarming, and for the display only from a
+// minute before each trigger until its keys are typed; and a waitable
 // timer that may resume the computer is aimed a minute before the next
 // trigger, for when it sleeps anyway (where the power plan allows wake
 // timers).
@@ -21,6 +22,7 @@ public:
 
     std::optional<std::string> Hold(std::string_view reason) override;
     void WakeBefore(std::int64_t seconds) override;
+    void HoldDisplay(bool on) override;
     void Release() override;
 
 private:

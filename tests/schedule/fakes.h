@@ -67,8 +67,16 @@ public:
         return refusal;
     }
     void WakeBefore(std::int64_t seconds) override { wakes.push_back(seconds); }
+    // Whether the display is kept on, and every change of it.
+    bool displayHeld = false;
+    std::vector<bool> displayChanges;
+    void HoldDisplay(bool on) override {
+        displayHeld = on;
+        displayChanges.push_back(on);
+    }
     void Release() override {
         held = false;
+        displayHeld = false;
         ++releases;
     }
 };
@@ -127,6 +135,17 @@ inline std::string SecondsToText(long long s, const std::string& sep) {
     return buffer;
 }
 
+// A screen the test locks and unlocks; it counts how often it was asked.
+class FakeScreenLock : public ScreenLock {
+public:
+    std::optional<std::string> locked;
+    int asked = 0;
+    std::optional<std::string> Locked() override {
+        ++asked;
+        return locked;
+    }
+};
+
 // Reads H:MM or H:MM:SS with the separator set here, and any text the test
 // names in `dated`. Its clock is a date and a time of day, and a boot clock
 // that runs on with it (through a sleep too) unless the test jumps the wall
@@ -141,6 +160,7 @@ public:
     bool parseThrows = false;
     FakeKeys keys;
     FakeKeepAwake awake;
+    FakeScreenLock lock;
 
     // Time passes to that time of day, on the next day if it is earlier.
     void SetClock(int h, int m, int s = 0) {
@@ -185,6 +205,7 @@ public:
     std::string TimeSeparator() override { return separator; }
     KeySender& Keys() override { return keys; }
     KeepAwake& Awake() override { return awake; }
+    ScreenLock& Lock() override { return lock; }
 };
 
 }  // namespace kalvero::testing

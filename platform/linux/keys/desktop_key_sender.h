@@ -2,6 +2,7 @@
 // was chosen: whether it can type, how it types, and its share of each tick.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "platform/portable/queued_key_sender.h"
@@ -21,6 +22,11 @@ public:
     // The program's own window, where keys should not go, where the way of
     // typing can tell.
     virtual void SetOwnWindow(unsigned long window) { (void)window; }
+
+    // Whether another program holds the keyboard, so that typed keys would
+    // go to it (a screen locker grabs the keyboard): what holds it, where the
+    // way of typing can tell, or nothing.
+    virtual std::optional<std::string> KeyboardHeld() { return std::nullopt; }
 };
 
 }  // namespace kalvero

@@ -90,7 +90,26 @@ void RestoreUserModifiers(Display* display, const X11Keyboard& keyboard, const s
 }
 
 
+// Whether another client holds the keyboard. Our own grab, if we get it,
+// is let go at once; the focused window sees a focus change marked as a
+// grab's, which applications pass over.
+bool KeyboardGrabbedByAnother(Display* display) {
+    const int result =
+        XGrabKeyboard(display, DefaultRootWindow(display), False, GrabModeAsync, GrabModeAsync, CurrentTime);
+    if (result == GrabSuccess) XUngrabKeyboard(display, CurrentTime);
+    XFlush(display);
+    return result == AlreadyGrabbed || result == GrabFrozen;
+}
+
+constexpr const char* HeldByAnother = "another program holds the keyboard (a screen locker does)";
+
 }  // namespace
+
+std::optional<std::string> X11KeySender::KeyboardHeld() {
+    if (!x_->display) return std::nullopt;
+    if (KeyboardGrabbedByAnother(x_->display)) return std::string(HeldByAnother);
+    return std::nullopt;
+}
 
 X11KeySender::X11KeySender(const char* displayName, bool xwayland)
     : x_(std::make_unique<Connection>()), xwayland_(xwayland) {
@@ -148,6 +167,15 @@ KeyFailure X11KeySender::TypeRun(const std::vector<Segment>& segments) {
     // handled between our first key and our last.
     XGrabServer(display);
     lastXError = 0;
+    // Under the server grab nobody can grab the keyboard after this look:
+    // keys that would go to a locker are not typed, and not reported as
+    // typed anywhere.
+    if (KeyboardGrabbedByAnother(display)) {
+        XUngrabServer(display);
+        XFlush(display);
+        misdirected_.reset();
+        return std::string(HeldByAnother) + ": the keys were not typed";
+    }
 
     KeyFailure failure;
     const std::vector<PlannedKey> presses = PlanRun(

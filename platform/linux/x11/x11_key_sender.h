@@ -43,6 +43,10 @@ public:
 
     std::optional<std::string> Misdirected() override { return misdirected_; }
 
+    // Tries a keyboard grab of our own, let go at once: a grab that another
+    // client holds (a screen locker) answers AlreadyGrabbed.
+    std::optional<std::string> KeyboardHeld() override;
+
 private:
     KeyFailure TypeRun(const std::vector<Segment>& segments) override;
 

@@ -26,7 +26,8 @@ class MainWindowTest : public QObject {
     // Real German time text and the real clock; keys are only recorded.
     testing::FakeKeys keys;
     testing::FakeKeepAwake awake;
-    TimeTextPlatform<QtTimeText> platform{QtTimeText(QLocale(QStringLiteral("de_DE"))), keys, awake};
+    NoScreenLock lock;
+    TimeTextPlatform<QtTimeText> platform{QtTimeText(QLocale(QStringLiteral("de_DE"))), keys, awake, lock};
     std::unique_ptr<MainWindow> window;
 
     template <typename T = QWidget>

@@ -14,6 +14,7 @@ WINE_RUN, DRIVER, KALVERO = sys.argv[1:4]
 CALLS = ["SetThreadExecutionState", "SetWaitableTimer", "CancelWaitableTimer", "CreateWaitableTimerW"]
 KEEP_AWAKE = "SetThreadExecutionState(80000001)"  # ES_CONTINUOUS | ES_SYSTEM_REQUIRED
 LET_SLEEP = "SetThreadExecutionState(80000000)"  # ES_CONTINUOUS alone
+KEEP_DISPLAY_ON = "SetThreadExecutionState(80000003)"  # and ES_DISPLAY_REQUIRED
 
 
 def main():
@@ -66,6 +67,12 @@ def main():
     near = [c for c in steps.get("arm-near", []) if c.startswith("SetThreadExecutionState")]
     expect(near[:1] == [KEEP_AWAKE], "arming again keeps the system awake")
     expect(near[-1:] == [LET_SLEEP], "the stop trigger lets the system sleep again")
+    # The start and the stop are seconds away: the display stays on from the
+    # first tick until the stop's keys are typed, and never for a trigger an
+    # hour ahead.
+    expect(KEEP_DISPLAY_ON in near and near.index(KEEP_DISPLAY_ON) < len(near) - 1,
+           "the display is kept on around the triggers, until the stop")
+    expect(KEEP_DISPLAY_ON not in arm_far, "a trigger an hour ahead does not keep the display on")
     for problem in problems:
         print("FAILED:", problem)
     return 1 if problems else 0

@@ -1,0 +1,28 @@
+// Whether typed keys would go to a lock screen instead of the TV
+// application: a locked session, or another program holding the keyboard,
+// as a screen locker does. Keys typed then are lost, and a locker takes
+// them for a password: every recording would be a failed log-in.
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace kalvero {
+
+class ScreenLock {
+public:
+    virtual ~ScreenLock() = default;
+
+    // What keeps keys from the active window now ("another program holds
+    // the keyboard", "the session is locked"), or nothing. Asked at a
+    // trigger before any key is sent.
+    virtual std::optional<std::string> Locked() = 0;
+};
+
+// Where nothing can be told: never locked.
+class NoScreenLock : public ScreenLock {
+public:
+    std::optional<std::string> Locked() override { return std::nullopt; }
+};
+
+}  // namespace kalvero

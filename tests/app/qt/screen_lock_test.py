@@ -1,0 +1,103 @@
+#!/usr/bin/env python3
+"""A screen locker across a trigger, on a private X server: i3lock, which
+grabs the keyboard as most X11 lockers do, logs what it receives with
+--debug. Nothing is typed into it; Kalvero says why, and the keys arrive
+once the screen is unlocked within the trigger's window. Locked past the
+window, the start is missed and said so."""
+
+import ctypes
+import os
+import subprocess
+import tempfile
+import unittest
+
+from xdesktop import FAKED_CLOCK, DesktopTestCase, hhmmss, wait_for
+
+GRAB_SUCCESS, ALREADY_GRABBED = 0, 1
+
+
+def keyboard_grabbed(display):
+    """Whether another client holds the keyboard: our own grab is refused."""
+    xlib = ctypes.CDLL("libX11.so.6")
+    xlib.XOpenDisplay.restype = ctypes.c_void_p
+    xlib.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    xlib.XDefaultRootWindow.restype = ctypes.c_ulong
+    xlib.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+    xlib.XGrabKeyboard.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int, ctypes.c_int,
+                                   ctypes.c_ulong]
+    xlib.XUngrabKeyboard.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+    xlib.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    connection = xlib.XOpenDisplay(display.encode())
+    try:
+        result = xlib.XGrabKeyboard(connection, xlib.XDefaultRootWindow(connection), 0, 1, 1, 0)
+        if result == GRAB_SUCCESS:
+            xlib.XUngrabKeyboard(connection, 0)
+        return result == ALREADY_GRABBED
+    finally:
+        xlib.XCloseDisplay(connection)
+
+
+def said(path, text):
+    with open(path, encoding="utf-8") as log:
+        return text in log.read()
+
+
+class ScreenLock(DesktopTestCase):
+    def lock(self):
+        """Starts i3lock and waits until it holds the keyboard; returns the
+        path of its log."""
+        log = os.path.join(tempfile.mkdtemp(), "i3lock.log")
+        with open(log, "w", encoding="utf-8") as sink:
+            self.locker = subprocess.Popen(["i3lock", "-n", "--debug"], env=self.env, stdout=sink,
+                                           stderr=subprocess.STDOUT)
+        self.addCleanup(self.unlock)
+        self.assertTrue(wait_for(lambda: keyboard_grabbed(self.env["DISPLAY"])), "i3lock grabs the keyboard")
+        return log
+
+    def unlock(self):
+        if self.locker.poll() is None:
+            self.locker.terminate()
+            self.locker.wait(timeout=10)
+        self.assertTrue(wait_for(lambda: not keyboard_grabbed(self.env["DISPLAY"])))
+
+    def test_keys_wait_for_the_unlock(self):
+        errors = os.path.join(tempfile.mkdtemp(), "kalvero.err")
+        window = self.d.start_kalvero(stderr_path=errors)
+        start = self.d.future(4)
+        self.d.arm(window, hhmmss(start), hhmmss(self.d.future(3600)), "7{ENTER}")
+        self.d.focus_receiver()
+        locker_log = self.lock()
+        self.assertTrue(wait_for(lambda: said(errors, f"Kalvero: The screen was locked at {hhmmss(start)}: "
+                                                      "the start waits for it to be unlocked"), 20))
+        self.assertEqual(self.d.keys(), [])
+        self.unlock()
+        keys, _ = self.d.wait_for_keys(3, 10)
+        self.assertEqual(keys, ["7", "{ENTER}", "R"])
+        self.assertTrue(wait_for(lambda: said(errors, "Kalvero: The screen was unlocked at ")))
+        with open(errors, encoding="utf-8") as log:
+            self.assertNotIn("own window", log.read(), "no false word of where the keys went")
+        with open(locker_log, encoding="utf-8") as log:
+            self.assertNotIn("current password", log.read(), "the locker received nothing")
+
+    @unittest.skipUnless(FAKED_CLOCK, "libfaketime is not installed, or this is the ASan build")
+    def test_a_start_locked_past_its_window_is_missed(self):
+        # A clock sixty times fast: the start's window of 14 min 24 s passes
+        # in under fifteen seconds.
+        errors = os.path.join(tempfile.mkdtemp(), "kalvero.err")
+        window = self.d.start_kalvero(stderr_path=errors, LD_PRELOAD=FAKED_CLOCK,
+                                      FAKETIME="@2026-12-12 22:14:00 x60")
+        self.d.arm(window, "22:20", "23:50", "7")
+        self.d.focus_receiver()
+        locker_log = self.lock()
+        self.assertTrue(wait_for(lambda: said(errors, "Kalvero: The screen was locked at "), 30))
+        self.assertTrue(wait_for(lambda: said(errors, "Kalvero: The screen stayed locked past the start's window: "
+                                                      "the start was missed"), 40))
+        self.unlock()
+        self.assertTrue(self.wait_title(window, "Start in 23:", 10), "armed for tomorrow's start")
+        self.assertEqual(self.d.keys(), [])
+        with open(locker_log, encoding="utf-8") as log:
+            self.assertNotIn("current password", log.read())
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)
