@@ -52,6 +52,8 @@ public:
     void ReportFailure(std::string_view message) override;
 
     bool Armed() const { return schedule_.State().Armed; }
+    // "start 22:15:00, stop 23:40:00" while armed, else empty.
+    std::string ArmedTimes() const { return schedule_.ArmedTimes(); }
 
 private:
     std::string StartText() const override { return controls_.StartText(); }

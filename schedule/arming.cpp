@@ -100,10 +100,18 @@ void Schedule::ChannelEdited() {
 // From arming until disarming the computer does not fall asleep on its idle
 // timer. A desktop that refuses does not stop the recording: the user is
 // told, and the schedule runs as long as the computer is awake.
+std::string Schedule::ArmedTimes() const {
+    if (!state_.Armed) return {};
+    return "start " + platform_.TimeToText(state_.StartTime) + ", stop " + platform_.TimeToText(state_.StopTime);
+}
+
+std::string Schedule::ArmedRecording() const {
+    if (!state_.Armed) return {};
+    return std::string(ArmedLabel) + ArmedTimes();
+}
+
 void Schedule::HoldAwake() {
-    const std::string reason = (state_.Recording ? "Recording until " : "Recording scheduled at ") +
-                               platform_.TimeToText(state_.Recording ? state_.StopTime : state_.StartTime);
-    if (const auto refusal = platform_.Awake().Hold(reason)) {
+    if (const auto refusal = platform_.Awake().Hold(ArmedRecording())) {
         KeepAwakeRefused(*refusal);
     } else {
         window_.SetSleepNote(KeepsAwakeNote, false);

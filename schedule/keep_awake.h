@@ -15,8 +15,10 @@ class KeepAwake {
 public:
     virtual ~KeepAwake() = default;
 
-    // Asks the desktop to keep the computer awake until Release; `reason`
-    // is what the desktop may show ("Recording scheduled at 22:15:00").
+    // Asks the desktop to keep the computer awake until Release, and to
+    // hold a log-out or shutdown back where it can, with a word to the user
+    // who may go on all the same; `reason` is what the desktop may show
+    // ("Recording armed: start 22:15:00, stop 23:40:00").
     // Returns why the desktop refused, or nothing when it agreed or has not
     // answered yet (a later refusal comes through the window's
     // KeepAwakeRefused event).

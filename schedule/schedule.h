@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "schedule/platform_operations.h"
@@ -22,6 +23,9 @@ inline constexpr std::string_view StopKey = "{S}";
 inline constexpr std::string_view CountdownPattern = "hh:mm:ss";
 inline constexpr std::string_view KeepsAwakeNote = "Keeps the computer awake until the stop";
 inline constexpr std::string_view SleepNotPreventedNote = "Sleep is not prevented: ";
+// What the desktop is told while armed, as the reason not to sleep, log out
+// or shut down now: "Recording armed: start 22:15:00, stop 23:40:00".
+inline constexpr std::string_view ArmedLabel = "Recording armed: ";
 
 // How long before a trigger the display is kept on, until its keys are
 // typed.
@@ -55,6 +59,12 @@ public:
     void ScheduleTick();
 
     const ScheduleState& State() const { return state_; }
+
+    // "start 22:15:00, stop 23:40:00" while armed, in the locale's time
+    // text; empty while disarmed.
+    std::string ArmedTimes() const;
+    // "Recording armed: start 22:15:00, stop 23:40:00", or empty.
+    std::string ArmedRecording() const;
 
 private:
     void RejectArming();

@@ -3,8 +3,10 @@
 // XTest through XWayland), the computer kept awake over D-Bus while armed.
 #include <QApplication>
 #include <cstdio>
+#include <cstring>
 
 #include "app/qt/main_window.h"
+#include "app/qt/termination_signals.h"
 #include "app/qt/typing_choice.h"
 #include "platform/linux/keep_awake/dbus_keep_awake.h"
 #include "platform/linux/screen_lock/desktop_screen_lock.h"
@@ -12,7 +14,44 @@
 #include "platform/portable/time_text_platform.h"
 #include "platform/linux/x11/x11_key_sender.h"
 
+namespace {
+
+// The window on its platform, until the program ends: closed, or ended
+// from outside.
+int Run(kalvero::DesktopKeySender& keys, kalvero::MainWindow*& shown) {
+    kalvero::DBusKeepAwake awake([&shown](const std::string& reason) {
+        if (shown) shown->KeepAwakeRefused(reason);
+    });
+    kalvero::DesktopScreenLock lock([&keys] { return keys.KeyboardHeld(); });
+    kalvero::TimeTextPlatform<kalvero::QtTimeText> platform(kalvero::QtTimeText(), keys, awake, lock);
+    kalvero::MainWindow window(platform, [&keys, &shown] { keys.Tick(shown->Armed()); });
+    shown = &window;
+    std::fprintf(stderr, "Kalvero: %s\n", keys.Way().c_str());
+    window.SetTypingWay(QString::fromStdString(keys.Way()));
+    if (const std::string& reason = keys.Unavailable(); !reason.empty()) {
+        std::fprintf(stderr, "Kalvero: keys cannot be typed: %s\n", reason.c_str());
+        window.SetKeysUnavailable(QString::fromStdString(reason));
+    }
+    window.show();
+    if (QGuiApplication::platformName() == QStringLiteral("xcb")) keys.SetOwnWindow(window.winId());
+
+    // Ended from outside, the program leaves its loop and gives back what it
+    // holds as its parts go; an armed recording is said to be lost.
+    const kalvero::TerminationSignals ending([&window](int signal) {
+        if (const std::string armed = window.ArmedTimes(); !armed.empty()) {
+            std::fprintf(stderr, "Kalvero: ended by %s with a recording armed (%s): nothing more will be typed.\n",
+                         ("SIG" + std::string(sigabbrev_np(signal))).c_str(), armed.c_str());
+        }
+        QApplication::quit();
+    });
+    return QApplication::exec();
+}
+
+}  // namespace
+
 int main(int argc, char* argv[]) {
+    // Before any thread starts: the ending signals wait for the loop.
+    kalvero::TerminationSignals::Block();
     const bool x11 = !qEnvironmentVariableIsEmpty("DISPLAY");
     const bool wayland = !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
     if (!x11 && !wayland && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
@@ -48,20 +87,10 @@ int main(int argc, char* argv[]) {
     // needs the application first.
     if (!keys || qEnvironmentVariableIsSet("KALVERO_KEYS")) keys = kalvero::ChooseKeySender(refused);
 
-    kalvero::DBusKeepAwake awake([&shown](const std::string& reason) {
-        if (shown) shown->KeepAwakeRefused(reason);
-    });
-    kalvero::DesktopScreenLock lock([&keys] { return keys->KeyboardHeld(); });
-    kalvero::TimeTextPlatform<kalvero::QtTimeText> platform(kalvero::QtTimeText(), *keys, awake, lock);
-    kalvero::MainWindow window(platform, [&keys, &shown] { keys->Tick(shown->Armed()); });
-    shown = &window;
-    std::fprintf(stderr, "Kalvero: %s\n", keys->Way().c_str());
-    window.SetTypingWay(QString::fromStdString(keys->Way()));
-    if (const std::string& reason = keys->Unavailable(); !reason.empty()) {
-        std::fprintf(stderr, "Kalvero: keys cannot be typed: %s\n", reason.c_str());
-        window.SetKeysUnavailable(QString::fromStdString(reason));
-    }
-    window.show();
-    if (QGuiApplication::platformName() == QStringLiteral("xcb")) keys->SetOwnWindow(window.winId());
-    return QApplication::exec();
+    const int status = Run(*keys, shown);
+    shown = nullptr;
+    // What the way of typing holds (a portal session, lent keycodes) is
+    // given back while the application and its D-Bus connection stand.
+    keys.reset();
+    return status;
 }

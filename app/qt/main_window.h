@@ -28,6 +28,8 @@ public:
     // How keys are typed, in the channel box's tooltip.
     void SetTypingWay(const QString& way) { presenter_.SetTypingWay(way.toStdString()); }
     bool Armed() const { return presenter_.Armed(); }
+    // "start 22:15:00, stop 23:40:00" while armed, else empty.
+    std::string ArmedTimes() const { return presenter_.ArmedTimes(); }
     // The desktop refused to keep the computer awake, after being asked.
     void KeepAwakeRefused(const std::string& reason) { presenter_.KeepAwakeRefused(reason); }
     // Keys that could not be typed, reported outside a tick.

@@ -228,6 +228,20 @@ LRESULT MainWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
                 return reinterpret_cast<LRESULT>(problemBrush_.Get());
             }
             break;
+        case WM_QUERYENDSESSION:
+            // While armed, a shutdown or log-out waits for the user, who
+            // sees why (the reason the keeper of wakefulness gave Windows)
+            // and may go on all the same.
+            return presenter_.Armed() ? FALSE : TRUE;
+        case WM_ENDSESSION:
+            if (wParam) {
+                if (const std::string armed = presenter_.ArmedTimes(); !armed.empty()) {
+                    WriteNote("Kalvero: the session ended with a recording armed (" + armed +
+                              "): nothing more will be typed.");
+                }
+                DestroyWindow(window_);
+            }
+            return 0;
         case WM_DESTROY:
             // Closing ends the program at once: nothing is typed or asked.
             KillTimer(window_, Timer1);

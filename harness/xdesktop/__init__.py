@@ -5,6 +5,7 @@ Kalvero's boxes and click its button as a user would."""
 import datetime
 import glob
 import os
+import signal
 import subprocess
 import tempfile
 import time
@@ -73,6 +74,14 @@ class Desktop:
             process.kill()
             process.wait()
         self.log.close()
+
+    def end(self, window, signal_number=signal.SIGTERM):
+        """Ends the program that shows `window` with a signal, as a kill or a
+        session's end would, and returns its exit status once it is gone."""
+        pid = int(self.xdo("getwindowpid", window))
+        process = next(p for p in self.processes if p.pid == pid)
+        process.send_signal(signal_number)
+        return process.wait(timeout=20)
 
     def xdo(self, *args, check=True):
         result = subprocess.run(["xdotool", *args], env=self.env, capture_output=True, text=True, timeout=20)

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "platform/windows/wide_text.h"
+
 namespace kalvero {
 
 namespace {
@@ -21,7 +23,10 @@ void Note(const char* what) {
 
 Win32KeepAwake::~Win32KeepAwake() { Release(); }
 
-std::optional<std::string> Win32KeepAwake::Hold(std::string_view) {
+std::optional<std::string> Win32KeepAwake::Hold(std::string_view reason) {
+    // A shutdown or log-out shows the reason beside the window, and the
+    // user may go on all the same.
+    if (window_) ShutdownBlockReasonCreate(window_, Widen(reason).c_str());
     // The execution state belongs to the thread; the window's one thread is
     // the one that arms and disarms.
     if (SetThreadExecutionState(ES_CONTINUOUS | ES_SYSTEM_REQUIRED) == 0) {
@@ -61,6 +66,7 @@ void Win32KeepAwake::HoldDisplay(bool on) {
 }
 
 void Win32KeepAwake::Release() {
+    if (window_) ShutdownBlockReasonDestroy(window_);
     if (wakeTimer_) CancelWaitableTimer(wakeTimer_.get());
     SetThreadExecutionState(ES_CONTINUOUS);
 }

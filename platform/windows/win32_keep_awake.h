@@ -20,6 +20,9 @@ public:
     Win32KeepAwake(const Win32KeepAwake&) = delete;
     Win32KeepAwake& operator=(const Win32KeepAwake&) = delete;
 
+    // The window a shutdown's screen names with the reason while armed.
+    void SetWindow(HWND window) { window_ = window; }
+
     std::optional<std::string> Hold(std::string_view reason) override;
     void WakeBefore(std::int64_t seconds) override;
     void HoldDisplay(bool on) override;
@@ -27,6 +30,7 @@ public:
 
 private:
     KernelHandle wakeTimer_;
+    HWND window_ = nullptr;
 };
 
 }  // namespace kalvero

@@ -10,7 +10,7 @@ using Seconds = std::vector<std::int64_t>;
 TEST_F(ScheduleTest, HeldFromArmingUntilTheStopTriggerWithWakeUpsAimedAtEachTrigger) {
     platform.SetClock(20, 0);
     Enable("22:15", "23:45", "7");
-    EXPECT_EQ(platform.awake.reasons, std::vector<std::string>{"Recording scheduled at 22:15:00"});
+    EXPECT_EQ(platform.awake.reasons, std::vector<std::string>{"Recording armed: start 22:15:00, stop 23:45:00"});
     EXPECT_TRUE(platform.awake.held);
     EXPECT_EQ(window.sleepNote, "Keeps the computer awake until the stop");
     EXPECT_EQ(platform.awake.wakes, Seconds{2 * 3600 + 15 * 60});
@@ -51,7 +51,7 @@ TEST_F(ScheduleTest, ReArmingWhileRecordingHoldsUntilTheStop) {
     window.caption = "Enable";
     platform.SetClock(22, 10);
     Enable("22:00", "23:00");
-    EXPECT_EQ(platform.awake.reasons.back(), "Recording until 23:00:00");
+    EXPECT_EQ(platform.awake.reasons.back(), "Recording armed: start 22:00:00, stop 23:00:00");
     EXPECT_EQ(platform.awake.wakes.back(), 50 * 60);
 }
 

@@ -102,9 +102,13 @@ void PortalRequest::Withdraw() {
     if (called_) deleteLater();
 }
 
-void PortalRequest::Close(const QString& handle) {
-    QDBusConnection::sessionBus().asyncCall(
-        QDBusMessage::createMethodCall(Service, handle, RequestInterface, QStringLiteral("Close")));
+void PortalRequest::Close(const QString& handle, Closing closing) {
+    const QDBusMessage close = QDBusMessage::createMethodCall(Service, handle, RequestInterface, QStringLiteral("Close"));
+    if (closing == Wait) {
+        QDBusConnection::sessionBus().call(close, QDBus::Block, DBusCallTimeoutMilliseconds);
+    } else {
+        QDBusConnection::sessionBus().asyncCall(close);
+    }
 }
 
 }  // namespace kalvero

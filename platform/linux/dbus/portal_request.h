@@ -46,8 +46,10 @@ public:
     void Withdraw();
 
     // Gives a request object back to the portal; the answer does not matter
-    // (one the desktop declined is gone already).
-    static void Close(const QString& handle);
+    // (one the desktop declined is gone already). `Wait` when the program
+    // is ending: the call is sent before the connection goes.
+    enum Closing { DontWait, Wait };
+    static void Close(const QString& handle, Closing closing = DontWait);
 
     // Where the portal is.
     static const QString Service;

@@ -9,6 +9,10 @@ namespace kalvero {
 namespace {
 
 const QString InhibitInterface = QStringLiteral("org.freedesktop.portal.Inhibit");
+// The Inhibit portal's flags. A log-out held back this way shows the
+// reason in the desktop's log-out dialog, and the user may go on all the
+// same.
+constexpr uint InhibitLogout = 1;
 constexpr uint InhibitSuspend = 4;
 constexpr uint InhibitIdle = 8;
 
@@ -16,7 +20,13 @@ constexpr uint InhibitIdle = 8;
 
 DBusKeepAwake::DBusKeepAwake(std::function<void(const std::string&)> refused) : refused_(std::move(refused)) {}
 
-DBusKeepAwake::~DBusKeepAwake() { Release(); }
+// The program ends: what the desktop holds for us is given back before the
+// connection goes, not left to a message that may never be sent.
+DBusKeepAwake::~DBusKeepAwake() {
+    if (asking_) asking_->Withdraw();
+    if (!granted_.isEmpty()) PortalRequest::Close(granted_, PortalRequest::Wait);
+    granted_.clear();
+}
 
 std::optional<std::string> DBusKeepAwake::Hold(std::string_view reasonText) {
     Release();
@@ -28,7 +38,7 @@ std::optional<std::string> DBusKeepAwake::Hold(std::string_view reasonText) {
     // Asked without waiting: a desktop may take its time, and the window
     // must not freeze meanwhile. The inhibition lasts as long as the request.
     asking_ = PortalRequest::Ask(this, InhibitInterface, QStringLiteral("Inhibit"),
-                                 {QString(), uint{InhibitSuspend | InhibitIdle}}, {{QStringLiteral("reason"), reason}},
+                                 {QString(), uint{InhibitLogout | InhibitSuspend | InhibitIdle}}, {{QStringLiteral("reason"), reason}},
                                  [this, reason](const PortalRequest::Reply& reply) { PortalAnswered(reply, reason); });
     return std::nullopt;
 }
@@ -65,6 +75,13 @@ std::optional<std::string> DBusKeepAwake::HoldThroughLogind(const QString& reaso
     const QDBusReply<QDBusUnixFileDescriptor> reply = bus.call(call, QDBus::Block, DBusCallTimeoutMilliseconds);
     if (!reply.isValid()) return "no logind (" + reply.error().message().toStdString() + ")";
     lock_ = reply.value();
+    // A shutdown is only delayed, with the reason for whoever asks logind;
+    // it is never blocked for good. Not having this costs the recording
+    // nothing.
+    QDBusMessage delay = call;
+    delay.setArguments({QStringLiteral("shutdown"), QStringLiteral("Kalvero"), reason, QStringLiteral("delay")});
+    const QDBusReply<QDBusUnixFileDescriptor> delayed = bus.call(delay, QDBus::Block, DBusCallTimeoutMilliseconds);
+    if (delayed.isValid()) shutdownDelay_ = delayed.value();
     return std::nullopt;
 }
 
@@ -74,8 +91,9 @@ void DBusKeepAwake::Release() {
     asking_ = nullptr;
     if (!granted_.isEmpty()) PortalRequest::Close(granted_);
     granted_.clear();
-    // Closing our end of logind's descriptor ends its lock.
+    // Closing our end of logind's descriptors ends its locks.
     lock_ = QDBusUnixFileDescriptor();
+    shutdownDelay_ = QDBusUnixFileDescriptor();
 }
 
 }  // namespace kalvero

@@ -1,6 +1,7 @@
 // Keeps a Linux desktop awake over D-Bus: through the desktop portal's
-// Inhibit (flags suspend and idle) where the session has one, otherwise
-// through logind's Inhibit("sleep:idle") on the system bus. Linux has no
+// Inhibit (flags log-out, suspend and idle) where the session has one,
+// otherwise through logind's Inhibit("sleep:idle"), with a delay of
+// shutdown, on the system bus. Linux has no
 // wake timers for an ordinary user, so WakeBefore does nothing here.
 #pragma once
 
@@ -37,6 +38,7 @@ private:
     QPointer<PortalRequest> asking_;  // the portal has not answered yet
     QString granted_;                 // the portal request that holds the inhibition
     QDBusUnixFileDescriptor lock_;    // logind's lock: held while the descriptor is open
+    QDBusUnixFileDescriptor shutdownDelay_;
 };
 
 }  // namespace kalvero

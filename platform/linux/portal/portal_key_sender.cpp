@@ -55,7 +55,8 @@ PortalKeySender::PortalKeySender(std::function<void(const std::string&)> refused
     SetUnavailable(CheckPortal());
 }
 
-PortalKeySender::~PortalKeySender() { CloseSession(); }
+// The program ends: the session is closed before the connection goes.
+PortalKeySender::~PortalKeySender() { CloseSession(PortalRequest::Wait); }
 
 std::string PortalKeySender::Way() const {
     return "Keys are typed through the desktop portal's remote desktop: the desktop asks for permission when "
@@ -137,12 +138,17 @@ void PortalKeySender::StopWatchingSession() {
                                              QStringLiteral("Closed"), this, SLOT(SessionClosed()));
 }
 
-void PortalKeySender::CloseSession() {
+void PortalKeySender::CloseSession(PortalRequest::Closing closing) {
     if (!sessionHandle_.isEmpty()) {
         StopWatchingSession();
         QDBusConnection bus = QDBusConnection::sessionBus();
-        bus.asyncCall(QDBusMessage::createMethodCall(PortalRequest::Service, sessionHandle_, SessionInterface,
-                                                     QStringLiteral("Close")));
+        const QDBusMessage close =
+            QDBusMessage::createMethodCall(PortalRequest::Service, sessionHandle_, SessionInterface, QStringLiteral("Close"));
+        if (closing == PortalRequest::Wait) {
+            bus.call(close, QDBus::Block, DBusCallTimeoutMilliseconds);
+        } else {
+            bus.asyncCall(close);
+        }
     }
     sessionHandle_.clear();
     session_ = Session::None;

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/linux/dbus/portal_request.h"
 #include "platform/linux/keys/desktop_key_sender.h"
 #include "platform/linux/wayland/typing_lock.h"
 
@@ -50,7 +51,7 @@ private:
     void SelectDevices();
     void Start();
     void Refuse(const std::string& why);
-    void CloseSession();
+    void CloseSession(PortalRequest::Closing closing = PortalRequest::DontWait);
     void StopWatchingSession();
 
     enum class Session { None, Asking, Started };

@@ -153,6 +153,32 @@ class EndToEnd(DesktopTestCase):
         typed = "".join(keys)
         self.assertIn(typed, ("1234567890Rabcdefghij" + "R", "abcdefghijR1234567890R"))
 
+    def test_ended_by_a_signal_it_gives_back_the_lent_keys_and_says_what_was_armed(self):
+        # A character the layout lacks (ŋ, keysym U014B) borrows a keycode,
+        # kept while armed.
+        for signal_number in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
+            with self.subTest(signal=signal_number.name):
+                self.assertFalse(self.lent("U014B"))
+                errors = os.path.join(tempfile.mkdtemp(), "kalvero.err")
+                window = self.d.start_kalvero(stderr_path=errors)
+                start, stop = self.d.future(3), self.d.future(3600)
+                self.d.arm(window, hhmmss(start), hhmmss(stop), "ŋ")
+                self.d.focus_receiver()
+                before = len(self.d.keys())
+                self.d.wait_for_keys(before + 2, 10)
+                self.assertTrue(self.lent("U014B"), "lent while armed")
+                self.assertEqual(self.d.end(window, signal_number), 0, "ended cleanly")
+                self.assertFalse(self.lent("U014B"), "given back")
+                with open(errors, encoding="utf-8") as said:
+                    self.assertIn(f"Kalvero: ended by {signal_number.name} with a recording armed "
+                                  f"(start {hhmmss(start)}, stop {hhmmss(stop)}): nothing more will be typed.",
+                                  said.read())
+
+    def lent(self, keysym):
+        """Whether a keycode of the X server's keymap holds `keysym`."""
+        keymap = subprocess.run(["xmodmap", "-pke"], env=self.env, capture_output=True, text=True, timeout=10).stdout
+        return any(keysym in line.split("=", 1)[1].split() for line in keymap.splitlines() if "=" in line)
+
     def test_without_a_display_it_says_so(self):
         plain = {k: v for k, v in self.env.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM")}
         for extra, message in (({}, "neither DISPLAY nor WAYLAND_DISPLAY is set"), ({"DISPLAY": ":999"}, "cannot open the X display :999")):
@@ -175,7 +201,7 @@ class EndToEnd(DesktopTestCase):
             process.terminate()
             process.wait(timeout=10)
         self.assertTrue(said, "it says keys cannot be typed")
-        self.assertEqual(process.returncode, -signal.SIGTERM, "the window was up until it was ended")
+        self.assertEqual(process.returncode, 0, "the window was up until it was ended, and ended cleanly")
 
 
 if __name__ == "__main__":

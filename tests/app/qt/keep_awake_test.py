@@ -49,15 +49,15 @@ class KeepAwake(DesktopTestCase):
         self.assertEqual(keys, ["7", "R", "S"])
         return start
 
-    def test_portal_inhibits_suspend_and_idle_from_arming_until_disarming_and_the_stop(self):
+    def test_portal_inhibits_logout_suspend_and_idle_from_arming_until_disarming_and_the_stop(self):
         self.bus.start_portal(self.log)
         window = self.start(self.bus.address, NOWHERE)
-        later = self.d.future(3600)
-        self.d.arm(window, hhmmss(later), hhmmss(self.d.future(7200)))
+        later, stop = self.d.future(3600), self.d.future(7200)
+        self.d.arm(window, hhmmss(later), hhmmss(stop))
         self.assertTrue(wait_for(lambda: self.logged("INHIBIT")), lines(self.log))
         request = self.logged("INHIBIT")[0]
-        self.assertIn("flags=12", request, "suspend (4) and idle (8)")
-        self.assertIn(f"reason=Recording scheduled at {hhmmss(later)}", request)
+        self.assertIn("flags=13", request, "log-out (1), suspend (4) and idle (8)")
+        self.assertIn(f"reason=Recording armed: start {hhmmss(later)}, stop {hhmmss(stop)}", request)
 
         self.d.click(window, BUTTON)  # Disable
         self.assertTrue(wait_for(lambda: self.logged("CLOSE")), lines(self.log))
@@ -67,6 +67,14 @@ class KeepAwake(DesktopTestCase):
         self.assertTrue(wait_for(lambda: len(self.logged("CLOSE")) == 2), "released after the stop")
         self.assertEqual(len(self.logged("INHIBIT")), 2, "one request per arming")
         self.assertNotIn("Sleep is not prevented", "".join(lines(self.stderr)))
+
+    def test_ended_by_a_signal_it_gives_the_request_back(self):
+        self.bus.start_portal(self.log)
+        window = self.start(self.bus.address, NOWHERE)
+        self.d.arm(window, hhmmss(self.d.future(3600)), hhmmss(self.d.future(7200)))
+        self.assertTrue(wait_for(lambda: self.logged("INHIBIT")), lines(self.log))
+        self.assertEqual(self.d.end(window), 0)
+        self.assertTrue(wait_for(lambda: self.logged("CLOSE")), lines(self.log))
 
     def test_a_declined_request_is_shown_and_the_recording_still_fires(self):
         self.bus.start_portal(self.log, decline=True)
@@ -80,10 +88,12 @@ class KeepAwake(DesktopTestCase):
         window = self.start(NOWHERE, self.bus.address)
         self.d.arm(window, hhmmss(self.d.future(3600)), hhmmss(self.d.future(7200)))
         self.assertTrue(wait_for(lambda: self.logged("INHIBIT")), lines(self.stderr))
-        what, who, *_rest, mode = self.logged("INHIBIT")[0].split()[1:]
-        self.assertEqual((what, who, mode), ("sleep:idle", "Kalvero", "block"))
+        self.assertTrue(wait_for(lambda: len(self.logged("INHIBIT")) == 2), lines(self.log))
+        asked = [(words[1], words[2], words[-1]) for words in (line.split() for line in self.logged("INHIBIT"))]
+        self.assertEqual(asked, [("sleep:idle", "Kalvero", "block"), ("shutdown", "Kalvero", "delay")],
+                         "sleep blocked; a shutdown only delayed, never blocked for good")
         self.d.click(window, BUTTON)
-        self.assertTrue(wait_for(lambda: self.logged("RELEASED")), "closing the lock releases it")
+        self.assertTrue(wait_for(lambda: len(self.logged("RELEASED")) == 2), "closing the locks releases them")
 
     def test_with_neither_the_window_says_so_and_the_recording_fires(self):
         window = self.start(self.bus.address, NOWHERE)  # a session bus with no portal on it

@@ -94,6 +94,13 @@ class PortalKeys(DesktopTestCase):
         self.assertTrue(wait_for(lambda: self.logged("CLOSE")), lines(self.log))
         self.assertEqual(self.logged("KEY"), [])
 
+    def test_ended_by_a_signal_it_closes_the_session(self):
+        window = self.start("grant")
+        self.d.arm(window, hhmmss(self.d.future(3600)), hhmmss(self.d.future(7200)), "7")
+        self.assertTrue(wait_for(lambda: self.logged("START")), lines(self.log))
+        self.assertEqual(self.d.end(window), 0)
+        self.assertTrue(wait_for(lambda: self.logged("CLOSE")), lines(self.log))
+
 
 if __name__ == "__main__":
     unittest.main(verbosity=2)

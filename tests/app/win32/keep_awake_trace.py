@@ -11,7 +11,11 @@ import subprocess
 import sys
 
 WINE_RUN, DRIVER, KALVERO = sys.argv[1:4]
-CALLS = ["SetThreadExecutionState", "SetWaitableTimer", "CancelWaitableTimer", "CreateWaitableTimerW"]
+CALLS = ["kernel32.SetThreadExecutionState", "kernel32.SetWaitableTimer", "kernel32.CancelWaitableTimer",
+         "kernel32.CreateWaitableTimerW"]
+# Wine keeps the reason a shutdown would show in a stub, which says what it
+# got on its fixme channel rather than in the relay trace.
+SHUTDOWN_REASON = re.compile(r"fixme:\w+:(ShutdownBlockReason(?:Create|Destroy)) \((\w+)(?:, L\"([^\"]*)\")?\)")
 KEEP_AWAKE = "SetThreadExecutionState(80000001)"  # ES_CONTINUOUS | ES_SYSTEM_REQUIRED
 LET_SLEEP = "SetThreadExecutionState(80000000)"  # ES_CONTINUOUS alone
 KEEP_DISPLAY_ON = "SetThreadExecutionState(80000003)"  # and ES_DISPLAY_REQUIRED
@@ -21,7 +25,7 @@ def main():
     # The relay trace is limited to these calls; the setting stays in the
     # test prefix and does nothing without WINEDEBUG=+relay.
     subprocess.run([WINE_RUN, "reg", "add", r"HKCU\Software\Wine\Debug", "/v", "RelayInclude", "/d",
-                    ";".join("kernel32." + call for call in CALLS), "/f"],
+                    ";".join(CALLS), "/f"],
                    check=True, capture_output=True, timeout=120)
     env = dict(os.environ, WINEDEBUG="+relay")
     run = subprocess.run([WINE_RUN, DRIVER, KALVERO, "--gtest_filter=EndToEnd.KeepsTheComputerAwakeWhileArmed"],
@@ -39,6 +43,8 @@ def main():
             steps[step] = []
         elif step and (call := re.search(r":Call KERNEL32\.(\w+\([^)]*\))", line)):
             steps[step].append(call.group(1))
+        elif step and (reason := SHUTDOWN_REASON.search(line)):
+            steps[step].append(f"{reason.group(1)}({reason.group(3) or ''})")
     for name, calls in steps.items():
         print(f"{name}: {calls}")
 
@@ -73,6 +79,11 @@ def main():
     expect(KEEP_DISPLAY_ON in near and near.index(KEEP_DISPLAY_ON) < len(near) - 1,
            "the display is kept on around the triggers, until the stop")
     expect(KEEP_DISPLAY_ON not in arm_far, "a trigger an hour ahead does not keep the display on")
+    expect(any(re.fullmatch(r"ShutdownBlockReasonCreate\(Recording armed: start [^,]+, stop .+\)", c) for c in arm_far),
+           "arming tells a shutdown why to wait: the recording's start and stop")
+    expect(any(c.startswith("ShutdownBlockReasonDestroy") for c in disable), "Disable takes the reason back")
+    expect(any(c.startswith("ShutdownBlockReasonDestroy") for c in steps.get("arm-near", [])),
+           "the stop takes the reason back")
     for problem in problems:
         print("FAILED:", problem)
     return 1 if problems else 0
