@@ -59,6 +59,15 @@ inline constexpr ControlLayout Command1{"Command1", ControlKind::Button, "Enable
 inline constexpr std::array<const ControlLayout*, 10> Controls{&Text1,  &Label1, &Start, &Label4, &Channel,
                                                               &Label3, &Stopp,  &Label2, &Clock, &Command1};
 
+// The label that names each box, for a screen reader: the box is read out
+// as "start", "channel", "stop", "clock".
+struct NamedBy {
+    const ControlLayout* box;
+    const ControlLayout* label;
+};
+inline constexpr std::array<NamedBy, 4> BoxNames{{{&Start, &Label1}, {&Channel, &Label4}, {&Stopp, &Label3},
+                                                  {&Clock, &Label2}}};
+
 // Keyboard focus starts in the first and Tab moves down this list; labels
 // take no focus.
 inline constexpr std::array<const ControlLayout*, 6> TabOrder{&Start, &Clock, &Command1, &Stopp, &Text1, &Channel};

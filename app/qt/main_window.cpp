@@ -41,6 +41,9 @@ MainWindow::MainWindow(PlatformOperations& platform, std::function<void()> befor
     clock_ = static_cast<QLineEdit*>(Control(Clock));
     command1_ = static_cast<QPushButton*>(Control(Command1));
 
+    // A screen reader names each box by its label.
+    for (const NamedBy& named : BoxNames) static_cast<QLabel*>(Control(*named.label))->setBuddy(Control(*named.box));
+
     for (std::size_t i = 0; i < TabOrder.size(); ++i) {
         setTabOrder(Control(*TabOrder[i]), Control(*TabOrder[(i + 1) % TabOrder.size()]));
     }

@@ -30,6 +30,7 @@ constexpr std::array<ControlId, 10> ControlIds{{
     {&Label3, IdLabel3}, {&Stopp, IdStopp}, {&Label2, IdLabel2}, {&Clock, IdClock}, {&Command1, IdCommand1},
 }};
 static_assert(ControlIds.size() == Controls.size());
+static_assert(TabOrder.size() + BoxNames.size() == Controls.size(), "every control is in the creation order once");
 
 int IdOf(const ControlLayout& layout) {
     for (const ControlId& control : ControlIds) {
@@ -56,15 +57,23 @@ WindowKind KindOf(ControlKind kind) {
     return {L"STATIC", 0, 0};
 }
 
+const ControlLayout* LabelOf(const ControlLayout* box) {
+    for (const NamedBy& named : BoxNames) {
+        if (named.box == box) return named.label;
+    }
+    return nullptr;
+}
+
 // Tab moves through the controls in the order they were created, so the
-// ones that take the focus come first, in the tab order, and the labels
-// after them.
+// ones that take the focus come in the tab order. Each box's label comes
+// right before it, which is where a screen reader looks for a box's name;
+// labels take no focus, so Tab passes them by.
 std::array<const ControlLayout*, Controls.size()> CreationOrder() {
     std::array<const ControlLayout*, Controls.size()> order{};
     std::size_t next = 0;
-    for (const ControlLayout* layout : TabOrder) order[next++] = layout;
-    for (const ControlLayout* layout : Controls) {
-        if (std::find(TabOrder.begin(), TabOrder.end(), layout) == TabOrder.end()) order[next++] = layout;
+    for (const ControlLayout* layout : TabOrder) {
+        if (const ControlLayout* label = LabelOf(layout)) order[next++] = label;
+        order[next++] = layout;
     }
     return order;
 }

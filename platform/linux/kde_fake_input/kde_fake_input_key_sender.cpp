@@ -7,7 +7,7 @@
 #include "fake-input-client-protocol.h"
 #include "platform/linux/keys/keysym.h"
 #include "platform/linux/wayland/seat_layout.h"
-#include "platform/linux/wayland/typing_lock.h"
+#include "platform/linux/keys/typing_lock.h"
 #include "platform/linux/wayland/wayland_client.h"
 
 namespace kalvero {

@@ -15,6 +15,9 @@ std::uint32_t KeySymOf(const KeyStroke& stroke);
 inline constexpr std::uint32_t ShiftKeySym = 0xffe1;    // Shift_L
 inline constexpr std::uint32_t ControlKeySym = 0xffe3;  // Control_L
 inline constexpr std::uint32_t AltKeySym = 0xffe9;      // Alt_L
+// Meta_L, which a PC layout puts beside Alt_L on the Alt key: X terminals
+// send their Escape prefix for the modifier that carries it.
+inline constexpr std::uint32_t MetaKeySym = 0xffe7;
 inline constexpr std::uint32_t Level3ShiftKeySym = 0xfe03;  // ISO_Level3_Shift, AltGr
 
 // The modifier keys to hold down around a stroke, in the order they are

@@ -9,7 +9,7 @@
 #include "platform/linux/dbus/portal_request.h"
 #include "platform/linux/keys/keysym.h"
 #include "platform/linux/wayland/seat_layout.h"
-#include "platform/linux/wayland/typing_lock.h"
+#include "platform/linux/keys/typing_lock.h"
 
 namespace kalvero {
 

@@ -14,7 +14,7 @@
 
 #include "platform/linux/dbus/portal_request.h"
 #include "platform/linux/keys/desktop_key_sender.h"
-#include "platform/linux/wayland/typing_lock.h"
+#include "platform/linux/keys/typing_lock.h"
 
 namespace kalvero {
 

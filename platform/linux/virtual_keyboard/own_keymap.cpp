@@ -34,7 +34,9 @@ std::uint32_t OwnKeymap::Compiled::MaskOf(std::uint32_t modifierKeySym) const {
 }
 
 OwnKeymap::OwnKeymap() {
-    keys_ = {{ShiftKeySym, ShiftKeySym}, {ControlKeySym, ControlKeySym}, {AltKeySym, AltKeySym}};
+    // The Alt key as on a PC keyboard, [ Alt_L, Meta_L ], so that X
+    // applications on XWayland find Meta on the modifier Alt sets.
+    keys_ = {{ShiftKeySym, ShiftKeySym}, {ControlKeySym, ControlKeySym}, {AltKeySym, MetaKeySym}};
 }
 
 std::optional<OwnKeyPlace> OwnKeymap::Find(std::uint32_t keysym) const {

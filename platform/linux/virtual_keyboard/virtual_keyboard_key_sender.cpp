@@ -10,7 +10,7 @@
 
 #include "platform/linux/keys/keysym.h"
 #include "platform/linux/virtual_keyboard/own_keymap.h"
-#include "platform/linux/wayland/typing_lock.h"
+#include "platform/linux/keys/typing_lock.h"
 #include "platform/linux/wayland/wayland_client.h"
 #include "virtual-keyboard-unstable-v1-client-protocol.h"
 

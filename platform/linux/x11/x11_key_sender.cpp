@@ -10,12 +10,14 @@
 
 #include "platform/portable/key_notation.h"
 #include "platform/linux/keys/keysym.h"
+#include "platform/linux/keys/typing_lock.h"
 #include "platform/linux/x11/x11_keyboard.h"
 
 namespace kalvero {
 
 struct X11KeySender::Connection {
     Display* display = nullptr;
+    TypingLock lock;
     std::unique_ptr<X11Keyboard> keyboard;
     std::uint64_t runs = 0;
 
@@ -27,13 +29,30 @@ struct X11KeySender::Connection {
 
 namespace {
 
-// Xlib reports protocol errors through one process-wide handler; the key
-// sender is the only Xlib user in the program (Qt speaks xcb).
+// Xlib reports protocol errors through one process-wide handler, whose
+// default ends the program. Ours only notes them. Qt's xcb integration may
+// put its own in place after we start, so a run sets ours again for its own
+// requests, and gives the one before back after the round trip that brings
+// their errors.
 int lastXError = 0;
 int RecordXError(Display*, XErrorEvent* event) {
     lastXError = event->error_code;
     return 0;
 }
+
+class XErrorCapture {
+public:
+    XErrorCapture() : previous_(XSetErrorHandler(RecordXError)) { lastXError = 0; }
+    ~XErrorCapture() { XSetErrorHandler(previous_); }
+    XErrorCapture(const XErrorCapture&) = delete;
+    XErrorCapture& operator=(const XErrorCapture&) = delete;
+    // The last error since the capture began, once a round trip has brought
+    // every error of the requests before it.
+    int Error() const { return lastXError; }
+
+private:
+    XErrorHandler previous_;
+};
 
 bool IsPressed(const char keys[32], KeyCode code) { return keys[code / 8] & (1 << (code % 8)); }
 
@@ -101,6 +120,10 @@ bool KeyboardGrabbedByAnother(Display* display) {
     return result == AlreadyGrabbed || result == GrabFrozen;
 }
 
+// Between two key events of a run; the server waits it out, our program
+// does not.
+constexpr unsigned long KeyPauseMilliseconds = 1;
+
 constexpr const char* HeldByAnother = "another program holds the keyboard (a screen locker does)";
 
 }  // namespace
@@ -163,16 +186,12 @@ KeyFailure X11KeySender::TypeRun(const std::vector<Segment>& segments) {
     if (!keyboard.Ready()) return std::string("cannot read the keyboard layout");
     const std::uint64_t run = ++x_->runs;
 
-    // Nobody else's requests, another instance's keys among them, are
-    // handled between our first key and our last.
-    XGrabServer(display);
-    lastXError = 0;
-    // Under the server grab nobody can grab the keyboard after this look:
-    // keys that would go to a locker are not typed, and not reported as
+    const XErrorCapture errors;
+    // No other instance types between our first key and our last.
+    const TypingLock::Run typing(x_->lock);
+    // Keys that would go to a locker are not typed, and not reported as
     // typed anywhere.
     if (KeyboardGrabbedByAnother(display)) {
-        XUngrabServer(display);
-        XFlush(display);
         misdirected_.reset();
         return std::string(HeldByAnother) + ": the keys were not typed";
     }
@@ -186,12 +205,16 @@ KeyFailure X11KeySender::TypeRun(const std::vector<Segment>& segments) {
         failure);
     if (!presses.empty()) {
         const std::vector<KeyCode> held = ReleaseUserModifiers(display, keyboard);
-        TypePresses(presses, [display](std::uint32_t code, bool down) {
-            XTestFakeKeyEvent(display, code, down ? True : False, CurrentTime);
+        // The server spaces the events, not we: the first goes at once, each
+        // other after a pause that lets a receiver which reads the modifier
+        // state apart from the key (mpv) see the state that goes with it.
+        unsigned long pause = 0;
+        TypePresses(presses, [display, &pause](std::uint32_t code, bool down) {
+            XTestFakeKeyEvent(display, code, down ? True : False, pause);
+            pause = KeyPauseMilliseconds;
         });
         RestoreUserModifiers(display, keyboard, held);
     }
-    XUngrabServer(display);
 
     // A round trip to the X server (not to the window that gets the keys),
     // which also brings any error the keys caused.
@@ -204,8 +227,8 @@ KeyFailure X11KeySender::TypeRun(const std::vector<Segment>& segments) {
     } else if (!presses.empty() && ownWindow_ && focus == ownWindow_) {
         misdirected_ = "the keys went to Kalvero's own window";
     }
-    if (lastXError) {
-        AddFailure(failure, "the X server refused the keys (error " + std::to_string(lastXError) + ")");
+    if (errors.Error()) {
+        AddFailure(failure, "the X server refused the keys (error " + std::to_string(errors.Error()) + ")");
     }
     return failure;
 }

@@ -98,6 +98,27 @@ class EndToEnd(DesktopTestCase):
         with open(errors, encoding="utf-8") as said:
             self.assertIn("Kalvero: Keys not typed: no free key left to type the character U+", said.read())
 
+    def test_an_x_error_during_a_run_is_reported(self):
+        # With no Shift key left in the keymap (taken away after arming),
+        # Shift+a sends a key the X server refuses. On an X server of its
+        # own: the keymap stays changed.
+        x = XServer()
+        d = Desktop(x.env, KALVERO, RECEIVER)
+        errors = os.path.join(tempfile.mkdtemp(), "kalvero.err")
+        try:
+            window = d.start_kalvero(stderr_path=errors)
+            start = d.future(4)
+            d.arm(window, hhmmss(start), hhmmss(start), "+a")
+            subprocess.run(["xmodmap", "-e", "keycode 50 =", "-e", "keycode 62 ="], env=x.env, check=True,
+                           timeout=10)
+            d.focus_receiver()
+            reported = wait_for(lambda: "Kalvero: Keys not typed: the X server refused the keys (error 2)"
+                                in open(errors, encoding="utf-8").read(), 15)
+        finally:
+            d.close()
+            x.stop()
+        self.assertTrue(reported, "the refusal (BadValue) is in the report")
+
     def test_keys_that_cannot_reach_the_tv_application_are_reported(self):
         # The keys are typed all the same; the window says where they went.
         for focus, message in ((None, "the keys went to Kalvero's own window"),  # its button keeps the focus

@@ -1,5 +1,6 @@
 // The Linux window on Qt's offscreen platform: layout, texts, focus order
 // and the wiring of its button and timer to the schedule.
+#include <QAccessible>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -92,6 +93,18 @@ private slots:
         }
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
         QCOMPARE(QApplication::focusWidget(), Control(Channel));
+    }
+
+    // What a screen reader hears: each box by its label's name, the button
+    // by its caption.
+    void boxesAreNamedByTheirLabels() {
+        const std::pair<const ControlLayout*, const char*> names[] = {
+            {&Start, "start"}, {&Channel, "channel"}, {&Stopp, "stop"}, {&Clock, "clock"}, {&Command1, "Enable"}};
+        for (const auto& [control, name] : names) {
+            QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(Control(*control));
+            QVERIFY(accessible);
+            QCOMPARE(accessible->text(QAccessible::Name), QString::fromLatin1(name));
+        }
     }
 
     void clockFillsAtTheFirstTickAndOverwritesTyping() {

@@ -74,16 +74,23 @@ class RealApplications(unittest.TestCase):
         self.assertEqual(wait_for(lambda: read(log, "rb") if read(log, "rb").endswith(b"S") else None), expected)
 
     def test_mpv_gets_every_key(self):
-        log = os.path.join(self.dir, "mpv.log")
-        mpv = self.app(["mpv", "--no-config", "--idle=yes", "--force-window=yes", "--ao=null", "--vo=x11",
-                        "--title=mpv log", "--no-input-default-bindings", f"--log-file={log}",
-                        "--msg-level=input=trace"], "mpv log")
-        self.record_into(mpv, "^{F5}%r{ENTER}+x{F5}ü")
+        # With its default video output (gpu), as most users run it, mpv
+        # reads the modifier state later than the key; with x11 at once.
+        for output in ([], ["--vo=x11"]):
+            with self.subTest(output=output or "default"):
+                log = os.path.join(self.dir, f"mpv{len(output)}.log")
+                mpv = self.app(["mpv", "--no-config", "--idle=yes", "--force-window=yes", "--ao=null", *output,
+                                "--title=mpv log", "--no-input-default-bindings", f"--log-file={log}",
+                                "--msg-level=input=trace"], "mpv log")
+                self.record_into(mpv, "^{F5}%r{ENTER}+x{F5}ü")
 
-        def keys():
-            found = re.findall(r"\[input\] key code=\S+ '([^']+)' down", read(log))
-            return found if found[-1:] == ["S"] else None
-        self.assertEqual(wait_for(keys), ["Ctrl+F5", "Alt+r", "ENTER", "X", "F5", "ü", "R", "S"])
+                # The x11 output logs each key down and up, the gpu output
+                # each key once.
+                def keys():
+                    found = re.findall(r"\[input\] key code=\S+ '([^']+)'(?: down)?$", read(log), re.MULTILINE)
+                    return found if found[-1:] == ["S"] else None
+                self.assertEqual(wait_for(keys), ["Ctrl+F5", "Alt+r", "ENTER", "X", "F5", "ü", "R", "S"])
+                subprocess.run(["xdotool", "windowclose", mpv], env=self.env, timeout=10)
 
     def test_gtk_editor_gets_the_text(self):
         editor = self.app(["mousepad", "--disable-server"], "Untitled 1 - Mousepad")

@@ -155,6 +155,18 @@ TEST_F(EndToEnd, FocusStartsInStartAndTabFollowsTheOrder) {
     EXPECT_EQ(FocusIn(kalvero_.Window()), kalvero_.Control(IdChannel));
 }
 
+// A screen reader names a box by the label that was created right before
+// it.
+TEST_F(EndToEnd, EachBoxComesRightAfterTheLabelThatNamesIt) {
+    const std::pair<int, const wchar_t*> names[] = {
+        {IdStart, L"start"}, {IdChannel, L"channel"}, {IdStopp, L"stop"}, {IdClock, L"clock"}};
+    for (const auto& [box, label] : names) {
+        const HWND before = GetWindow(kalvero_.Control(box), GW_HWNDPREV);
+        ASSERT_TRUE(before) << "box " << box;
+        EXPECT_EQ(kalvero_.Text(before), label) << "box " << box;
+    }
+}
+
 TEST_F(EndToEnd, RecordingTypesChannelThenRecordThenStop) {
     SYSTEMTIME start;
     kalvero_.Arm(TimeAhead(3, &start), TimeAhead(5), L"7");

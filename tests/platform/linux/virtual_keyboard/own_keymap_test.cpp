@@ -60,6 +60,7 @@ TEST(OwnKeymap, EveryCharacterArrivesAsItselfWithShiftOnlyForCapitals) {
     EXPECT_EQ(reader.KeySym(OwnKeymap::ShiftCode, 0), ShiftKeySym);
     EXPECT_EQ(reader.KeySym(OwnKeymap::ControlCode, 0), ControlKeySym);
     EXPECT_EQ(reader.KeySym(OwnKeymap::AltCode, 0), AltKeySym);
+    EXPECT_EQ(reader.KeySym(OwnKeymap::AltCode, 1), MetaKeySym) << "Meta_L beside it, as on a PC layout";
 }
 
 TEST(OwnKeymap, AddingAKnownKeyChangesNothing) {

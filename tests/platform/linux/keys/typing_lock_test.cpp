@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/linux/wayland/typing_lock.h"
+#include "platform/linux/keys/typing_lock.h"
 
 namespace kalvero {
 namespace {

@@ -1,6 +1,9 @@
-// Keeps the runs of keys of several Kalvero instances apart on Wayland, where
-// no server grab does it: a run is typed while holding an exclusive lock on
-// one file that every instance of the user opens.
+// Keeps the runs of keys of several Kalvero instances apart, on X11 and on
+// Wayland alike: a run is typed while holding an exclusive lock on one file
+// that every instance of the user opens. (An X server grab would hold off
+// every other client too, and a receiver that asks the server about the
+// keyboard while it reads our keys would get its answer only after the
+// run, with the modifiers already let go.)
 #pragma once
 
 #include <chrono>

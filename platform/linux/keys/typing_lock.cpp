@@ -1,4 +1,4 @@
-#include "platform/linux/wayland/typing_lock.h"
+#include "platform/linux/keys/typing_lock.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
