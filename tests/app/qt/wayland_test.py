@@ -6,6 +6,7 @@ suite, one a native Wayland window and one an X window on XWayland, log
 every key that arrives."""
 
 import os
+import subprocess
 import tempfile
 import unittest
 
@@ -74,6 +75,30 @@ class OnSway(unittest.TestCase):
                 self.assertIn("Keys are typed through a Wayland virtual keyboard.", errors.read())
                 self.stop_kalveros()
                 log.forget()
+
+    def test_an_x_terminal_on_xwayland_reads_alt_as_meta(self):
+        # xterm takes as Meta the modifier that carries Meta_L, which a PC
+        # layout puts on the Alt key beside Alt_L; as it is set up by default
+        # it then sends Meta+r as r with the eighth bit set, "ò" in UTF-8.
+        # Without Meta_L on the Alt key it sends a bare r.
+        received = tempfile.NamedTemporaryFile(suffix=".bytes")
+        self.addCleanup(received.close)
+        xterm = subprocess.Popen(["xterm", "-u8", "-title", "xterm log",
+                                  "-e", "sh", "-c", f"stty raw -echo; exec cat > {received.name}"],
+                                 env=self.sway.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.kalveros.append(xterm)
+        terminal = self.sway.window_of(xterm)
+        self.assertEqual(terminal["shell"], "xwayland")
+        window, _ = self.start_kalvero()
+        start, stop = future(6), future(8)
+        self.arm(window, hhmmss(start), hhmmss(stop), "%r")
+        self.sway.focus(terminal)
+
+        def bytes_in():
+            with open(received.name, "rb") as log:
+                data = log.read()
+            return data if data.endswith(b"S") else None
+        self.assertEqual(wait_for(bytes_in, 20), "òRS".encode())
 
     def test_without_xwayland_the_window_is_native_and_types(self):
         window, errors = self.start_kalvero(without=("DISPLAY",))
