@@ -11,7 +11,7 @@ BUILD_PACKAGES := cmake ninja-build g++ make pkg-config googletest libgtest-dev 
 TEST_PACKAGES := xvfb xauth xdotool xclip faketime x11-utils x11-xserver-utils imagemagick python3 \
 	dbus-daemon dbus-bin xdg-desktop-portal python3-dbus python3-gi \
 	lintian appstream desktop-file-utils dpkg-dev file \
-	openbox xterm mpv mousepad i3lock \
+	openbox xterm mpv mousepad i3lock at-spi2-core python3-pyatspi \
 	sway xwayland qt6-wayland kwin-wayland
 # The window on a Wayland desktop without XWayland.
 RUN_PACKAGES := qt6-wayland

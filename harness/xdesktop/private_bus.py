@@ -98,6 +98,19 @@ class PrivateBus:
         self.start([PORTAL], "org.freedesktop.portal.Desktop",
                    dict(env, XDG_DESKTOP_PORTAL_DIR=portals, XDG_CURRENT_DESKTOP="kalvero-test"))
 
+    def start_accessibility(self):
+        """The accessibility bus a screen reader finds applications on."""
+        env = dict(os.environ, DBUS_SESSION_BUS_ADDRESS=self.address)
+        self.start(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"], "org.a11y.Bus", env)
+
+    def accessible_tree(self, application, env):
+        """(role, name) of every accessible object of `application`, as a
+        screen reader finds them; empty while it is not there yet."""
+        result = subprocess.run([SYSTEM_PYTHON, os.path.join(HERE, "accessible_tree.py"), application],
+                                env=dict(env, DBUS_SESSION_BUS_ADDRESS=self.address), capture_output=True,
+                                text=True, timeout=30)
+        return [tuple(line.split("\t", 1)) for line in result.stdout.splitlines() if "\t" in line]
+
     def start_logind(self, log):
         """A stand-in for logind, on this bus taken as the system bus."""
         env = dict(os.environ, DBUS_SYSTEM_BUS_ADDRESS=self.address, SERVICE_LOG=log)

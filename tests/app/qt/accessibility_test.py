@@ -1,0 +1,34 @@
+#!/usr/bin/env python3
+"""What a screen reader finds of the real Kalvero over AT-SPI, on a private
+X server and a private session bus with its own accessibility bus: each
+box named by its label, and the button by its caption."""
+
+import unittest
+
+from xdesktop import DesktopTestCase, hhmmss, wait_for
+from xdesktop.private_bus import PrivateBus
+
+
+class Accessibility(DesktopTestCase):
+    def setUp(self):
+        super().setUp()
+        self.bus = PrivateBus()
+        self.addCleanup(self.bus.stop)
+        self.bus.start_accessibility()
+
+    def named(self, role):
+        return [name for found, name in self.bus.accessible_tree("Kalvero", self.env) if found == role]
+
+    def test_boxes_are_named_by_their_labels_and_the_button_by_its_caption(self):
+        window = self.d.start_kalvero(DBUS_SESSION_BUS_ADDRESS=self.bus.address, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
+        boxes = wait_for(lambda: [name for name in self.named("text") if name], 20)
+        self.assertEqual(boxes, ["start", "channel", "stop", "clock"])
+        self.assertEqual(self.named("push button"), ["Enable"])
+
+        start = self.d.future(3600)
+        self.d.arm(window, hhmmss(start), hhmmss(start))
+        self.assertTrue(wait_for(lambda: self.named("push button") == ["Disable"]), "the name follows the caption")
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)
