@@ -12,6 +12,7 @@
 #include "platform/linux/keys/keysym.h"
 #include "platform/linux/keys/typing_lock.h"
 #include "platform/linux/x11/x11_keyboard.h"
+#include "platform/portable/utf8.h"
 
 namespace kalvero {
 
@@ -63,24 +64,45 @@ KeyCode ModifierKey(X11Keyboard& keyboard, std::uint64_t run, KeySym sym) {
     return place ? place->code : 0;
 }
 
-// Finds a key for every stroke of a segment before any is typed, so a
-// segment is typed whole or not at all. A character the layout lacks
-// borrows a keycode.
+// Finds a key for every stroke of a segment before any is typed. A
+// character the layout lacks borrows a keycode; when none is free, the
+// character is left out and named in `leftOut`, and the rest is typed. (A
+// keycode cannot be lent again within a run: the receiver may not have read
+// the character it stood for, and no X client tells when it has.)
 std::optional<std::string> PlanSegment(X11Keyboard& keyboard, const std::vector<KeyStroke>& strokes,
-                                       std::uint64_t run, std::vector<QueuedKeySender::PlannedKey>& presses) {
+                                       std::uint64_t run, std::vector<QueuedKeySender::PlannedKey>& presses,
+                                       std::vector<KeyStroke>& leftOut) {
     for (const KeyStroke& stroke : strokes) {
         const KeySym sym = KeySymOf(stroke);
         std::optional<KeyPlace> place = keyboard.Find(sym, run);
         if (!place) {
             if (auto lent = keyboard.Lend(sym, run)) place = KeyPlace{*lent, false};
         }
-        if (!place) return "no free key left to type " + DescribeStroke(stroke);
+        if (!place) {
+            if (std::find(leftOut.begin(), leftOut.end(), stroke) == leftOut.end()) leftOut.push_back(stroke);
+            continue;
+        }
         QueuedKeySender::PlannedKey press{place->code, {}, 0};
         for (std::uint32_t modifier : HeldModifiers(stroke, place->shifted))
             press.held.push_back(ModifierKey(keyboard, run, modifier));
         presses.push_back(std::move(press));
     }
     return std::nullopt;
+}
+
+// "no free key was left for 3 characters, which were not typed: ŋ ŧ ŀ"
+std::string LeftOut(const std::vector<KeyStroke>& strokes) {
+    std::string text = "no free key was left for " + std::to_string(strokes.size()) +
+                       (strokes.size() == 1 ? " character, which was" : " characters, which were") + " not typed:";
+    for (const KeyStroke& stroke : strokes) {
+        text += ' ';
+        if (stroke.named == NamedKey::Character) {
+            AppendUtf8(text, stroke.character);
+        } else {
+            text += DescribeStroke(stroke);
+        }
+    }
+    return text;
 }
 
 // Modifier keys the user holds, and Caps Lock, would change what arrives:
@@ -197,12 +219,14 @@ KeyFailure X11KeySender::TypeRun(const std::vector<Segment>& segments) {
     }
 
     KeyFailure failure;
+    std::vector<KeyStroke> leftOut;
     const std::vector<PlannedKey> presses = PlanRun(
         segments,
         [&](const Segment& segment, std::vector<PlannedKey>& planned) {
-            return PlanSegment(keyboard, segment.strokes, run, planned);
+            return PlanSegment(keyboard, segment.strokes, run, planned, leftOut);
         },
         failure);
+    if (!leftOut.empty()) AddFailure(failure, LeftOut(leftOut));
     if (!presses.empty()) {
         const std::vector<KeyCode> held = ReleaseUserModifiers(display, keyboard);
         // The server spaces the events, not we: the first goes at once, each

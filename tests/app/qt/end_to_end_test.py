@@ -77,26 +77,34 @@ class EndToEnd(DesktopTestCase):
         keys, _ = self.d.wait_for_keys(6, 8)
         self.assertEqual(keys, ["ä", "€", "{F5}", "X", "R", "S"])
 
-    def test_a_channel_with_no_free_key_left_still_records(self):
-        # More characters outside the layout than the keyboard has keycodes:
-        # the channel cannot be typed, but the recording starts and stops.
-        # On an X server of its own: a killed Kalvero leaves its lent
-        # keycodes taken.
+    def test_a_channel_with_no_free_key_left_types_what_fits_and_says_what_not(self):
+        # More characters outside the layout than the keyboard has free
+        # keycodes: those that got one are typed, the others are named, and
+        # the recording starts and stops. On an X server of its own: a
+        # killed Kalvero leaves its lent keycodes taken.
         x = XServer()
         d = Desktop(x.env, KALVERO, RECEIVER)
         errors = os.path.join(tempfile.mkdtemp(), "kalvero.err")
+        channel = "".join(chr(0x4E00 + i) for i in range(300))
         try:
             window = d.start_kalvero(stderr_path=errors)
             start, stop = d.future(4), d.future(6)
-            d.arm(window, hhmmss(start), hhmmss(stop), "".join(chr(0x4E00 + i) for i in range(300)))
+            d.arm(window, hhmmss(start), hhmmss(stop), channel)
             d.focus_receiver()
-            keys, _ = d.wait_for_keys(2, 12)
+            keys = wait_for(lambda: [text for _, text in d.keys()] if d.keys()[-1:] and d.keys()[-1][1] == "S"
+                            else None, 15)
         finally:
             d.close()
             x.stop()
-        self.assertEqual(keys, ["R", "S"])
+        self.assertTrue(keys, "the stop arrived")
+        typed = keys[:-2]
+        self.assertEqual(keys[-2:], ["R", "S"])
+        self.assertTrue(typed, "the characters with a key are typed")
+        self.assertEqual("".join(typed), channel[:len(typed)], "in order, the first ones")
+        left = channel[len(typed):]
         with open(errors, encoding="utf-8") as said:
-            self.assertIn("Kalvero: Keys not typed: no free key left to type the character U+", said.read())
+            self.assertIn(f"Kalvero: Keys not typed: no free key was left for {len(left)} characters, which were "
+                          f"not typed: {' '.join(left)}", said.read())
 
     def test_an_x_error_during_a_run_is_reported(self):
         # With no Shift key left in the keymap (taken away after arming),
