@@ -6,6 +6,7 @@
 
 #include <string_view>
 
+#include "app/box_fit.h"
 #include "schedule/window_operations.h"
 
 namespace kalvero {
@@ -20,6 +21,13 @@ public:
     // One line where the program writes what went wrong: standard error on
     // Linux, the debugger's output on Windows.
     virtual void WriteNote(std::string_view line) = 0;
+
+    // How wide `text` is in the boxes' font, in twips.
+    virtual int TextTwips(std::string_view text) const = 0;
+    // How much of a box's width its frame and margins take, in twips.
+    virtual int BoxMarginTwips() const = 0;
+    // Places the controls and sizes the window with the columns widened.
+    virtual void WidenColumns(Widening widening) = 0;
 };
 
 }  // namespace kalvero

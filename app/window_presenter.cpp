@@ -1,5 +1,7 @@
 #include "app/window_presenter.h"
 
+#include <algorithm>
+
 #include "app/tick_timer.h"
 
 namespace kalvero {
@@ -7,6 +9,38 @@ namespace kalvero {
 WindowPresenter::WindowPresenter(WindowControls& controls, PlatformOperations& platform,
                                  std::function<void()> beforeTick)
     : controls_(controls), platform_(platform), beforeTick_(std::move(beforeTick)), schedule_(*this, platform) {}
+
+void WindowPresenter::Load() {
+    schedule_.Load();
+    FitTexts();
+}
+
+// Arming rewrites the time boxes, perhaps with a date.
+void WindowPresenter::Click() {
+    schedule_.Click();
+    FitTexts();
+}
+
+// The time boxes hold the locale's widest time of day, and what arming
+// wrote into them; the clock the widest time of day. A column that lacks
+// room widens; it never narrows again while the program runs.
+void WindowPresenter::FitTexts() {
+    const int margin = controls_.BoxMarginTwips();
+    Widening needed = widening_;
+    const auto fit = [&](int& lack, const ControlLayout& box, const std::string& text) {
+        lack = std::max(lack, Lack(box.width, controls_.TextTwips(text), margin));
+    };
+    for (const int second : WidthTrials()) {
+        const std::string text = platform_.TimeToText(FromSeconds(second));
+        fit(needed.times, Start, text);
+        fit(needed.clock, Clock, text);
+    }
+    fit(needed.times, Start, controls_.StartText());
+    fit(needed.times, Stopp, controls_.StopText());
+    if (needed == widening_) return;
+    widening_ = needed;
+    controls_.WidenColumns(widening_);
+}
 
 void WindowPresenter::Tick() {
     if (Armed()) WaitForTheSecond();

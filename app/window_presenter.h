@@ -27,9 +27,9 @@ public:
     WindowPresenter& operator=(const WindowPresenter&) = delete;
 
     // The window's Load event, once, before it is first shown.
-    void Load() { schedule_.Load(); }
+    void Load();
     // The button's Click event.
-    void Click() { schedule_.Click(); }
+    void Click();
     // The timer's event. While armed it first waits for the whole second a
     // trigger may be due at; then the clock, then the schedule.
     void Tick();
@@ -69,12 +69,14 @@ private:
     void SetSleepNote(std::string_view note, bool refused) override;
 
     void ShowChannelProblems();
+    void FitTexts();
     void WriteNote(std::string_view message);
 
     WindowControls& controls_;
     PlatformOperations& platform_;
     std::function<void()> beforeTick_;
     ChannelProblems channelProblems_;
+    Widening widening_;
     Schedule schedule_;
 };
 

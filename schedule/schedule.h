@@ -79,7 +79,7 @@ private:
 
     // A trigger that fell due while the screen was locked waits for the
     // unlock, within its window.
-    enum class Trigger { None, Start, Stop };
+    enum class Trigger { None, Starting, Stopping };
     bool WaitsForUnlock(Trigger due);
     void TellUnlocked(Trigger typed);
 

@@ -61,7 +61,7 @@ void Schedule::ScheduleTick() {
 
     const bool startDue = !state_.Recording && Fires(state_.StartTime);
     const bool stopDue = state_.Recording && Fires(state_.StopTime);
-    const Trigger due = startDue ? Trigger::Start : stopDue ? Trigger::Stop : Trigger::None;
+    const Trigger due = startDue ? Trigger::Starting : stopDue ? Trigger::Stopping : Trigger::None;
     if (WaitsForUnlock(due)) {
         HoldDisplayNearTrigger();
         return;
@@ -106,8 +106,8 @@ bool Schedule::WaitsForUnlock(Trigger due) {
     if (due == Trigger::None) {
         if (heldByLock_ != Trigger::None) {
             window_.ReportFailure("The screen stayed locked past the " +
-                                  std::string(NameOf(heldByLock_ == Trigger::Start)) + "'s window: the " +
-                                  std::string(NameOf(heldByLock_ == Trigger::Start)) + " was missed");
+                                  std::string(NameOf(heldByLock_ == Trigger::Starting)) + "'s window: the " +
+                                  std::string(NameOf(heldByLock_ == Trigger::Starting)) + " was missed");
             heldByLock_ = Trigger::None;
         }
         return false;
@@ -116,7 +116,7 @@ bool Schedule::WaitsForUnlock(Trigger due) {
     if (heldByLock_ != due) {
         heldByLock_ = due;
         window_.ReportFailure("The screen was locked at " + platform_.TimeToText(now_) + ": the " +
-                              std::string(NameOf(due == Trigger::Start)) + " waits for it to be unlocked");
+                              std::string(NameOf(due == Trigger::Starting)) + " waits for it to be unlocked");
     }
     return true;
 }
@@ -124,7 +124,7 @@ bool Schedule::WaitsForUnlock(Trigger due) {
 // Says what became of a trigger that waited for the unlock.
 void Schedule::TellUnlocked(Trigger typed) {
     window_.ReportFailure("The screen was unlocked at " + platform_.TimeToText(now_) + ": the " +
-                          std::string(NameOf(typed == Trigger::Start)) + " was typed then");
+                          std::string(NameOf(typed == Trigger::Starting)) + " was typed then");
 }
 
 // The display stays on from a minute before the next trigger until its keys

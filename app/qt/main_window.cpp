@@ -4,6 +4,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTime>
 #include <cstdio>
 
@@ -20,6 +22,10 @@ QString ToQString(std::string_view text) {
 }
 
 int Pixels(int twips) { return (twips + TwipsPerPixel / 2) / TwipsPerPixel; }
+
+void Place(QWidget* control, const ControlLayout& layout) {
+    control->setGeometry(Pixels(layout.left), Pixels(layout.top), Pixels(layout.width), Pixels(layout.height));
+}
 
 }  // namespace
 
@@ -90,7 +96,7 @@ QWidget* MainWindow::CreateControl(const ControlLayout& layout) {
             break;
     }
     control->setObjectName(ToQString(layout.name));
-    control->setGeometry(Pixels(layout.left), Pixels(layout.top), Pixels(layout.width), Pixels(layout.height));
+    Place(control, layout);
     QFont font(ToQString(ControlFontFamily));
     font.setPointSizeF(ControlFontPoints);
     control->setFont(font);
@@ -130,6 +136,28 @@ void MainWindow::ShowChannelProblems(std::string_view tooltip, bool problem) {
 }
 
 void MainWindow::SetButtonTip(std::string_view tip) { command1_->setToolTip(ToQString(tip)); }
+
+int MainWindow::TextTwips(std::string_view text) const {
+    return QFontMetrics(start_->font()).horizontalAdvance(ToQString(text)) * TwipsPerPixel;
+}
+
+// The frame and the style's margins, and what QLineEdit keeps beside its
+// text: two pixels a side and one for the cursor.
+int MainWindow::BoxMarginTwips() const {
+    QStyleOptionFrame option;
+    option.initFrom(start_);
+    option.rect = start_->rect();
+    option.lineWidth = start_->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, start_);
+    option.frameShape = QFrame::StyledPanel;
+    const QRect contents = start_->style()->subElementRect(QStyle::SE_LineEditContents, &option, start_);
+    const QMargins text = start_->textMargins();
+    return (start_->width() - contents.width() + text.left() + text.right() + 2 * 2 + 1) * TwipsPerPixel;
+}
+
+void MainWindow::WidenColumns(Widening widening) {
+    for (const ControlLayout* layout : Controls) Place(Control(*layout), Widened(*layout, widening));
+    setFixedSize(Pixels(WidenedClientWidth(widening)), Pixels(ClientHeightTwips));
+}
 
 void MainWindow::WriteNote(std::string_view line) {
     std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());

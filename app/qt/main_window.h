@@ -48,6 +48,9 @@ private:
     void ShowChannelProblems(std::string_view tooltip, bool problem) override;
     void SetButtonTip(std::string_view tip) override;
     void WriteNote(std::string_view line) override;
+    int TextTwips(std::string_view text) const override;
+    int BoxMarginTwips() const override;
+    void WidenColumns(Widening widening) override;
 
     QWidget* CreateControl(const ControlLayout& layout);
     QWidget* Control(const ControlLayout& layout) const;

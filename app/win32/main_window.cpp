@@ -144,7 +144,7 @@ void MainWindow::CreateControls() {
 
 // Sizes follow the window's DPI: a twip is 1/1440 inch.
 void MainWindow::Layout(UINT dpi) {
-    RECT frame{0, 0, Scale(ClientWidthTwips, dpi), Scale(ClientHeightTwips, dpi)};
+    RECT frame{0, 0, Scale(WidenedClientWidth(widening_), dpi), Scale(ClientHeightTwips, dpi)};
     FrameFor(frame, WindowStyle, dpi);
     SetWindowPos(window_, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
@@ -155,8 +155,8 @@ void MainWindow::Layout(UINT dpi) {
     Font font(CreateFontW(height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
                           CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY, DEFAULT_PITCH | FF_SWISS, family.c_str()));
     for (const ControlLayout* layout : Controls) {
-        const ControlLayout& l = *layout;
-        const HWND control = Control(IdOf(l));
+        const ControlLayout l = Widened(*layout, widening_);
+        const HWND control = Control(IdOf(*layout));
         MoveWindow(control, Scale(l.left, dpi), Scale(l.top, dpi), Scale(l.width, dpi), Scale(l.height, dpi), TRUE);
         SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font.Get()), TRUE);
     }
@@ -288,6 +288,36 @@ void MainWindow::ShowChannelProblems(std::string_view tooltip, bool problem) {
 void MainWindow::SetButtonTip(std::string_view tip) {
     buttonTip_ = Widen(tip);
     SetToolTip(IdCommand1, buttonTip_);
+}
+
+// Measured in the boxes' font at the window's DPI, and given in twips.
+int MainWindow::TextTwips(std::string_view text) const {
+    const HWND box = Control(IdStart);
+    const HDC dc = GetDC(box);
+    const HGDIOBJ previous = SelectObject(dc, font_.Get());
+    const std::wstring wide = Widen(text);
+    SIZE size{};
+    GetTextExtentPoint32W(dc, wide.c_str(), static_cast<int>(wide.size()), &size);
+    SelectObject(dc, previous);
+    ReleaseDC(box, dc);
+    return MulDiv(size.cx, 1440, static_cast<int>(DpiOf(window_)));
+}
+
+// The box's edge and the edit's margins: its width less its formatting
+// rectangle, where the text goes, and a pixel for the caret.
+int MainWindow::BoxMarginTwips() const {
+    const HWND box = Control(IdStart);
+    RECT outer{};
+    RECT text{};
+    GetWindowRect(box, &outer);
+    SendMessageW(box, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&text));
+    const int pixels = (outer.right - outer.left) - (text.right - text.left) + 1;
+    return MulDiv(pixels, 1440, static_cast<int>(DpiOf(window_)));
+}
+
+void MainWindow::WidenColumns(Widening widening) {
+    widening_ = widening;
+    Layout(DpiOf(window_));
 }
 
 void MainWindow::WriteNote(std::string_view line) { OutputDebugStringW((Widen(line) + L"\n").c_str()); }

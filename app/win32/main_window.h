@@ -38,6 +38,9 @@ private:
     void ShowChannelProblems(std::string_view tooltip, bool problem) override;
     void SetButtonTip(std::string_view tip) override;
     void WriteNote(std::string_view line) override;
+    int TextTwips(std::string_view text) const override;
+    int BoxMarginTwips() const override;
+    void WidenColumns(Widening widening) override;
 
     static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam);
@@ -54,6 +57,7 @@ private:
     Brush problemBrush_;
     std::wstring tooltipText_;  // the channel box's
     bool channelProblem_ = false;
+    Widening widening_;
     std::wstring buttonTip_;
     WindowPresenter presenter_;
 };

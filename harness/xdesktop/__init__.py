@@ -5,6 +5,7 @@ Kalvero's boxes and click its button as a user would."""
 import datetime
 import glob
 import os
+import re
 import signal
 import subprocess
 import tempfile
@@ -35,6 +36,9 @@ START_BOX = (332, 36)
 CHANNEL_BOX = (332, 84)
 STOP_BOX = (332, 132)
 BUTTON = (428, 108)
+# Where a locale's times do not fit, the window widens and the button's
+# column moves right with its right edge: the button is found from there.
+WINDOW_WIDTH = 472
 
 
 class XServer:
@@ -121,7 +125,12 @@ class Desktop:
         return window
 
     def click(self, window, place):
-        self.xdo("mousemove", "--window", window, str(place[0]), str(place[1]), "click", "1")
+        x, y = place
+        if place == BUTTON:
+            geometry = self.xdo("getwindowgeometry", "--shell", window)
+            width = int(re.search(r"^WIDTH=(\d+)", geometry, re.MULTILINE).group(1))
+            x += width - WINDOW_WIDTH
+        self.xdo("mousemove", "--window", window, str(x), str(y), "click", "1")
 
     def fill(self, window, place, text):
         self.xdo("windowfocus", "--sync", window)

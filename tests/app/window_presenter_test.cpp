@@ -32,6 +32,13 @@ public:
     }
     void SetButtonTip(std::string_view tip) override { buttonTip = tip; }
     void WriteNote(std::string_view line) override { notes.emplace_back(line); }
+
+    // A font of 100 twips a byte, and boxes that keep 100 twips for their
+    // frame and margins.
+    std::vector<Widening> widenings;
+    int TextTwips(std::string_view text) const override { return 100 * static_cast<int>(text.size()); }
+    int BoxMarginTwips() const override { return 100; }
+    void WidenColumns(Widening widening) override { widenings.push_back(widening); }
 };
 
 class WindowPresenterTest : public ::testing::Test {
@@ -99,6 +106,38 @@ TEST_F(WindowPresenterTest, SleepNoteIsTheButtonsTooltip) {
     presenter.Click();
     EXPECT_EQ(controls.caption, "Enable");
     EXPECT_EQ(controls.buttonTip, "");
+}
+
+// The layout stays where the times fit ("22:15:00", 900 twips with the
+// margins, in boxes of 1092); a date written into a box widens the times'
+// column by what it lacks, once, and it stays so.
+TEST_F(WindowPresenterTest, ATimeBoxWidensOnlyForWhatDoesNotFit) {
+    EXPECT_TRUE(controls.widenings.empty()) << "nothing widened at Load";
+    platform.SetClock(22, 0);
+    platform.dated["24.12.2026 22:15"] = 46380 + FromSeconds(22 * 3600 + 15 * 60);
+    controls.start = "24.12.2026 22:15";
+    controls.stop = "23:40";
+    presenter.Click();
+    ASSERT_EQ(controls.start, "day 46380 22:15:00");
+    const int lack = 100 * static_cast<int>(controls.start.size()) + 100 - Start.width;
+    EXPECT_EQ(controls.widenings, (std::vector<Widening>{{lack, 0}}));
+
+    presenter.Click();  // Disable
+    controls.start = "22:15";
+    presenter.Click();
+    EXPECT_EQ(controls.widenings.size(), 1u) << "the column does not narrow again";
+}
+
+// Where the locale's time text is wider than the boxes, the times' column
+// and the clock's widen from the start.
+TEST(WindowPresenterFit, ALongTimeTextWidensFromTheStart) {
+    FakeControls controls;
+    FakePlatform platform;
+    platform.separator = " h ";  // "22 h 58 h 58": 12 bytes, 1300 twips with the margins
+    WindowPresenter presenter(controls, platform);
+    presenter.Load();
+    const int lack = 1300 - Start.width;
+    EXPECT_EQ(controls.widenings, (std::vector<Widening>{{lack, lack}}));
 }
 
 // A tick writes the clock, then runs the schedule.

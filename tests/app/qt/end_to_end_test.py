@@ -24,7 +24,8 @@ def focus_nothing(display):
     xlib.XOpenDisplay.argtypes = [ctypes.c_char_p]
     xlib.XSetInputFocus.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_ulong]
     xlib.XCloseDisplay.argtypes = [ctypes.c_void_p]
-    connection = xlib.XOpenDisplay(display.encode())
+    # On this Xvfb a client now and then fails to connect while another does.
+    connection = wait_for(lambda: xlib.XOpenDisplay(display.encode()), 10)
     xlib.XSetInputFocus(connection, 0, 0, 0)  # None, RevertToNone, CurrentTime
     xlib.XCloseDisplay(connection)
 

@@ -6,6 +6,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QtTest>
 
 #include "app/help_text.h"
@@ -19,6 +21,18 @@ namespace kalvero {
 
 QString Latin1(std::string_view text) {
     return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// Whether a box shows the whole of `text`: its advance in the box's font
+// against the room inside the box's frame and the two pixels QLineEdit
+// keeps each side.
+bool ShowsWhole(QLineEdit* box, const QString& text) {
+    QStyleOptionFrame option;
+    option.initFrom(box);
+    option.rect = box->rect();
+    option.lineWidth = box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, box);
+    const QRect room = box->style()->subElementRect(QStyle::SE_LineEditContents, &option, box);
+    return QFontMetrics(box->font()).horizontalAdvance(text) + 2 * 2 <= room.width();
 }
 
 class MainWindowTest : public QObject {
@@ -104,6 +118,34 @@ private slots:
             QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(Control(*control));
             QVERIFY(accessible);
             QCOMPARE(accessible->text(QAccessible::Name), QString::fromLatin1(name));
+        }
+    }
+
+    // Every box shows its whole text in the locales whose time text is long,
+    // at every hour, and with a date written into the start box; run again
+    // with the font at 144 and 192 dots per inch.
+    void textsFitInEveryLocale() {
+        for (const char* name : {"en_US", "fr_CA", "ja_JP", "ko_KR", "fi_FI", "de_DE"}) {
+            testing::FakeKeys localKeys;
+            TimeTextPlatform<QtTimeText> local{QtTimeText(QLocale(QString::fromLatin1(name))), localKeys, awake, lock};
+            MainWindow shown(local);
+            shown.show();
+            const auto box = [&shown](const ControlLayout& layout) {
+                return shown.findChild<QLineEdit*>(Latin1(layout.name));
+            };
+            for (int hour = 0; hour < 24; ++hour) {
+                const QString text = QString::fromStdString(local.TimeToText(FromSeconds(hour * 3600 + 58 * 60 + 58)));
+                for (const ControlLayout* layout : {&Start, &Stopp, &Clock})
+                    QVERIFY2(ShowsWhole(box(*layout), text), qPrintable(QStringLiteral("%1 in %2: %3")
+                                                                         .arg(Latin1(layout->name), Latin1(name), text)));
+            }
+            if (std::string_view(name) == "de_DE") {
+                box(Start)->setText(QStringLiteral("24.12.2030 22:15"));
+                box(Stopp)->setText(QStringLiteral("23:40"));
+                QTest::mouseClick(shown.findChild<QPushButton*>(Latin1(Command1.name)), Qt::LeftButton);
+                QCOMPARE(box(Start)->text(), QStringLiteral("24.12.30 22:15:00"));
+                QVERIFY2(ShowsWhole(box(Start), box(Start)->text()), "the dated start");
+            }
         }
     }
 

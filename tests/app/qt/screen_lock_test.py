@@ -17,7 +17,9 @@ GRAB_SUCCESS, ALREADY_GRABBED = 0, 1
 
 
 def keyboard_grabbed(display):
-    """Whether another client holds the keyboard: our own grab is refused."""
+    """Whether another client holds the keyboard: our own grab is refused.
+    None when the display could not be opened this time (on this Xvfb a
+    client now and then fails to connect while another connects)."""
     xlib = ctypes.CDLL("libX11.so.6")
     xlib.XOpenDisplay.restype = ctypes.c_void_p
     xlib.XOpenDisplay.argtypes = [ctypes.c_char_p]
@@ -28,6 +30,8 @@ def keyboard_grabbed(display):
     xlib.XUngrabKeyboard.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
     xlib.XCloseDisplay.argtypes = [ctypes.c_void_p]
     connection = xlib.XOpenDisplay(display.encode())
+    if not connection:
+        return None
     try:
         result = xlib.XGrabKeyboard(connection, xlib.XDefaultRootWindow(connection), 0, 1, 1, 0)
         if result == GRAB_SUCCESS:
@@ -51,14 +55,14 @@ class ScreenLock(DesktopTestCase):
             self.locker = subprocess.Popen(["i3lock", "-n", "--debug"], env=self.env, stdout=sink,
                                            stderr=subprocess.STDOUT)
         self.addCleanup(self.unlock)
-        self.assertTrue(wait_for(lambda: keyboard_grabbed(self.env["DISPLAY"])), "i3lock grabs the keyboard")
+        self.assertTrue(wait_for(lambda: keyboard_grabbed(self.env["DISPLAY"]) is True), "i3lock grabs the keyboard")
         return log
 
     def unlock(self):
         if self.locker.poll() is None:
             self.locker.terminate()
             self.locker.wait(timeout=10)
-        self.assertTrue(wait_for(lambda: not keyboard_grabbed(self.env["DISPLAY"])))
+        self.assertTrue(wait_for(lambda: keyboard_grabbed(self.env["DISPLAY"]) is False))
 
     def test_keys_wait_for_the_unlock(self):
         errors = os.path.join(tempfile.mkdtemp(), "kalvero.err")

@@ -101,19 +101,39 @@ protected:
     HWND receiver_ = nullptr;
 };
 
+RECT PlaceIn(HWND window, HWND control) {
+    RECT place;
+    GetWindowRect(control, &place);
+    MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&place), 2);
+    return place;
+}
+
+// The layout as drawn where the locale's times fit (de_DE); where they do
+// not (en_US: "10:15:00 PM"), the times' column and the clock's are wider
+// by as much, the clock's column moves along, and the window widens.
 TEST_F(EndToEnd, WindowHasItsLayoutAndHelpText) {
     EXPECT_EQ(kalvero_.Title(), L"Kalvero");
     EXPECT_FALSE(GetWindowLongW(kalvero_.Window(), GWL_STYLE) & WS_MAXIMIZEBOX);
+    const RECT start = PlaceIn(kalvero_.Window(), kalvero_.Control(IdStart));
+    const RECT clock = PlaceIn(kalvero_.Window(), kalvero_.Control(IdClock));
+    const long times = start.right - start.left - 73;
+    const long clockExtra = clock.right - clock.left - 73;
+    const char* expected = std::getenv("KALVERO_EXPECTED_22_15");
+    if (expected && std::string(expected) == "22:15:00") {
+        EXPECT_EQ(times, 0);
+        EXPECT_EQ(clockExtra, 0);
+    }
+    EXPECT_GE(times, 0);
+    EXPECT_GE(clockExtra, 0);
     RECT client;
     GetClientRect(kalvero_.Window(), &client);
-    EXPECT_EQ(client.right, 472);
+    EXPECT_NEAR(client.right, 472 + times + clockExtra, 1);
     EXPECT_EQ(client.bottom, 150);
-    RECT start;
-    GetWindowRect(kalvero_.Control(IdStart), &start);
-    MapWindowPoints(nullptr, kalvero_.Window(), reinterpret_cast<POINT*>(&start), 2);
     EXPECT_EQ(start.left, 296);
     EXPECT_EQ(start.top, 24);
-    EXPECT_EQ(start.right - start.left, 73);
+    EXPECT_NEAR(clock.left, 392 + times, 1) << "the clock's column moves along";
+    const RECT stopp = PlaceIn(kalvero_.Window(), kalvero_.Control(IdStopp));
+    EXPECT_EQ(stopp.right - stopp.left, start.right - start.left);
     EXPECT_EQ(kalvero_.Text(IdText1), Widen(HelpText));
     EXPECT_EQ(kalvero_.Text(IdLabel4), L"channel");
     EXPECT_EQ(kalvero_.Text(IdCommand1), L"Enable");
@@ -261,6 +281,44 @@ TEST_F(EndToEnd, BoxesAreRewrittenInTheLocale) {
     EXPECT_EQ(kalvero_.Title().rfind(L"Start in ", 0), 0u);
     kalvero_.Click();
     EXPECT_EQ(kalvero_.Title(), L"Ostrami");
+}
+
+// Whether an edit control shows the whole of its text: the position just
+// past its last character and that of its first lie inside the room its
+// margins leave. (A text wider than the box starts at the left edge and is
+// cut at the right.)
+bool ShowsWhole(HWND box) {
+    RECT client{};
+    GetClientRect(box, &client);
+    const LRESULT margins = SendMessageW(box, EM_GETMARGINS, 0, 0);
+    const int length = GetWindowTextLengthW(box);
+    const LRESULT first = SendMessageW(box, EM_POSFROMCHAR, 0, 0);
+    const LRESULT end = SendMessageW(box, EM_POSFROMCHAR, static_cast<WPARAM>(length), 0);
+    const int left = static_cast<short>(LOWORD(first));
+    const int right = static_cast<short>(LOWORD(end));
+    return left >= LOWORD(margins) && right <= client.right - HIWORD(margins);
+}
+
+// The boxes show the whole of what arming writes (10:15:00 PM in en_US),
+// and of a time with a date.
+TEST_F(EndToEnd, BoxesShowTheirWholeText) {
+    kalvero_.Arm(L"22:15", L"22:15");
+    for (int id : {IdStart, IdStopp}) EXPECT_TRUE(ShowsWhole(kalvero_.Control(id))) << Narrow(kalvero_.Text(id));
+    for (int i = 0; i < 40 && kalvero_.Text(IdClock).empty(); ++i) Pump(50);
+    EXPECT_TRUE(ShowsWhole(kalvero_.Control(IdClock))) << Narrow(kalvero_.Text(IdClock));
+    kalvero_.Click();
+
+    // A date two years ahead, in the locale's short date form.
+    SYSTEMTIME later{};
+    GetLocalTime(&later);
+    later.wYear = static_cast<WORD>(later.wYear + 2);
+    wchar_t date[64] = {};
+    GetDateFormatW(LOCALE_USER_DEFAULT, DATE_SHORTDATE, &later, nullptr, date, 64);
+    kalvero_.Arm(std::wstring(date) + L" 22:15", L"23:40");
+    ASSERT_EQ(kalvero_.Text(IdCommand1), L"Disable") << Narrow(date);
+    EXPECT_NE(kalvero_.Text(IdStart).find(date), std::wstring::npos) << Narrow(kalvero_.Text(IdStart));
+    EXPECT_TRUE(ShowsWhole(kalvero_.Control(IdStart))) << Narrow(kalvero_.Text(IdStart));
+    kalvero_.Click();
 }
 
 // What Enable wrote into the boxes arms again after Disable.
