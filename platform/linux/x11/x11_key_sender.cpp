@@ -229,15 +229,15 @@ KeyFailure X11KeySender::TypeRun(const std::vector<Segment>& segments) {
     if (!leftOut.empty()) AddFailure(failure, LeftOut(leftOut));
     if (!presses.empty()) {
         const std::vector<KeyCode> held = ReleaseUserModifiers(display, keyboard);
-        // The server spaces the events, not we: each after a pause that lets
-        // a receiver which reads the modifier state apart from the key (mpv)
-        // see the state that goes with it. The first key and the modifiers
-        // held for it go at once, so the recording starts on time.
-        std::size_t atOnce = presses.front().held.size() + 1;
-        TypePresses(presses, [display, &atOnce](std::uint32_t code, bool down) {
-            const unsigned long pause = atOnce > 0 ? 0 : KeyPauseMilliseconds;
-            if (atOnce > 0) --atOnce;
+        // The server spaces the events, not we: the first goes at once, each
+        // other after a pause that lets a receiver which reads the modifier
+        // state apart from the key (mpv) see the state that goes with it.
+        // (Sending the first key with its modifiers at once as well made
+        // mpv read a later modifier with it.)
+        unsigned long pause = 0;
+        TypePresses(presses, [display, &pause](std::uint32_t code, bool down) {
             XTestFakeKeyEvent(display, code, down ? True : False, pause);
+            pause = KeyPauseMilliseconds;
         });
         RestoreUserModifiers(display, keyboard, held);
     }
