@@ -5,15 +5,17 @@
 
 namespace kalvero {
 
-void WaitForTheSecond() {
+std::optional<std::chrono::system_clock::time_point> SecondAhead() {
     using namespace std::chrono;
     const auto sinceEpoch = duration_cast<microseconds>(system_clock::now().time_since_epoch());
     const auto next = (sinceEpoch / seconds(1) + 1) * seconds(1);
     // A timer never fires earlier than its lead and a little.
-    if (next - sinceEpoch > milliseconds(TickLeadMilliseconds + 2)) return;
-    // Just after the second, so the clock reads the new one.
-    std::this_thread::sleep_until(system_clock::time_point(duration_cast<system_clock::duration>(next)) +
-                                  microseconds(100));
+    if (next - sinceEpoch > milliseconds(TickLeadMilliseconds + 2)) return std::nullopt;
+    return system_clock::time_point(duration_cast<system_clock::duration>(next));
+}
+
+void WaitForTheSecond(std::chrono::system_clock::time_point second) {
+    std::this_thread::sleep_until(second + std::chrono::microseconds(100));
 }
 
 }  // namespace kalvero

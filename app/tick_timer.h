@@ -9,6 +9,9 @@
 // moment, which costs no extra wake-up.
 #pragma once
 
+#include <chrono>
+#include <optional>
+
 namespace kalvero {
 
 // The timer ticks every 500 ms.
@@ -31,8 +34,12 @@ constexpr int MillisecondsToNextTick(int millisecondOfSecond, bool armed) {
     }
 }
 
-// Called first thing in a tick: if the next whole second is no more than
-// the lead away, sleeps until just after it. Otherwise returns at once.
-void WaitForTheSecond();
+// Called first thing in a tick: the next whole second, if it is no more
+// than the lead away.
+std::optional<std::chrono::system_clock::time_point> SecondAhead();
+
+// Sleeps until just after `second`, so the clock reads it; returns at once
+// if that has passed.
+void WaitForTheSecond(std::chrono::system_clock::time_point second);
 
 }  // namespace kalvero

@@ -43,7 +43,12 @@ void WindowPresenter::FitTexts() {
 }
 
 void WindowPresenter::Tick() {
-    if (Armed()) WaitForTheSecond();
+    if (Armed()) {
+        if (const auto second = SecondAhead()) {
+            schedule_.AskLockAhead();
+            WaitForTheSecond(*second);
+        }
+    }
     if (beforeTick_) beforeTick_();
     schedule_.Timer();
 }

@@ -24,6 +24,7 @@ void Schedule::Disarm() {
     platform_.Awake().Release();
     displayHeld_ = false;
     heldByLock_ = Trigger::None;
+    lockAhead_.reset();
     window_.SetSleepNote("", false);
 }
 

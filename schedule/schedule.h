@@ -53,6 +53,11 @@ public:
     void KeepAwakeRefused(std::string_view reason);
     // The user changed the channel text.
     void ChannelEdited();
+    // Called just before a whole second while armed, before the tick of
+    // that second: a trigger due at that very second asks the screen lock
+    // now, so its round trips to the desktop do not come between the second
+    // and the first key.
+    void AskLockAhead();
 
     void Arm();
     void Disarm();
@@ -94,6 +99,13 @@ private:
     // daylight-saving change, a correction), if it did.
     std::optional<TimeValue> jumpedFrom_;
     Trigger heldByLock_ = Trigger::None;
+    // The screen lock's answer asked ahead, and the second it is for.
+    struct LockAnswer {
+        std::int64_t second = 0;
+        std::optional<std::string> locked;
+    };
+    std::optional<LockAnswer> lockAhead_;
+    std::optional<std::string> LockedNow();
     bool displayHeld_ = false;
     WindowOperations& window_;
     PlatformOperations& platform_;

@@ -112,13 +112,32 @@ bool Schedule::WaitsForUnlock(Trigger due) {
         }
         return false;
     }
-    if (!platform_.Lock().Locked()) return false;
+    if (!LockedNow()) return false;
     if (heldByLock_ != due) {
         heldByLock_ = due;
         window_.ReportFailure("The screen was locked at " + platform_.TimeToText(now_) + ": the " +
                               std::string(NameOf(due == Trigger::Starting)) + " waits for it to be unlocked");
     }
     return true;
+}
+
+// The lock's answer for this tick's second: asked ahead if it was, else
+// now.
+std::optional<std::string> Schedule::LockedNow() {
+    const std::optional<LockAnswer> ahead = std::exchange(lockAhead_, std::nullopt);
+    if (ahead && ahead->second == ToSeconds(wall_)) return ahead->locked;
+    return platform_.Lock().Locked();
+}
+
+// Only a trigger whose time is the coming second is foreseen; one fired late
+// in its window (after a sleep, a jump, an unlock) asks when it is due.
+void Schedule::AskLockAhead() {
+    lockAhead_.reset();
+    if (!state_.Armed) return;
+    const std::int64_t coming = ToSeconds(ToWholeSeconds(platform_.CurrentDateTime())) + 1;
+    const TimeValue next = state_.Recording ? state_.StopTime : state_.StartTime;
+    const bool due = HasDate(next) ? ToSeconds(next) == coming : SecondOfDay(next) == coming % SecondsPerDay;
+    if (due) lockAhead_ = LockAnswer{coming, platform_.Lock().Locked()};
 }
 
 // Says what became of a trigger that waited for the unlock.

@@ -25,16 +25,38 @@ TEST(TickTimer, AimsAtEachHalfSecondAndEarlyForAnArmedWholeSecond) {
     }
 }
 
-// Waiting for a near whole second never ends before it.
+// A near whole second is found, and waiting for it never ends before it;
+// a second long past is not waited for again.
 TEST(TickTimer, WaitingForANearSecondEndsAfterIt) {
     using namespace std::chrono;
     for (int round = 0; round < 3; ++round) {
         const auto since = duration_cast<microseconds>(system_clock::now().time_since_epoch());
-        const auto second = (since / seconds(1) + 1) * seconds(1);
-        std::this_thread::sleep_until(system_clock::time_point(
-            duration_cast<system_clock::duration>(second - milliseconds(TickLeadMilliseconds))));
-        WaitForTheSecond();
-        EXPECT_GE(duration_cast<microseconds>(system_clock::now().time_since_epoch()), second);
+        const auto second = system_clock::time_point(
+            duration_cast<system_clock::duration>((since / seconds(1) + 1) * seconds(1)));
+        std::this_thread::sleep_until(second - milliseconds(TickLeadMilliseconds));
+        const auto ahead = SecondAhead();
+        // A loaded machine may have slept past the second itself.
+        if (system_clock::now() < second) {
+            ASSERT_TRUE(ahead.has_value());
+            EXPECT_EQ(*ahead, second);
+        }
+        WaitForTheSecond(second);
+        EXPECT_GE(system_clock::now(), second);
+    }
+    const auto before = steady_clock::now();
+    WaitForTheSecond(system_clock::now() - seconds(1));
+    EXPECT_LT(steady_clock::now() - before, milliseconds(500));
+}
+
+TEST(TickTimer, NoSecondAheadInTheMiddleOfASecond) {
+    using namespace std::chrono;
+    const auto since = duration_cast<microseconds>(system_clock::now().time_since_epoch());
+    const auto middle = system_clock::time_point(
+        duration_cast<system_clock::duration>((since / seconds(1) + 1) * seconds(1) + milliseconds(500)));
+    std::this_thread::sleep_until(middle);
+    // Unless the machine stalled for most of a second after waking.
+    if (system_clock::now() - middle < milliseconds(400)) {
+        EXPECT_FALSE(SecondAhead().has_value());
     }
 }
 

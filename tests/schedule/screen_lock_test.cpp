@@ -72,6 +72,41 @@ TEST_F(ScheduleTest, TheLockIsAskedOnlyWhenATriggerIsDue) {
     EXPECT_EQ(platform.lock.asked, 1);
 }
 
+// Just before a trigger's second the lock is asked once, and its answer
+// serves that second's tick; it serves no other.
+TEST_F(ScheduleTest, TheLockIsAskedAheadOfATriggersSecond) {
+    platform.SetClock(22, 0);
+    Enable("22:15", "23:40", "7");
+    platform.SetClock(22, 14, 59);
+    schedule.AskLockAhead();
+    EXPECT_EQ(platform.lock.asked, 1);
+    platform.lock.locked = LockedScreen;  // locked since: the answer ahead stands
+    TickAt(22, 15);
+    EXPECT_EQ(platform.lock.asked, 1);
+    EXPECT_TRUE(schedule.State().Recording);
+
+    platform.SetClock(23, 0);
+    schedule.AskLockAhead();
+    EXPECT_EQ(platform.lock.asked, 1) << "no trigger at 23:00:01";
+    platform.SetClock(23, 39, 59);
+    schedule.AskLockAhead();
+    platform.lock.locked.reset();
+    TickAt(23, 40, 1);
+    EXPECT_EQ(platform.lock.asked, 3) << "an answer for 23:40:00 is asked again at 23:40:01";
+    EXPECT_FALSE(schedule.State().Armed);
+}
+
+TEST_F(ScheduleTest, ALockSeenAheadHoldsTheTrigger) {
+    platform.SetClock(22, 0);
+    Enable("22:15", "23:40", "7");
+    platform.SetClock(22, 14, 59);
+    platform.lock.locked = LockedScreen;
+    schedule.AskLockAhead();
+    TickAt(22, 15);
+    EXPECT_TRUE(Typed().empty());
+    EXPECT_EQ(window.failures, Keys{"The screen was locked at 22:15:00: the start waits for it to be unlocked"});
+}
+
 TEST_F(ScheduleTest, TheDisplayIsKeptOnFromAMinuteBeforeEachTriggerUntilItsKeys) {
     platform.SetClock(22, 0);
     Enable("22:15", "23:40");
