@@ -1,12 +1,16 @@
-// When the window's 500 ms timer fires. Ticks fall on each whole and half
-// second of the wall clock, so the clock turns over right on the second;
-// re-aimed at every tick, the timer never drifts.
+// When the window's timer fires. The clock and the countdown change once a
+// second, so a tick falls just after each whole second of the wall clock,
+// and the timer is re-aimed at every tick so it never drifts. A tick at the
+// half second would change nothing the window shows, so none is woken for,
+// unless the clock box does not show the clock: the first clock shows within
+// half a second of the start, and text the user typed into the box is
+// replaced within half a second, as with a tick every 500 ms.
 //
-// A timer fires a millisecond or two late. While armed, a trigger may be due
-// at a whole second, so that tick is aimed a little early and waits in a
-// short sleep for the second itself: the keys go out within a fraction of a
-// millisecond of their time. Otherwise a tick is aimed just after its
-// moment, which costs no extra wake-up.
+// A timer fires a millisecond or two late. When a trigger is due at the
+// next second, that tick is aimed a little early and waits in a short sleep
+// for the second itself: the keys go out within a fraction of a millisecond
+// of their time. Otherwise a tick is aimed just after its moment, which
+// costs no extra wake-up.
 #pragma once
 
 #include <chrono>
@@ -14,23 +18,34 @@
 
 namespace kalvero {
 
-// The timer ticks every 500 ms.
+// The ticks fall on this grid: every whole second, and every half second
+// while text typed into the clock box waits to be replaced.
 inline constexpr int TickMilliseconds = 500;
 
-// How long before a whole second an armed tick is aimed.
+// How long before a whole second a tick with a trigger due is aimed.
 inline constexpr int TickLeadMilliseconds = 3;
 
 // How long after its moment any other tick is aimed: a timer that fires a
 // hair early would otherwise still read the second before.
 inline constexpr int TickLateMilliseconds = 1;
 
+// What the next tick is aimed for.
+struct TickAim {
+    // A trigger is due at the next whole second.
+    bool triggerAhead = false;
+    // The clock box does not show the clock (it is empty before the first
+    // tick, or the user typed into it): the half second ticks too.
+    bool clockStale = false;
+};
+
 // Milliseconds from a moment `millisecondOfSecond` (0 to 999) into the
 // current second until the timer should fire for the next tick.
-constexpr int MillisecondsToNextTick(int millisecondOfSecond, bool armed) {
+constexpr int MillisecondsToNextTick(int millisecondOfSecond, TickAim aim) {
     for (int moment = (millisecondOfSecond / TickMilliseconds + 1) * TickMilliseconds;; moment += TickMilliseconds) {
-        const bool early = armed && moment % 1000 == 0;
-        const int aim = early ? moment - TickLeadMilliseconds : moment + TickLateMilliseconds;
-        if (aim > millisecondOfSecond) return aim - millisecondOfSecond;
+        const bool whole = moment % 1000 == 0;
+        if (!whole && !aim.clockStale) continue;
+        const int at = whole && aim.triggerAhead ? moment - TickLeadMilliseconds : moment + TickLateMilliseconds;
+        if (at > millisecondOfSecond) return at - millisecondOfSecond;
     }
 }
 

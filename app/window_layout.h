@@ -15,7 +15,7 @@
 //   Clock     the current time, rewritten at every tick
 //   Command1  the button: "Enable" arms, "Disable" disarms; a click does
 //             what its caption says
-//   Timer1    the 500 ms timer whose ticks drive the clock and the schedule
+//   Timer1    the timer whose ticks drive the clock and the schedule
 // "Ostrami" is the name the program goes by in its version record; it is
 // also the title the window shows once a recording has stopped.
 #pragma once

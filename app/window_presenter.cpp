@@ -43,18 +43,25 @@ void WindowPresenter::FitTexts() {
 }
 
 void WindowPresenter::Tick() {
-    if (Armed()) {
+    if (schedule_.TriggerAtNextSecond()) {
         if (const auto second = SecondAhead()) {
             schedule_.AskLockAhead();
             WaitForTheSecond(*second);
         }
     }
+    clockStale_ = false;
     if (beforeTick_) beforeTick_();
     schedule_.Timer();
 }
 
 int WindowPresenter::MillisecondsToNextTick(int millisecondOfSecond) const {
-    return kalvero::MillisecondsToNextTick(millisecondOfSecond, Armed());
+    return kalvero::MillisecondsToNextTick(millisecondOfSecond, TickAim{schedule_.TriggerAtNextSecond(), clockStale_});
+}
+
+void WindowPresenter::SetTitle(std::string_view title) {
+    if (title == title_) return;
+    title_ = title;
+    controls_.SetTitle(title);
 }
 
 void WindowPresenter::ChannelEdited() {

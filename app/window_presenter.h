@@ -36,6 +36,18 @@ public:
     // When the timer should fire next, from a moment `millisecondOfSecond`
     // into the current second.
     int MillisecondsToNextTick(int millisecondOfSecond) const;
+    // Whether the timer runs at all. Minimized or hidden and disarmed,
+    // nothing the window shows can change (the clock is not seen, the title
+    // stays), so it does not tick; armed, the title counts down in the
+    // taskbar and the triggers need their ticks.
+    bool Ticks() const { return Armed() || shown_; }
+    // The window was shown, restored, minimized or hidden. A window whose
+    // timer stopped ticks at once when shown again, so the clock box is
+    // right at once and the clocks are compared then.
+    void SetShown(bool shown) { shown_ = shown; }
+    // The user typed into the clock box: that text is replaced at a tick
+    // within half a second.
+    void ClockEdited() { clockStale_ = true; }
     // The user changed the channel text: checked as it will be typed, shown,
     // and handed to the schedule.
     void ChannelEdited();
@@ -63,7 +75,8 @@ private:
     std::string ChannelText() const override { return controls_.ChannelText(); }
     std::string ButtonCaption() const override { return controls_.ButtonCaption(); }
     void SetButtonCaption(std::string_view caption) override { controls_.SetButtonCaption(caption); }
-    void SetTitle(std::string_view title) override { controls_.SetTitle(title); }
+    // The title is set only when it changes.
+    void SetTitle(std::string_view title) override;
     void SetClockText(std::string_view text) override { controls_.SetClockText(text); }
     void ClearFailure() override;
     void SetSleepNote(std::string_view note, bool refused) override;
@@ -77,6 +90,9 @@ private:
     std::function<void()> beforeTick_;
     ChannelProblems channelProblems_;
     Widening widening_;
+    std::string title_;
+    bool shown_ = true;
+    bool clockStale_ = true;  // the clock box does not show the clock
     Schedule schedule_;
 };
 

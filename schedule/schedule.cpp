@@ -7,13 +7,19 @@ void Schedule::Load() {
     state_.Recording = false;
 }
 
+// The clock is read once a tick, armed or not, so the first armed tick
+// knows how the clock moved.
 void Schedule::Timer() {
-    window_.SetClockText(platform_.TimeToText(platform_.CurrentTime()));
-    if (state_.Armed) {
-        ScheduleTick();
-    } else {
-        ReadClock();  // so the first armed tick knows how the clock moved
-    }
+    ReadClock();
+    window_.SetClockText(platform_.TimeToText(now_));
+    if (state_.Armed) TickArmed();
+}
+
+bool Schedule::TriggerAtNextSecond() const {
+    if (!state_.Armed || !clockRead_) return false;
+    const std::int64_t next = ToSeconds(wall_) + 1;
+    const TimeValue time = state_.Recording ? state_.StopTime : state_.StartTime;
+    return HasDate(time) ? ToSeconds(time) == next : SecondOfDay(time) == next % SecondsPerDay;
 }
 
 // Reads the clock, and tells a jump of the wall clock from time that passed:

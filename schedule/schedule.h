@@ -45,18 +45,20 @@ public:
     // The button's Click event: disarms when the caption reads "Disable",
     // arms otherwise.
     void Click();
-    // The 500 ms timer: refreshes the clock, then runs ScheduleTick while
-    // armed.
+    // The timer's tick: reads the clock once, refreshes the clock box, then
+    // runs the armed part of ScheduleTick while armed.
     void Timer();
     // The desktop answered a request to keep the computer awake with a
     // refusal, after Hold had returned.
     void KeepAwakeRefused(std::string_view reason);
     // The user changed the channel text.
     void ChannelEdited();
-    // Called just before a whole second while armed, before the tick of
-    // that second: a trigger due at that very second asks the screen lock
-    // now, so its round trips to the desktop do not come between the second
-    // and the first key.
+    // Whether a trigger falls due at the second after the last tick's, so
+    // that tick is aimed at the second itself.
+    bool TriggerAtNextSecond() const;
+    // Called in that tick, just before its second: the trigger asks the
+    // screen lock now, so the question's round trips to the desktop do not
+    // come between the second and the first key.
     void AskLockAhead();
 
     void Arm();
@@ -77,6 +79,7 @@ private:
     void HoldAwake();
     void WakeForNextTrigger();
     void ReadClock();
+    void TickArmed();
     std::int64_t SecondsUntil(TimeValue target) const;
     bool Fires(TimeValue time) const;
     void Report(std::string_view what, const KeyFailure& failure);

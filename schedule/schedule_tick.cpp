@@ -49,7 +49,10 @@ bool Schedule::Fires(TimeValue time) const {
 
 void Schedule::ScheduleTick() {
     ReadClock();
+    TickArmed();
+}
 
+void Schedule::TickArmed() {
     const bool towardsStop = state_.Recording;
     std::int64_t left = SecondsUntil(towardsStop ? state_.StopTime : state_.StartTime);
     if (left < 0) left = 0;  // a dated time whose window the computer slept through
@@ -133,11 +136,7 @@ std::optional<std::string> Schedule::LockedNow() {
 // in its window (after a sleep, a jump, an unlock) asks when it is due.
 void Schedule::AskLockAhead() {
     lockAhead_.reset();
-    if (!state_.Armed) return;
-    const std::int64_t coming = ToSeconds(ToWholeSeconds(platform_.CurrentDateTime())) + 1;
-    const TimeValue next = state_.Recording ? state_.StopTime : state_.StartTime;
-    const bool due = HasDate(next) ? ToSeconds(next) == coming : SecondOfDay(next) == coming % SecondsPerDay;
-    if (due) lockAhead_ = LockAnswer{coming, platform_.Lock().Locked()};
+    if (TriggerAtNextSecond()) lockAhead_ = LockAnswer{ToSeconds(wall_) + 1, platform_.Lock().Locked()};
 }
 
 // Says what became of a trigger that waited for the unlock.

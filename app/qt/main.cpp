@@ -62,6 +62,11 @@ int main(int argc, char* argv[]) {
     // second choice and need not exist.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", wayland ? "wayland;xcb" : "xcb");
+    // The window is small and repaints one box a second. Through X's shared
+    // memory each repaint also sends back a completion event, which wakes a
+    // second thread and then the window's; sent over the connection, it
+    // wakes nothing.
+    if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM")) qputenv("QT_XCB_NO_MITSHM", "1");
 
     // The keys have a display connection of their own. On X11 it is opened
     // before the window's, so a display that cannot be opened is reported

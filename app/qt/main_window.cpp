@@ -55,11 +55,19 @@ MainWindow::MainWindow(PlatformOperations& platform, std::function<void()> befor
     }
     Control(*TabOrder.front())->setFocus();
 
-    connect(command1_, &QPushButton::clicked, this, [this] { presenter_.Click(); });
+    connect(command1_, &QPushButton::clicked, this, [this] {
+        presenter_.Click();
+        KeepTicking();
+    });
+    connect(clock_, &QLineEdit::textEdited, this, [this] {
+        presenter_.ClockEdited();
+        AimTimer();
+    });
     connect(channel_, &QLineEdit::textChanged, this, [this] { presenter_.ChannelEdited(); });
 
     presenter_.Load();
 
+    timer1_.setObjectName(QStringLiteral("Timer1"));
     timer1_.setSingleShot(true);
     timer1_.setTimerType(Qt::PreciseTimer);
     connect(&timer1_, &QTimer::timeout, this, [this] { Timer1Timer(); });
@@ -107,11 +115,47 @@ QWidget* MainWindow::Control(const ControlLayout& layout) const {
     return findChild<QWidget*>(ToQString(layout.name), Qt::FindDirectChildrenOnly);
 }
 
-void MainWindow::AimTimer() { timer1_.start(presenter_.MillisecondsToNextTick(QTime::currentTime().msec())); }
+void MainWindow::AimTimer() {
+    if (presenter_.Ticks()) {
+        timer1_.start(presenter_.MillisecondsToNextTick(QTime::currentTime().msec()));
+    } else {
+        timer1_.stop();
+    }
+}
 
 void MainWindow::Timer1Timer() {
     presenter_.Tick();
     AimTimer();
+}
+
+// A timer that stopped while nothing could change ticks at once when it
+// starts again; a running one is re-aimed.
+void MainWindow::KeepTicking() {
+    if (presenter_.Ticks() && !timer1_.isActive()) {
+        Timer1Timer();
+    } else {
+        AimTimer();
+    }
+}
+
+void MainWindow::Shown() {
+    presenter_.SetShown(isVisible() && !isMinimized());
+    KeepTicking();
+}
+
+void MainWindow::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange) Shown();
+}
+
+void MainWindow::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    Shown();
+}
+
+void MainWindow::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    Shown();
 }
 
 std::string MainWindow::StartText() const { return start_->text().toStdString(); }

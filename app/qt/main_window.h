@@ -1,4 +1,4 @@
-// The one window on Linux: its controls and the 500 ms timer, in Qt. Its
+// The one window on Linux: its controls and its timer, in Qt. Its
 // handlers hand every event to the presenter, which decides what shows.
 #pragma once
 
@@ -56,6 +56,12 @@ private:
     QWidget* Control(const ControlLayout& layout) const;
     void Timer1Timer();
     void AimTimer();
+    void KeepTicking();
+    void Shown();
+
+    void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
     QPlainTextEdit* text1_;
     QLineEdit* start_;
@@ -63,7 +69,7 @@ private:
     QLineEdit* stopp_;
     QLineEdit* clock_;
     QPushButton* command1_;
-    QTimer timer1_;
+    QTimer timer1_{this};
 
     WindowPresenter presenter_;
 };

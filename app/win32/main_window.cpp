@@ -164,9 +164,35 @@ void MainWindow::Layout(UINT dpi) {
 }
 
 void MainWindow::AimTimer() {
+    if (!presenter_.Ticks()) {
+        KillTimer(window_, Timer1);
+        paused_ = true;
+        return;
+    }
     SYSTEMTIME now;
     GetLocalTime(&now);
     SetTimer(window_, Timer1, static_cast<UINT>(presenter_.MillisecondsToNextTick(now.wMilliseconds)), nullptr);
+    paused_ = false;
+}
+
+void MainWindow::Timer1Timer() {
+    presenter_.Tick();
+    AimTimer();
+}
+
+// A timer that stopped while nothing could change ticks at once when it
+// starts again; a running one is re-aimed.
+void MainWindow::KeepTicking() {
+    if (presenter_.Ticks() && paused_) {
+        Timer1Timer();
+    } else {
+        AimTimer();
+    }
+}
+
+void MainWindow::Shown(bool shown) {
+    presenter_.SetShown(shown);
+    KeepTicking();
 }
 
 // `text` must live as long as the tip shows it.
@@ -219,16 +245,27 @@ LRESULT MainWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             return 0;
         }
         case WM_TIMER:
-            if (wParam == Timer1) {
-                presenter_.Tick();
-                AimTimer();
+            if (wParam == Timer1) Timer1Timer();
+            return 0;
+        case WM_SIZE:
+            if (wParam == SIZE_MINIMIZED) {
+                Shown(false);
+            } else if (wParam == SIZE_RESTORED || wParam == SIZE_MAXIMIZED) {
+                Shown(IsWindowVisible(window_) != FALSE);
             }
+            return 0;
+        case WM_SHOWWINDOW:
+            Shown(wParam != FALSE && !IsIconic(window_));
             return 0;
         case WM_COMMAND:
             if (LOWORD(wParam) == IdCommand1 && HIWORD(wParam) == BN_CLICKED) {
                 presenter_.Click();
+                KeepTicking();
             } else if (LOWORD(wParam) == IdChannel && HIWORD(wParam) == EN_CHANGE) {
                 presenter_.ChannelEdited();
+            } else if (LOWORD(wParam) == IdClock && HIWORD(wParam) == EN_CHANGE && !settingClock_) {
+                presenter_.ClockEdited();
+                AimTimer();
             }
             return 0;
         case WM_CTLCOLOREDIT:
@@ -270,7 +307,16 @@ void MainWindow::SetButtonCaption(std::string_view caption) {
     SetWindowTextW(Control(IdCommand1), Widen(caption).c_str());
 }
 void MainWindow::SetTitle(std::string_view title) { SetWindowTextW(window_, Widen(title).c_str()); }
-void MainWindow::SetClockText(std::string_view text) { SetWindowTextW(Control(IdClock), Widen(text).c_str()); }
+// Set only when it changes (a text the user typed is still overwritten);
+// the edit's change notice is then not the user's.
+void MainWindow::SetClockText(std::string_view text) {
+    const std::wstring clock = Widen(text);
+    const HWND box = Control(IdClock);
+    if (TextOf(box) == clock) return;
+    settingClock_ = true;
+    SetWindowTextW(box, clock.c_str());
+    settingClock_ = false;
+}
 
 // Tooltips show lines broken by CR LF.
 void MainWindow::ShowChannelProblems(std::string_view tooltip, bool problem) {

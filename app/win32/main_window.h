@@ -1,4 +1,4 @@
-// The one window on Windows: its controls and the 500 ms timer, in Win32.
+// The one window on Windows: its controls and its timer, in Win32.
 // Its window procedure hands every event to the presenter, which decides
 // what shows.
 #pragma once
@@ -47,6 +47,9 @@ private:
     void CreateControls();
     void Layout(UINT dpi);
     void AimTimer();
+    void Timer1Timer();
+    void KeepTicking();
+    void Shown(bool shown);
     void SetToolTip(int id, std::wstring& text);
     HWND Control(int id) const { return GetDlgItem(window_, id); }
 
@@ -59,6 +62,8 @@ private:
     bool channelProblem_ = false;
     Widening widening_;
     std::wstring buttonTip_;
+    bool paused_ = false;  // the timer was stopped while nothing could change
+    bool settingClock_ = false;
     WindowPresenter presenter_;
 };
 

@@ -59,6 +59,24 @@ class XServer:
         self.process.stdout.close()
 
 
+class WindowManager:
+    """openbox on an X server: what minimizes and restores windows, as a
+    desktop's window manager does."""
+
+    def __init__(self, env):
+        self.process = subprocess.Popen(["openbox", "--sm-disable"], env=env, stdout=subprocess.DEVNULL,
+                                        stderr=subprocess.DEVNULL)
+        ready = wait_for(lambda: "window id" in subprocess.run(
+            ["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], env=env, capture_output=True, text=True).stdout)
+        if not ready:
+            self.stop()
+            raise RuntimeError("openbox did not start")
+
+    def stop(self):
+        self.process.kill()
+        self.process.wait()
+
+
 def hhmmss(moment):
     return moment.strftime("%H:%M:%S")
 

@@ -8,20 +8,25 @@
 namespace kalvero {
 namespace {
 
-// Disarmed, every tick is aimed just after its whole or half second; armed,
-// the whole-second tick is aimed the lead before it. Aimed from a moment
-// already past the aim, the timer takes the next one.
-TEST(TickTimer, AimsAtEachHalfSecondAndEarlyForAnArmedWholeSecond) {
+// A tick is aimed just after each whole second; the lead before it when a
+// trigger is due then; at the half second too while the clock box holds
+// typed text. Aimed from a moment already past the aim, the timer takes
+// the next one.
+TEST(TickTimer, AimsJustAfterEachSecondEarlyForATriggerAndAtTheHalfForAnEditedClock) {
     struct Case {
         int from;
-        bool armed;
+        TickAim aim;
         int fires;
     };
-    for (const Case c : {Case{0, false, 501}, Case{250, false, 501}, Case{499, false, 501}, Case{500, false, 1001},
-                         Case{999, false, 1001}, Case{0, true, 501}, Case{499, true, 501}, Case{500, true, 997},
-                         Case{996, true, 997}, Case{997, true, 1501}, Case{999, true, 1501}}) {
-        EXPECT_EQ(c.from + MillisecondsToNextTick(c.from, c.armed), c.fires)
-            << "aimed at ms " << c.from << (c.armed ? " armed" : "");
+    constexpr TickAim plain{}, trigger{true, false}, edited{false, true}, both{true, true};
+    for (const Case c : {Case{0, plain, 1001}, Case{500, plain, 1001}, Case{999, plain, 1001},
+                         Case{0, trigger, 997}, Case{996, trigger, 997}, Case{997, trigger, 1997},
+                         Case{0, edited, 501}, Case{499, edited, 501}, Case{500, edited, 1001},
+                         Case{999, edited, 1001}, Case{0, both, 501}, Case{500, both, 997},
+                         Case{997, both, 1501}}) {
+        EXPECT_EQ(c.from + MillisecondsToNextTick(c.from, c.aim), c.fires)
+            << "aimed at ms " << c.from << (c.aim.triggerAhead ? ", a trigger ahead" : "")
+            << (c.aim.clockStale ? ", the clock edited" : "");
     }
 }
 

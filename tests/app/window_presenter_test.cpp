@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/tick_timer.h"
 #include "tests/schedule/fakes.h"
 
 namespace kalvero::testing {
@@ -24,7 +25,11 @@ public:
     std::string ChannelText() const override { return channel; }
     std::string ButtonCaption() const override { return caption; }
     void SetButtonCaption(std::string_view c) override { caption = c; }
-    void SetTitle(std::string_view t) override { title = t; }
+    int titlesSet = 0;
+    void SetTitle(std::string_view t) override {
+        title = t;
+        ++titlesSet;
+    }
     void SetClockText(std::string_view t) override { clock = t; }
     void ShowChannelProblems(std::string_view tooltip, bool problem) override {
         channelTip = tooltip;
@@ -148,6 +153,47 @@ TEST_F(WindowPresenterTest, TickWritesTheClockThenRunsTheSchedule) {
     presenter.Tick();
     EXPECT_EQ(controls.clock, "22:10:01");
     EXPECT_EQ(controls.title, "Start in 00:04:59");
+}
+
+// The title is set only when it changes.
+TEST_F(WindowPresenterTest, TheTitleIsSetOnlyWhenItChanges) {
+    platform.SetClock(22, 10, 0);
+    Enable();
+    presenter.Tick();
+    presenter.Tick();
+    EXPECT_EQ(controls.titlesSet, 1);
+    platform.SetClock(22, 10, 1);
+    presenter.Tick();
+    EXPECT_EQ(controls.titlesSet, 2);
+}
+
+// Minimized or hidden and disarmed, the timer stops; armed, it runs on.
+TEST_F(WindowPresenterTest, TheTimerStopsOnlyWhileHiddenAndDisarmed) {
+    EXPECT_TRUE(presenter.Ticks());
+    presenter.SetShown(false);
+    EXPECT_FALSE(presenter.Ticks());
+    platform.SetClock(22, 10, 0);
+    Enable();
+    EXPECT_TRUE(presenter.Ticks()) << "the title counts down in the taskbar";
+    presenter.Click();
+    EXPECT_FALSE(presenter.Ticks());
+    presenter.SetShown(true);
+    EXPECT_TRUE(presenter.Ticks());
+}
+
+// The next tick comes just after the next second; at the half second while
+// the clock box does not show the clock; the lead before a trigger's second.
+TEST_F(WindowPresenterTest, TheNextTickIsAimedByWhatItMustDo) {
+    EXPECT_EQ(presenter.MillisecondsToNextTick(0), 501) << "the clock box is empty before the first tick";
+    platform.SetClock(22, 14, 58);
+    presenter.Tick();
+    EXPECT_EQ(presenter.MillisecondsToNextTick(0), 1001);
+    presenter.ClockEdited();
+    EXPECT_EQ(presenter.MillisecondsToNextTick(0), 501);
+    Enable();
+    platform.SetClock(22, 14, 59);
+    presenter.Tick();
+    EXPECT_EQ(presenter.MillisecondsToNextTick(0), 1000 - TickLeadMilliseconds) << "the start is due at 22:15:00";
 }
 
 }  // namespace

@@ -30,6 +30,19 @@ TEST_F(ScheduleTest, ADatedStartFiresAtItsDateAndCountsDaysUntilThen) {
     EXPECT_EQ(Typed(), (Keys{"7", "{R}", "|", "{S}", "|"}));
 }
 
+// The tick before a dated trigger is aimed at its second on its own day
+// only.
+TEST_F(ScheduleTest, ADatedTriggerIsForeseenOnItsDayOnly) {
+    platform.dated["13.12.2026 22:15"] = On(December12 + 1, 22, 15);
+    platform.SetClock(20, 0);
+    Enable("13.12.2026 22:15", "23:00");
+    TickAt(22, 14, 59);
+    EXPECT_FALSE(schedule.TriggerAtNextSecond()) << "a day early";
+    TickAt(22, 0);  // the day itself
+    TickAt(22, 14, 59);
+    EXPECT_TRUE(schedule.TriggerAtNextSecond());
+}
+
 TEST_F(ScheduleTest, TodaysDateFiresTodayAndAPassedDateIsRefused) {
     platform.dated["12.12.2026 22:15"] = On(December12, 22, 15);
     platform.dated["12.12.2026 21:00"] = On(December12, 21, 0);

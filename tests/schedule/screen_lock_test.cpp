@@ -72,12 +72,15 @@ TEST_F(ScheduleTest, TheLockIsAskedOnlyWhenATriggerIsDue) {
     EXPECT_EQ(platform.lock.asked, 1);
 }
 
-// Just before a trigger's second the lock is asked once, and its answer
-// serves that second's tick; it serves no other.
+// The tick just before a trigger's second asks the lock once, and its
+// answer serves that second's tick; it serves no other.
 TEST_F(ScheduleTest, TheLockIsAskedAheadOfATriggersSecond) {
     platform.SetClock(22, 0);
     Enable("22:15", "23:40", "7");
-    platform.SetClock(22, 14, 59);
+    TickAt(22, 14, 58);
+    EXPECT_FALSE(schedule.TriggerAtNextSecond());
+    TickAt(22, 14, 59);
+    ASSERT_TRUE(schedule.TriggerAtNextSecond());
     schedule.AskLockAhead();
     EXPECT_EQ(platform.lock.asked, 1);
     platform.lock.locked = LockedScreen;  // locked since: the answer ahead stands
@@ -85,23 +88,26 @@ TEST_F(ScheduleTest, TheLockIsAskedAheadOfATriggersSecond) {
     EXPECT_EQ(platform.lock.asked, 1);
     EXPECT_TRUE(schedule.State().Recording);
 
-    platform.SetClock(23, 0);
+    TickAt(23, 0);
     schedule.AskLockAhead();
     EXPECT_EQ(platform.lock.asked, 1) << "no trigger at 23:00:01";
-    platform.SetClock(23, 39, 59);
+    TickAt(23, 39, 59);
+    EXPECT_TRUE(schedule.TriggerAtNextSecond()) << "the stop, once recording";
     schedule.AskLockAhead();
     platform.lock.locked.reset();
     TickAt(23, 40, 1);
     EXPECT_EQ(platform.lock.asked, 3) << "an answer for 23:40:00 is asked again at 23:40:01";
     EXPECT_FALSE(schedule.State().Armed);
+    EXPECT_FALSE(schedule.TriggerAtNextSecond());
 }
 
 TEST_F(ScheduleTest, ALockSeenAheadHoldsTheTrigger) {
     platform.SetClock(22, 0);
     Enable("22:15", "23:40", "7");
-    platform.SetClock(22, 14, 59);
+    TickAt(22, 14, 59);
     platform.lock.locked = LockedScreen;
     schedule.AskLockAhead();
+    platform.lock.locked.reset();
     TickAt(22, 15);
     EXPECT_TRUE(Typed().empty());
     EXPECT_EQ(window.failures, Keys{"The screen was locked at 22:15:00: the start waits for it to be unlocked"});

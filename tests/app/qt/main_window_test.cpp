@@ -154,8 +154,35 @@ private slots:
         QCOMPARE(clock->text(), QString());
         QTRY_VERIFY_WITH_TIMEOUT(!clock->text().isEmpty(), 700);
         QVERIFY(QRegularExpression(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d$")).match(clock->text()).hasMatch());
-        clock->setText(QStringLiteral("typed"));
+        // Typed by the user, the text is replaced within half a second.
+        clock->setFocus();
+        clock->selectAll();
+        QTest::keyClicks(clock, QStringLiteral("typed"));
+        QCOMPARE(clock->text(), QStringLiteral("typed"));
         QTRY_VERIFY_WITH_TIMEOUT(clock->text() != QStringLiteral("typed"), 700);
+    }
+
+    // Minimized and disarmed, nothing the window shows can change, and the
+    // timer stops; restored, the clock is right at once. Armed, the title
+    // counts down in the taskbar, and the timer runs on.
+    void timerStopsWhileMinimizedAndDisarmed() {
+        auto* timer = window->findChild<QTimer*>(QStringLiteral("Timer1"));
+        QVERIFY(timer);
+        auto* clock = Control<QLineEdit>(Clock);
+        QTRY_VERIFY(!clock->text().isEmpty());
+        window->showMinimized();
+        QTRY_VERIFY(!timer->isActive());
+        clock->setText(QString());
+        window->showNormal();
+        QVERIFY(timer->isActive());
+        QVERIFY(!clock->text().isEmpty());
+
+        Control<QLineEdit>(Start)->setText(QStringLiteral("23:59:58"));
+        Control<QLineEdit>(Stopp)->setText(QStringLiteral("23:59:59"));
+        ClickButton();
+        window->showMinimized();
+        QTRY_VERIFY(window->isMinimized());
+        QVERIFY(timer->isActive());
     }
 
     void buttonArmsAndDisarms() {

@@ -11,7 +11,7 @@ import subprocess
 import tempfile
 import unittest
 
-from xdesktop import Desktop, XServer, hhmmss, wait_for
+from xdesktop import Desktop, WindowManager, XServer, hhmmss, wait_for
 
 KALVERO = os.environ.get("KALVERO_BIN", "build/Kalvero")
 
@@ -32,17 +32,11 @@ class RealApplications(unittest.TestCase):
         os.makedirs(runtime, mode=0o700)
         cls.env = dict(cls.x.env, LANG="C.UTF-8", LC_ALL="C.UTF-8", NO_AT_BRIDGE="1", GSETTINGS_BACKEND="memory",
                        XDG_RUNTIME_DIR=runtime)
-        cls.wm = subprocess.Popen(["openbox", "--sm-disable"], env=cls.env, stdout=subprocess.DEVNULL,
-                                  stderr=subprocess.DEVNULL)
-        ready = wait_for(lambda: "window id" in subprocess.run(
-            ["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], env=cls.env, capture_output=True, text=True).stdout)
-        if not ready:
-            raise RuntimeError("openbox did not start")
+        cls.wm = WindowManager(cls.env)
 
     @classmethod
     def tearDownClass(cls):
-        cls.wm.kill()
-        cls.wm.wait()
+        cls.wm.stop()
         cls.x.stop()
 
     def setUp(self):
