@@ -22,8 +22,10 @@ namespace kalvero {
 // while text typed into the clock box waits to be replaced.
 inline constexpr int TickMilliseconds = 500;
 
-// How long before a whole second a tick with a trigger due is aimed.
-inline constexpr int TickLeadMilliseconds = 3;
+// How long before a whole second a tick with a trigger due is aimed: room
+// for the late timer and for asking whether the screen is locked (a few
+// round trips to the display server and the desktop's services).
+inline constexpr int TickLeadMilliseconds = 20;
 
 // How long after its moment any other tick is aimed: a timer that fires a
 // hair early would otherwise still read the second before.

@@ -1,5 +1,5 @@
-// One timer tick while armed: the countdown title, then the start trigger,
-// then the stop trigger; nothing is typed while the screen is locked.
+// One timer tick while armed: the start trigger, then the stop trigger, and
+// the countdown title; nothing is typed while the screen is locked.
 #include <string>
 #include <utility>
 
@@ -60,12 +60,15 @@ void Schedule::TickArmed() {
     // More than a day ahead (a date), the whole days come first: "2d 04:05:06".
     if (left >= SecondsPerDay) title += std::to_string(left / SecondsPerDay) + "d ";
     title += FormatTime(FromSeconds(left), CountdownPattern, platform_.TimeSeparator());
-    window_.SetTitle(title);
+    // The countdown is shown after a trigger's keys: setting the title wakes
+    // the display server, which on a busy machine could take the processor
+    // from the keys. The stop's disarming titles the window last.
 
     const bool startDue = !state_.Recording && Fires(state_.StartTime);
     const bool stopDue = state_.Recording && Fires(state_.StopTime);
     const Trigger due = startDue ? Trigger::Starting : stopDue ? Trigger::Stopping : Trigger::None;
     if (WaitsForUnlock(due)) {
+        window_.SetTitle(title);
         HoldDisplayNearTrigger();
         return;
     }
@@ -83,21 +86,26 @@ void Schedule::TickArmed() {
         Report("Record key not typed", keys.Send(RecordKey));
         state_.Recording = true;
         typed = true;
-        WakeForNextTrigger();
     }
-
-    if (state_.Recording && Fires(state_.StopTime)) {
+    const bool stopping = state_.Recording && Fires(state_.StopTime);
+    if (stopping) {
         Report("Stop key not typed", keys.Send(StopKey));
-        state_.Recording = false;
-        Disarm();
         typed = true;
     }
-
+    // The keys go out before anything else is shown or asked of the desktop.
     if (typed) {
         Report("Keys not typed", keys.EndTick());
         if (const auto where = keys.Misdirected()) window_.ReportFailure(*where);
-        if (waited) TellUnlocked(due);
     }
+
+    window_.SetTitle(title);
+    if (stopping) {
+        state_.Recording = false;
+        Disarm();
+    } else if (startDue) {
+        WakeForNextTrigger();
+    }
+    if (typed && waited) TellUnlocked(due);
     if (state_.Armed) HoldDisplayNearTrigger();
 }
 

@@ -20,10 +20,10 @@ TEST(TickTimer, AimsJustAfterEachSecondEarlyForATriggerAndAtTheHalfForAnEditedCl
     };
     constexpr TickAim plain{}, trigger{true, false}, edited{false, true}, both{true, true};
     for (const Case c : {Case{0, plain, 1001}, Case{500, plain, 1001}, Case{999, plain, 1001},
-                         Case{0, trigger, 997}, Case{996, trigger, 997}, Case{997, trigger, 1997},
+                         Case{0, trigger, 980}, Case{979, trigger, 980}, Case{980, trigger, 1980},
                          Case{0, edited, 501}, Case{499, edited, 501}, Case{500, edited, 1001},
-                         Case{999, edited, 1001}, Case{0, both, 501}, Case{500, both, 997},
-                         Case{997, both, 1501}}) {
+                         Case{999, edited, 1001}, Case{0, both, 501}, Case{500, both, 980},
+                         Case{980, both, 1501}}) {
         EXPECT_EQ(c.from + MillisecondsToNextTick(c.from, c.aim), c.fires)
             << "aimed at ms " << c.from << (c.aim.triggerAhead ? ", a trigger ahead" : "")
             << (c.aim.clockStale ? ", the clock edited" : "");
