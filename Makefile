@@ -15,7 +15,9 @@ TEST_PACKAGES := xvfb xauth xdotool xclip faketime x11-utils x11-xserver-utils i
 	sway xwayland qt6-wayland kwin-wayland
 # The window on a Wayland desktop without XWayland.
 RUN_PACKAGES := qt6-wayland
-WINDOWS_PACKAGES := g++-mingw-w64-x86-64 wine wine64 locales python3
+# Wine draws the window's font with Liberation's metrics; without them the
+# boxes' texts measure wider and the layout tests see another window.
+WINDOWS_PACKAGES := g++-mingw-w64-x86-64 wine wine64 locales python3 fonts-liberation
 
 # Installs, with apt-get, those of the named Debian packages that are missing.
 define install_missing

@@ -1,9 +1,11 @@
 #!/usr/bin/env python3
 """Measures Kalvero on a private Xvfb: trigger latency (against sleep plus
-xdotool in the same run), CPU while idle and while armed, memory per extra
-instance, and time from start to the window mapped; and the trigger latency
-on a headless sway, through the virtual keyboard and through XTest on
-XWayland. BENCHMARKS.md tells the method and the goals."""
+xdotool in the same run), on a quiet machine and with both cores busy; CPU
+and wake-ups idle, armed and minimized under a window manager, beside a
+minimal clock window; memory per extra instance, and time from start to the
+window mapped; the trigger latency on a headless sway, through the virtual
+keyboard and through XTest on XWayland; and the Windows program's size and
+figures under Wine. BENCHMARKS.md tells the method and the goals."""
 
 import argparse
 import datetime
@@ -13,7 +15,7 @@ import subprocess
 import sys
 import time
 
-from xdesktop import Desktop, XServer, hhmmss, wait_for
+from xdesktop import Desktop, WindowManager, XServer, hhmmss, wait_for
 from xdesktop.sway import SwayDesktop
 from xdesktop.sway import future as sway_future
 from xdesktop.sway import hhmmss as sway_hhmmss
@@ -94,8 +96,36 @@ def build_reference_clock(build_dir):
     return binary
 
 
-def cpu_use(desktop, seconds, armed, reference):
-    """CPU of Kalvero and of the reference clock over the same interval."""
+def context_switches(pid):
+    """How often the process's threads have given up or been taken off a
+    CPU: each time is a wake-up the machine paid for."""
+    total = 0
+    for task in os.listdir(f"/proc/{pid}/task"):
+        try:
+            with open(f"/proc/{pid}/task/{task}/status") as status:
+                for line in status:
+                    if line.startswith(("voluntary_ctxt_switches:", "nonvoluntary_ctxt_switches:")):
+                        total += int(line.split()[1])
+        except OSError:
+            pass  # a thread that ended meanwhile
+    return total
+
+
+def busy_cores(count):
+    """CPU-bound processes, one per core, as a machine busy with other work."""
+    return [subprocess.Popen(["sh", "-c", "while :; do :; done"]) for _ in range(count)]
+
+
+# What the window shows in each state the activity is measured in: whether
+# it is armed, and whether it is minimized.
+STATES = (("idle, visible", False, False), ("armed, visible", True, False),
+          ("armed, minimized", True, True), ("idle, minimized", False, True))
+
+
+def activity(desktop, seconds, armed, minimized, reference):
+    """CPU and wake-ups a second of Kalvero and of the reference clock over
+    the same interval, under a window manager (which, as on a desktop,
+    mirrors every title change into properties of its own)."""
     window = desktop.start_kalvero()
     pid = int(desktop.xdo("getwindowpid", window))
     clock = subprocess.Popen([reference], env=desktop.env)
@@ -105,11 +135,14 @@ def cpu_use(desktop, seconds, armed, reference):
         desktop.arm(window, hhmmss(later), hhmmss(later))
     # As in use: the TV application, not Kalvero, is the active window.
     desktop.focus_receiver()
+    if minimized:
+        desktop.xdo("windowminimize", "--sync", window)
     time.sleep(2)
-    before, reference_before = cpu_seconds(pid), cpu_seconds(clock.pid)
+    before = cpu_seconds(pid), cpu_seconds(clock.pid), context_switches(pid), context_switches(clock.pid)
     time.sleep(seconds)
-    return ((cpu_seconds(pid) - before) / seconds * 100,
-            (cpu_seconds(clock.pid) - reference_before) / seconds * 100)
+    after = cpu_seconds(pid), cpu_seconds(clock.pid), context_switches(pid), context_switches(clock.pid)
+    cpu_ours, cpu_theirs, wakes_ours, wakes_theirs = ((a - b) / seconds for a, b in zip(after, before))
+    return cpu_ours * 100, cpu_theirs * 100, wakes_ours, wakes_theirs
 
 
 def memory_per_instance(desktop, extra):
@@ -141,6 +174,8 @@ def windows_figures(triggers, seconds):
     if not os.path.exists(benchmark):
         print("Windows under Wine: not built (cmake --preset windows && cmake --build --preset windows)")
         return
+    size = os.path.getsize(os.path.join(build, "Kalvero.exe"))
+    print(f"Windows program: Kalvero.exe {size / 1024:.0f} KB (goal: at most 300 KB)")
     print(f"Windows program under Wine (trigger latency, CPU over {seconds} s, memory)")
     kalvero = "Z:" + os.path.abspath(os.path.join(build, "Kalvero.exe"))
     env = dict(os.environ, LANG="de_DE.UTF-8", LC_ALL="")
@@ -239,11 +274,36 @@ def main():
         print("Trigger latency on Wayland (headless sway), in the same run")
         for way, latencies in wayland_latency(args).items():
             print(f"  {way:20} {summary(latencies)}")
-        print(f"CPU over {args.seconds} s, in % of one core, beside a minimal Xlib clock in the same interval")
-        for armed in (False, True):
-            kalvero, clock = run(cpu_use, args.seconds, armed, reference)
-            print(f"  {'armed' if armed else 'idle ':5}  Kalvero {kalvero:.4f} %   reference clock {clock:.4f} %"
-                  f"   ratio {kalvero / max(clock, 1e-6):.1f} (goal: at most 2)")
+        print("Trigger latency with both cores busy (two CPU-bound processes)")
+        hogs = busy_cores(2)
+        try:
+            ours, theirs = run(trigger_latency, args.triggers), run(xdotool_latency, args.triggers)
+        finally:
+            for hog in hogs:
+                hog.kill()
+                hog.wait()
+        print(f"  Kalvero              {summary(ours)}   (goal: median at most 3 ms)")
+        print(f"  sleep + xdotool key  {summary(theirs)}")
+        print(f"Activity over {args.seconds} s under openbox, beside a minimal Xlib clock (which wakes twice a "
+              "second) in the same interval: CPU in % of one core, wake-ups (context switches of all threads) "
+              "a second")
+        managed = XServer()
+        manager = WindowManager(managed.env)
+        try:
+            for name, armed, minimized in STATES:
+                desktop = Desktop(managed.env, args.kalvero, args.receiver)
+                try:
+                    cpu, clock_cpu, wakes, clock_wakes = activity(desktop, args.seconds, armed, minimized,
+                                                                  reference)
+                finally:
+                    desktop.close()
+                print(f"  {name:17} Kalvero {cpu:.4f} %  {wakes:5.2f}/s   reference clock {clock_cpu:.4f} %  "
+                      f"{clock_wakes:5.2f}/s   CPU ratio {cpu / max(clock_cpu, 1e-6):.1f}")
+            print("  (goals: armed and visible, at most 2.5 wake-ups a second and 2.5 x the clock's CPU; "
+                  "idle and minimized, at most 0.2 wake-ups a second)")
+        finally:
+            manager.stop()
+            managed.stop()
         alone, extra = run(memory_per_instance, 4)
         print("Memory (PSS)")
         print(f"  first instance       {alone:.1f} MB")

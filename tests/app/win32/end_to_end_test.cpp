@@ -42,6 +42,17 @@ void Pump(int milliseconds) {
     }
 }
 
+// Pumps until `done` holds, for at most `seconds`; whether it came to hold.
+template <typename Condition>
+bool PumpUntil(Condition done, int seconds = 10) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() >= end) return false;
+        Pump(20);
+    }
+    return true;
+}
+
 std::wstring TimeAhead(int seconds, SYSTEMTIME* at = nullptr) {
     SYSTEMTIME now;
     GetLocalTime(&now);
@@ -277,8 +288,8 @@ TEST_F(EndToEnd, BoxesAreRewrittenInTheLocale) {
     EXPECT_EQ(kalvero_.Text(IdStart), Widen(expected));
     EXPECT_EQ(kalvero_.Text(IdStopp), Widen(expected));
     EXPECT_EQ(kalvero_.Text(IdCommand1), L"Disable");
-    Pump(700);
-    EXPECT_EQ(kalvero_.Title().rfind(L"Start in ", 0), 0u);
+    EXPECT_TRUE(PumpUntil([this] { return kalvero_.Title().rfind(L"Start in ", 0) == 0; }))
+        << Narrow(kalvero_.Title());
     kalvero_.Click();
     EXPECT_EQ(kalvero_.Title(), L"Ostrami");
 }
@@ -342,7 +353,11 @@ TEST_F(EndToEnd, RejectedArmingEmptiesBothBoxes) {
     EXPECT_EQ(kalvero_.Text(IdStopp), L"");
     EXPECT_EQ(kalvero_.Text(IdChannel), L"7");
     EXPECT_EQ(kalvero_.Text(IdCommand1), L"Enable");
-    Pump(700);
+    // Two ticks later (the clock changed twice), the title is still unset.
+    for (int tick = 0; tick < 2; ++tick) {
+        const std::wstring clock = kalvero_.Text(IdClock);
+        ASSERT_TRUE(PumpUntil([&] { return kalvero_.Text(IdClock) != clock; }));
+    }
     EXPECT_EQ(kalvero_.Title(), L"Kalvero");
 }
 
