@@ -2,9 +2,10 @@
 // second, so a tick falls just after each whole second of the wall clock,
 // and the timer is re-aimed at every tick so it never drifts. A tick at the
 // half second would change nothing the window shows, so none is woken for,
-// unless the clock box does not show the clock: the first clock shows within
-// half a second of the start, and text the user typed into the box is
-// replaced within half a second, as with a tick every 500 ms.
+// unless the window does not show what it should: the first clock shows
+// within half a second of the start, text the user typed into the clock box
+// is replaced within half a second, and the countdown titles the window
+// within half a second of Enable, as with a tick every 500 ms.
 //
 // A timer fires a millisecond or two late. When a trigger is due at the
 // next second, that tick is aimed a little early and waits in a short sleep
@@ -35,9 +36,10 @@ inline constexpr int TickLateMilliseconds = 1;
 struct TickAim {
     // A trigger is due at the next whole second.
     bool triggerAhead = false;
-    // The clock box does not show the clock (it is empty before the first
-    // tick, or the user typed into it): the half second ticks too.
-    bool clockStale = false;
+    // The window does not show what it should (the clock box is empty
+    // before the first tick or the user typed into it; the title does not
+    // count down yet after Enable): the half second ticks too.
+    bool shownStale = false;
 };
 
 // Milliseconds from a moment `millisecondOfSecond` (0 to 999) into the
@@ -45,7 +47,7 @@ struct TickAim {
 constexpr int MillisecondsToNextTick(int millisecondOfSecond, TickAim aim) {
     for (int moment = (millisecondOfSecond / TickMilliseconds + 1) * TickMilliseconds;; moment += TickMilliseconds) {
         const bool whole = moment % 1000 == 0;
-        if (!whole && !aim.clockStale) continue;
+        if (!whole && !aim.shownStale) continue;
         const int at = whole && aim.triggerAhead ? moment - TickLeadMilliseconds : moment + TickLateMilliseconds;
         if (at > millisecondOfSecond) return at - millisecondOfSecond;
     }

@@ -18,6 +18,7 @@ void WindowPresenter::Load() {
 // Arming rewrites the time boxes, perhaps with a date.
 void WindowPresenter::Click() {
     schedule_.Click();
+    if (Armed()) shownStale_ = true;  // the countdown titles the window at the next tick
     FitTexts();
 }
 
@@ -49,13 +50,13 @@ void WindowPresenter::Tick() {
             WaitForTheSecond(*second);
         }
     }
-    clockStale_ = false;
+    shownStale_ = false;
     if (beforeTick_) beforeTick_();
     schedule_.Timer();
 }
 
 int WindowPresenter::MillisecondsToNextTick(int millisecondOfSecond) const {
-    return kalvero::MillisecondsToNextTick(millisecondOfSecond, TickAim{schedule_.TriggerAtNextSecond(), clockStale_});
+    return kalvero::MillisecondsToNextTick(millisecondOfSecond, TickAim{schedule_.TriggerAtNextSecond(), shownStale_});
 }
 
 void WindowPresenter::SetTitle(std::string_view title) {

@@ -47,13 +47,15 @@ public:
     void SetShown(bool shown) { shown_ = shown; }
     // The user typed into the clock box: that text is replaced at a tick
     // within half a second.
-    void ClockEdited() { clockStale_ = true; }
+    void ClockEdited() { shownStale_ = true; }
     // The user changed the channel text: checked as it will be typed, shown,
     // and handed to the schedule.
     void ChannelEdited();
 
     // The desktop refused to keep the computer awake, after being asked.
     void KeepAwakeRefused(std::string_view reason) { schedule_.KeepAwakeRefused(reason); }
+    // What the desktop holds, where it is not all it was asked for.
+    void KeepAwakeHeld(std::string_view how) { schedule_.KeepAwakeHeld(how); }
     // Why keys cannot be typed at all here; shown for as long as the
     // program runs.
     void SetKeysUnavailable(std::string_view reason);
@@ -92,7 +94,7 @@ private:
     Widening widening_;
     std::string title_;
     bool shown_ = true;
-    bool clockStale_ = true;  // the clock box does not show the clock
+    bool shownStale_ = true;  // the clock box or the title does not show what it should
     Schedule schedule_;
 };
 

@@ -30,13 +30,28 @@ def summary(values):
     return f"median {statistics.median(values):6.1f} ms   p99 {percentile(values, 99):6.1f} ms   (n={len(values)})"
 
 
-def cpu_seconds(pid):
-    """Time on a CPU of all the process's threads, in seconds (schedstat is in ns)."""
-    total = 0
+def per_thread(pid, read):
+    """What `read` gives for each of the process's threads, by thread id."""
+    values = {}
     for task in os.listdir(f"/proc/{pid}/task"):
-        with open(f"/proc/{pid}/task/{task}/schedstat") as stat:
-            total += int(stat.read().split()[0])
-    return total / 1e9
+        try:
+            values[task] = read(f"/proc/{pid}/task/{task}")
+        except OSError:
+            pass  # a thread that ended meanwhile
+    return values
+
+
+def grown(before, after):
+    """How much the threads' counts grew between two readings: a thread that
+    started meanwhile counts from nothing; one that ended is left out, since
+    what it did after the first reading is gone with it."""
+    return sum(value - before.get(task, 0) for task, value in after.items())
+
+
+def thread_cpu(task):
+    """Time on a CPU of one thread, in seconds (schedstat is in ns)."""
+    with open(f"{task}/schedstat") as stat:
+        return int(stat.read().split()[0]) / 1e9
 
 
 def process_cpu_seconds(pid):
@@ -96,18 +111,14 @@ def build_reference_clock(build_dir):
     return binary
 
 
-def context_switches(pid):
-    """How often the process's threads have given up or been taken off a
-    CPU: each time is a wake-up the machine paid for."""
+def thread_switches(task):
+    """How often a thread has given up or been taken off a CPU: each time is
+    a wake-up the machine paid for."""
     total = 0
-    for task in os.listdir(f"/proc/{pid}/task"):
-        try:
-            with open(f"/proc/{pid}/task/{task}/status") as status:
-                for line in status:
-                    if line.startswith(("voluntary_ctxt_switches:", "nonvoluntary_ctxt_switches:")):
-                        total += int(line.split()[1])
-        except OSError:
-            pass  # a thread that ended meanwhile
+    with open(f"{task}/status") as status:
+        for line in status:
+            if line.startswith(("voluntary_ctxt_switches:", "nonvoluntary_ctxt_switches:")):
+                total += int(line.split()[1])
     return total
 
 
@@ -138,10 +149,11 @@ def activity(desktop, seconds, armed, minimized, reference):
     if minimized:
         desktop.xdo("windowminimize", "--sync", window)
     time.sleep(2)
-    before = cpu_seconds(pid), cpu_seconds(clock.pid), context_switches(pid), context_switches(clock.pid)
+    readings = [(pid, thread_cpu), (clock.pid, thread_cpu), (pid, thread_switches), (clock.pid, thread_switches)]
+    before = [per_thread(*reading) for reading in readings]
     time.sleep(seconds)
-    after = cpu_seconds(pid), cpu_seconds(clock.pid), context_switches(pid), context_switches(clock.pid)
-    cpu_ours, cpu_theirs, wakes_ours, wakes_theirs = ((a - b) / seconds for a, b in zip(after, before))
+    after = [per_thread(*reading) for reading in readings]
+    cpu_ours, cpu_theirs, wakes_ours, wakes_theirs = (grown(b, a) / seconds for b, a in zip(before, after))
     return cpu_ours * 100, cpu_theirs * 100, wakes_ours, wakes_theirs
 
 

@@ -26,7 +26,7 @@ TEST(TickTimer, AimsJustAfterEachSecondEarlyForATriggerAndAtTheHalfForAnEditedCl
                          Case{980, both, 1501}}) {
         EXPECT_EQ(c.from + MillisecondsToNextTick(c.from, c.aim), c.fires)
             << "aimed at ms " << c.from << (c.aim.triggerAhead ? ", a trigger ahead" : "")
-            << (c.aim.clockStale ? ", the clock edited" : "");
+            << (c.aim.shownStale ? ", the clock edited" : "");
     }
 }
 

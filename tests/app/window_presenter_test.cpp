@@ -190,7 +190,9 @@ TEST_F(WindowPresenterTest, TheNextTickIsAimedByWhatItMustDo) {
     EXPECT_EQ(presenter.MillisecondsToNextTick(0), 1001);
     presenter.ClockEdited();
     EXPECT_EQ(presenter.MillisecondsToNextTick(0), 501);
+    presenter.Tick();
     Enable();
+    EXPECT_EQ(presenter.MillisecondsToNextTick(0), 501) << "the countdown titles the window within half a second";
     platform.SetClock(22, 14, 59);
     presenter.Tick();
     EXPECT_EQ(presenter.MillisecondsToNextTick(0), 1000 - TickLeadMilliseconds) << "the start is due at 22:15:00";
