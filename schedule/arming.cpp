@@ -120,6 +120,14 @@ void Schedule::HoldAwake() {
     WakeForNextTrigger();
 }
 
+void Schedule::KeepAwakeHeld(std::string_view how) {
+    if (!state_.Armed) return;
+    std::string note(KeepsAwakeNote);
+    note += ": ";
+    note += how;
+    window_.SetSleepNote(note, false);
+}
+
 void Schedule::KeepAwakeRefused(std::string_view reason) {
     if (!state_.Armed) return;
     std::string note(SleepNotPreventedNote);

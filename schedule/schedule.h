@@ -51,6 +51,10 @@ public:
     // The desktop answered a request to keep the computer awake with a
     // refusal, after Hold had returned.
     void KeepAwakeRefused(std::string_view reason);
+    // The desktop keeps the computer awake in a way of its own, which `how`
+    // tells ("the desktop keeps the session from going idle, logind the
+    // computer from sleeping").
+    void KeepAwakeHeld(std::string_view how);
     // The user changed the channel text.
     void ChannelEdited();
     // Whether a trigger falls due at the second after the last tick's, so

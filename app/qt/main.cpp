@@ -19,9 +19,13 @@ namespace {
 // The window on its platform, until the program ends: closed, or ended
 // from outside.
 int Run(kalvero::DesktopKeySender& keys, kalvero::MainWindow*& shown) {
-    kalvero::DBusKeepAwake awake([&shown](const std::string& reason) {
-        if (shown) shown->KeepAwakeRefused(reason);
-    });
+    kalvero::DBusKeepAwake awake(
+        [&shown](const std::string& reason) {
+            if (shown) shown->KeepAwakeRefused(reason);
+        },
+        [&shown](const std::string& how) {
+            if (shown) shown->KeepAwakeHeld(how);
+        });
     kalvero::DesktopScreenLock lock([&keys] { return keys.KeyboardHeld(); });
     kalvero::TimeTextPlatform<kalvero::QtTimeText> platform(kalvero::QtTimeText(), keys, awake, lock);
     kalvero::MainWindow window(platform, [&keys, &shown] { keys.Tick(shown->Armed()); });
@@ -76,6 +80,9 @@ int main(int argc, char* argv[]) {
         if (shown) shown->ReportFailure("Keys will not be typed: " + why);
     };
     std::unique_ptr<kalvero::DesktopKeySender> keys;
+    const auto wayChanged = [&shown, &keys] {
+        if (shown && keys) shown->SetTypingWay(QString::fromStdString(keys->Way()));
+    };
     if (!wayland) {
         auto xtest = std::make_unique<kalvero::X11KeySender>();
         if (!xtest->DisplayOpen() && qgetenv("QT_QPA_PLATFORM") == "xcb") {
@@ -90,7 +97,7 @@ int main(int argc, char* argv[]) {
     QApplication::setDesktopFileName(QStringLiteral("io.github.kalvero.Kalvero"));
     // On Wayland, the portal among the ways of typing speaks D-Bus, which
     // needs the application first.
-    if (!keys || qEnvironmentVariableIsSet("KALVERO_KEYS")) keys = kalvero::ChooseKeySender(refused);
+    if (!keys || qEnvironmentVariableIsSet("KALVERO_KEYS")) keys = kalvero::ChooseKeySender(refused, wayChanged);
 
     const int status = Run(*keys, shown);
     shown = nullptr;

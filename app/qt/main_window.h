@@ -32,6 +32,8 @@ public:
     std::string ArmedTimes() const { return presenter_.ArmedTimes(); }
     // The desktop refused to keep the computer awake, after being asked.
     void KeepAwakeRefused(const std::string& reason) { presenter_.KeepAwakeRefused(reason); }
+    // What the desktop holds, where it is not all it was asked for.
+    void KeepAwakeHeld(const std::string& how) { presenter_.KeepAwakeHeld(how); }
     // Keys that could not be typed, reported outside a tick.
     void ReportFailure(std::string_view message) { presenter_.ReportFailure(message); }
 

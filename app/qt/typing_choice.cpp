@@ -31,7 +31,8 @@ private:
 
 }  // namespace
 
-std::unique_ptr<DesktopKeySender> ChooseKeySender(std::function<void(const std::string&)> refused) {
+std::unique_ptr<DesktopKeySender> ChooseKeySender(std::function<void(const std::string&)> refused,
+                                                  std::function<void()> wayChanged) {
     // A value that names no way is no choice.
     std::string forced = Set("KALVERO_KEYS") ? std::getenv("KALVERO_KEYS") : "";
     if (forced != "xtest" && forced != "virtual-keyboard" && forced != "kde-fake-input" && forced != "portal")
@@ -52,7 +53,8 @@ std::unique_ptr<DesktopKeySender> ChooseKeySender(std::function<void(const std::
 
     // The portal types in the user's layout, which a Wayland client can read.
     auto layout = std::make_shared<SeatLayout>();
-    auto portal = std::make_unique<PortalKeySender>(std::move(refused), layout->Known() ? layout : nullptr);
+    auto portal = std::make_unique<PortalKeySender>(std::move(refused), layout->Known() ? layout : nullptr,
+                                                    std::move(wayChanged));
     if (forced == "portal" || portal->Unavailable().empty()) return portal;
     why += "; " + portal->Unavailable();
     portal.reset();

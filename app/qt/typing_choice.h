@@ -15,7 +15,9 @@ namespace kalvero {
 // virtual-keyboard, kde-fake-input or portal) picks one whatever the
 // desktop offers, to try another way when the chosen one does not reach the
 // TV application. `refused` hears of a refusal that comes after the arming
-// (the user declined the portal's question).
-std::unique_ptr<DesktopKeySender> ChooseKeySender(std::function<void(const std::string&)> refused);
+// (the user declined the portal's question); `wayChanged`, that the chosen
+// way's Way says something new (the portal's question is open, or not).
+std::unique_ptr<DesktopKeySender> ChooseKeySender(std::function<void(const std::string&)> refused,
+                                                  std::function<void()> wayChanged = {});
 
 }  // namespace kalvero

@@ -67,7 +67,7 @@ TEST_F(ScheduleTest, ARefusalIsShownAndTheRecordingStillFires) {
     EXPECT_EQ(Typed(), (Keys{"7", "{R}", "|", "{S}", "|"}));
 }
 
-TEST_F(ScheduleTest, ALateRefusalIsShownOnlyWhileArmed) {
+TEST_F(ScheduleTest, ALateAnswerIsShownOnlyWhileArmed) {
     platform.SetClock(20, 0);
     Enable("22:15", "23:45");
     schedule.KeepAwakeRefused("declined");
@@ -76,6 +76,15 @@ TEST_F(ScheduleTest, ALateRefusalIsShownOnlyWhileArmed) {
     schedule.KeepAwakeRefused("declined again");
     EXPECT_EQ(window.sleepNote, "") << "an answer to a request already released changes nothing";
     EXPECT_EQ(window.refusals.size(), 1u);
+
+    // Held in a way of the desktop's own: said, as a note and not a problem.
+    Enable("22:15", "23:45");
+    schedule.KeepAwakeHeld("the desktop keeps the session from going idle");
+    EXPECT_EQ(window.sleepNote, "Keeps the computer awake until the stop: the desktop keeps the session from going idle");
+    EXPECT_EQ(window.refusals.size(), 1u);
+    schedule.Click();
+    schedule.KeepAwakeHeld("late");
+    EXPECT_EQ(window.sleepNote, "");
 }
 
 }  // namespace

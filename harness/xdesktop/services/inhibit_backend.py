@@ -2,7 +2,9 @@
 """A portal backend for the tests: implements the desktop's side of the
 portal's Inhibit (org.freedesktop.impl.portal.Inhibit) and logs every
 request and every close to $SERVICE_LOG. With BACKEND_MODE=decline it
-declines, as a desktop or a user may."""
+declines, as a desktop or a user may; with BACKEND_MODE=idle-only it holds
+off idling alone and refuses anything more, as GNOME's portal does where
+its session manager is not there to ask."""
 
 import os
 
@@ -12,7 +14,8 @@ import dbus.service
 from gi.repository import GLib
 
 LOG = os.environ["SERVICE_LOG"]
-DECLINE = os.environ.get("BACKEND_MODE") == "decline"
+MODE = os.environ.get("BACKEND_MODE", "grant")
+IDLE = 8
 
 
 def log(*words):
@@ -31,9 +34,12 @@ class Inhibit(dbus.service.Object):
     @dbus.service.method("org.freedesktop.impl.portal.Inhibit", in_signature="ossua{sv}", out_signature="")
     def Inhibit(self, handle, app_id, window, flags, options):
         log("INHIBIT", handle, f"flags={int(flags)}", f"reason={str(options.get('reason', ''))}")
-        if DECLINE:
+        if MODE == "decline":
             raise dbus.exceptions.DBusException("declined by the test",
                                                 name="org.freedesktop.DBus.Error.AccessDenied")
+        if MODE == "idle-only" and flags != IDLE:
+            raise dbus.exceptions.DBusException("Inhibiting other than idle not supported",
+                                                name="org.freedesktop.DBus.Error.NotSupported")
         Request(self.connection, handle)
 
 

@@ -4,7 +4,11 @@ portal (org.freedesktop.impl.portal.RemoteDesktop). It logs to
 $SERVICE_LOG every session made, started and closed, and every key it is
 given, as "KEY <keysym in hex> <1 pressed, 0 released>". With
 BACKEND_MODE=decline the user declines at Start, as a user may; with
-BACKEND_MODE=no-keyboard the desktop grants a session without a keyboard."""
+BACKEND_MODE=no-keyboard the desktop grants a session without a keyboard.
+With BACKEND_MODE=stale the first Start's dialog stays up, as GNOME leaves
+it after its session is closed, and is cancelled by the user only when the
+next Start is asked; a request the portal closes is logged as
+"CLOSE-REQUEST". SelectDevices logs the persist mode it was asked for."""
 
 import os
 
@@ -24,6 +28,17 @@ def log(*words):
         print(*words, file=out, flush=True)
 
 
+class Request(dbus.service.Object):
+    @dbus.service.method("org.freedesktop.impl.portal.Request", in_signature="", out_signature="")
+    def Close(self):
+        log("CLOSE-REQUEST", self.__dbus_object_path__)
+        self.remove_from_connection()
+
+
+# The first Start's answer, held back in the stale mode.
+held = []
+
+
 class Session(dbus.service.Object):
     @dbus.service.method("org.freedesktop.impl.portal.Session", in_signature="", out_signature="")
     def Close(self):
@@ -40,16 +55,24 @@ class RemoteDesktop(dbus.service.Object):
 
     @dbus.service.method(IMPL, in_signature="oosa{sv}", out_signature="ua{sv}")
     def SelectDevices(self, handle, session_handle, app_id, options):
-        log("SELECT", f"types={int(options.get('types', 0))}")
+        persist = f" persist_mode={int(options['persist_mode'])}" if "persist_mode" in options else ""
+        log("SELECT", f"types={int(options.get('types', 0))}{persist}")
         return dbus.UInt32(0), dbus.Dictionary({}, signature="sv")
 
-    @dbus.service.method(IMPL, in_signature="oossa{sv}", out_signature="ua{sv}")
-    def Start(self, handle, session_handle, app_id, parent_window, options):
-        log("START", MODE)
+    @dbus.service.method(IMPL, in_signature="oossa{sv}", out_signature="ua{sv}", async_callbacks=("reply", "error"))
+    def Start(self, handle, session_handle, app_id, parent_window, options, reply, error):
+        log("START", MODE, session_handle)
+        if MODE == "stale":
+            if not held:
+                Request(self.connection, handle)
+                held.append(reply)
+                return
+            # The user cancels the dialog left on screen, then shares.
+            held.pop()(dbus.UInt32(1), dbus.Dictionary({}, signature="sv"))
         if MODE == "decline":
-            return dbus.UInt32(1), dbus.Dictionary({}, signature="sv")
+            return reply(dbus.UInt32(1), dbus.Dictionary({}, signature="sv"))
         devices = POINTER if MODE == "no-keyboard" else KEYBOARD
-        return dbus.UInt32(0), dbus.Dictionary({"devices": dbus.UInt32(devices)}, signature="sv")
+        reply(dbus.UInt32(0), dbus.Dictionary({"devices": dbus.UInt32(devices)}, signature="sv"))
 
     @dbus.service.method(IMPL, in_signature="oa{sv}iu", out_signature="")
     def NotifyKeyboardKeysym(self, session_handle, options, keysym, state):

@@ -18,7 +18,9 @@ constexpr uint InhibitIdle = 8;
 
 }  // namespace
 
-DBusKeepAwake::DBusKeepAwake(std::function<void(const std::string&)> refused) : refused_(std::move(refused)) {}
+DBusKeepAwake::DBusKeepAwake(std::function<void(const std::string&)> refused,
+                             std::function<void(const std::string&)> held)
+    : refused_(std::move(refused)), held_(std::move(held)) {}
 
 // The program ends: what the desktop holds for us is given back before the
 // connection goes, not left to a message that may never be sent.
@@ -32,44 +34,66 @@ std::optional<std::string> DBusKeepAwake::Hold(std::string_view reasonText) {
     Release();
     const QString reason = QString::fromUtf8(reasonText.data(), static_cast<qsizetype>(reasonText.size()));
     if (!QDBusConnection::sessionBus().isConnected()) {
-        if (auto refusal = HoldThroughLogind(reason)) return "no desktop portal (no session bus) and " + *refusal;
+        if (auto refusal = HoldThroughLogind(QStringLiteral("sleep:idle"), reason))
+            return "no desktop portal (no session bus) and " + *refusal;
         return std::nullopt;
     }
-    // Asked without waiting: a desktop may take its time, and the window
-    // must not freeze meanwhile. The inhibition lasts as long as the request.
-    asking_ = PortalRequest::Ask(this, InhibitInterface, QStringLiteral("Inhibit"),
-                                 {QString(), uint{InhibitLogout | InhibitSuspend | InhibitIdle}}, {{QStringLiteral("reason"), reason}},
-                                 [this, reason](const PortalRequest::Reply& reply) { PortalAnswered(reply, reason); });
+    AskPortal(InhibitLogout | InhibitSuspend | InhibitIdle, reason);
     return std::nullopt;
 }
 
-void DBusKeepAwake::PortalAnswered(const PortalRequest::Reply& reply, const QString& reason) {
+// Asked without waiting: a desktop may take its time, and the window must
+// not freeze meanwhile. The inhibition lasts as long as the request.
+void DBusKeepAwake::AskPortal(uint flags, const QString& reason) {
+    asking_ = PortalRequest::Ask(
+        this, InhibitInterface, QStringLiteral("Inhibit"), {QString(), flags}, {{QStringLiteral("reason"), reason}},
+        [this, flags, reason](const PortalRequest::Reply& reply) { PortalAnswered(reply, flags, reason); });
+}
+
+void DBusKeepAwake::PortalAnswered(const PortalRequest::Reply& reply, uint flags, const QString& reason) {
     asking_ = nullptr;
     if (!reply.callError.isEmpty()) {
         // No portal, or none that inhibits: logind then.
-        if (auto refusal = HoldThroughLogind(reason)) {
+        if (auto refusal = HoldThroughLogind(QStringLiteral("sleep:idle"), reason)) {
             if (refused_) refused_("no desktop portal (" + reply.callError.toStdString() + ") and " + *refusal);
         }
         return;
     }
     if (reply.response == PortalRequest::Success) {
         granted_ = reply.handle;
+        if (flags == InhibitIdle) {
+            // Idling held off by the desktop; sleep by logind, where it
+            // answers.
+            const auto refusal = HoldThroughLogind(QStringLiteral("sleep"), reason);
+            if (held_) {
+                held_(refusal ? "the desktop keeps the session from going idle; sleep is not held off (" +
+                                    *refusal + ")"
+                              : std::string("the desktop keeps the session from going idle, logind the computer "
+                                            "from sleeping"));
+            }
+        }
         return;
     }
-    // Declined: the portal keeps no inhibition, so there is nothing to close.
+    // A desktop that cannot hold all of it (GNOME's portal without its
+    // session manager grants idling alone) is asked for idling, which is
+    // what its own idle suspend waits on. A user who declined is not asked
+    // again. Declined, the portal keeps no inhibition: nothing to close.
+    if (reply.response != PortalRequest::Cancelled && flags != InhibitIdle) return AskPortal(InhibitIdle, reason);
     if (refused_) {
         refused_(reply.response == PortalRequest::Cancelled ? "the desktop declined"
                                                             : "the desktop could not keep the computer awake");
     }
 }
 
-std::optional<std::string> DBusKeepAwake::HoldThroughLogind(const QString& reason) {
+// `what` is logind's list of what to hold off: "sleep:idle", or "sleep"
+// where the desktop holds off idling.
+std::optional<std::string> DBusKeepAwake::HoldThroughLogind(const QString& what, const QString& reason) {
     QDBusConnection bus = QDBusConnection::systemBus();
     if (!bus.isConnected()) return std::string("no logind (no system bus)");
     QDBusMessage call = QDBusMessage::createMethodCall(
         QStringLiteral("org.freedesktop.login1"), QStringLiteral("/org/freedesktop/login1"),
         QStringLiteral("org.freedesktop.login1.Manager"), QStringLiteral("Inhibit"));
-    call << QStringLiteral("sleep:idle") << QStringLiteral("Kalvero") << reason << QStringLiteral("block");
+    call << what << QStringLiteral("Kalvero") << reason << QStringLiteral("block");
     // Blocks without running other events, so no tick runs inside the
     // button's handler; logind answers at once when it is there.
     const QDBusReply<QDBusUnixFileDescriptor> reply = bus.call(call, QDBus::Block, DBusCallTimeoutMilliseconds);

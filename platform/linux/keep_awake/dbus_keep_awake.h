@@ -1,8 +1,10 @@
 // Keeps a Linux desktop awake over D-Bus: through the desktop portal's
 // Inhibit (flags log-out, suspend and idle) where the session has one,
 // otherwise through logind's Inhibit("sleep:idle"), with a delay of
-// shutdown, on the system bus. Linux has no
-// wake timers for an ordinary user, so WakeBefore does nothing here.
+// shutdown, on the system bus. A desktop that holds off only idling (GNOME
+// without its session manager) is asked for that, and logind for sleep
+// beside it. Linux has no wake timers for an ordinary user, so WakeBefore
+// does nothing here.
 #pragma once
 
 #include <QDBusUnixFileDescriptor>
@@ -22,8 +24,11 @@ class DBusKeepAwake : public QObject, public KeepAwake {
     Q_OBJECT
 
 public:
-    // `refused` hears of a refusal that arrives after Hold returned.
-    explicit DBusKeepAwake(std::function<void(const std::string&)> refused = {});
+    // `refused` hears of a refusal that arrives after Hold returned; `held`
+    // of what is held, where that is less or other than the desktop's whole
+    // inhibition.
+    explicit DBusKeepAwake(std::function<void(const std::string&)> refused = {},
+                           std::function<void(const std::string&)> held = {});
     ~DBusKeepAwake() override;
 
     std::optional<std::string> Hold(std::string_view reason) override;
@@ -31,10 +36,12 @@ public:
     void Release() override;
 
 private:
-    void PortalAnswered(const PortalRequest::Reply& reply, const QString& reason);
-    std::optional<std::string> HoldThroughLogind(const QString& reason);
+    void AskPortal(uint flags, const QString& reason);
+    void PortalAnswered(const PortalRequest::Reply& reply, uint flags, const QString& reason);
+    std::optional<std::string> HoldThroughLogind(const QString& what, const QString& reason);
 
     std::function<void(const std::string&)> refused_;
+    std::function<void(const std::string&)> held_;
     QPointer<PortalRequest> asking_;  // the portal has not answered yet
     QString granted_;                 // the portal request that holds the inhibition
     QDBusUnixFileDescriptor lock_;    // logind's lock: held while the descriptor is open

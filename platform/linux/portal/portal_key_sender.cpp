@@ -8,8 +8,8 @@
 
 #include "platform/linux/dbus/portal_request.h"
 #include "platform/linux/keys/keysym.h"
-#include "platform/linux/wayland/seat_layout.h"
 #include "platform/linux/keys/typing_lock.h"
+#include "platform/linux/wayland/seat_layout.h"
 
 namespace kalvero {
 
@@ -21,20 +21,30 @@ constexpr uint KeyboardDevice = 1;
 constexpr uint Released = 0;
 constexpr uint Pressed = 1;
 
+// Since version 2 a permission may last as long as the application runs.
+constexpr uint PersistingVersion = 2;
+constexpr uint PersistWhileRunning = 1;
+
+struct PortalOffer {
+    std::string unavailable;  // why the portal cannot be asked
+    uint version = 0;
+};
+
 // What the desktop's portal offers to remote control, or why it cannot be
 // asked. Asked once at start, briefly: a portal is started on demand.
-std::string CheckPortal() {
+PortalOffer CheckPortal() {
     QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!bus.isConnected()) return "there is no session bus to reach the desktop portal on";
-    QDBusMessage get = QDBusMessage::createMethodCall(PortalRequest::Service, PortalRequest::Path,
-                                                      QStringLiteral("org.freedesktop.DBus.Properties"),
-                                                      QStringLiteral("Get"));
-    get << RemoteDesktop << QStringLiteral("AvailableDeviceTypes");
-    const QDBusReply<QDBusVariant> reply = bus.call(get, QDBus::Block, DBusCallTimeoutMilliseconds);
-    if (!reply.isValid()) return "the desktop portal offers no remote desktop";
-    if (!(reply.value().variant().toUInt() & KeyboardDevice))
-        return "the desktop portal's remote desktop has no keyboard";
-    return {};
+    if (!bus.isConnected()) return {"there is no session bus to reach the desktop portal on"};
+    QDBusMessage get =
+        QDBusMessage::createMethodCall(PortalRequest::Service, PortalRequest::Path,
+                                       QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("GetAll"));
+    get << RemoteDesktop;
+    const QDBusReply<QVariantMap> reply = bus.call(get, QDBus::Block, DBusCallTimeoutMilliseconds);
+    if (!reply.isValid() || !reply.value().contains(QStringLiteral("AvailableDeviceTypes")))
+        return {"the desktop portal offers no remote desktop"};
+    if (!(reply.value().value(QStringLiteral("AvailableDeviceTypes")).toUInt() & KeyboardDevice))
+        return {"the desktop portal's remote desktop has no keyboard"};
+    return {{}, reply.value().value(QStringLiteral("version")).toUInt()};
 }
 
 QString SessionPath(const QVariant& value) {
@@ -50,17 +60,43 @@ std::string Declined(uint response) {
 
 }  // namespace
 
-PortalKeySender::PortalKeySender(std::function<void(const std::string&)> refused, std::shared_ptr<SeatLayout> layout)
-    : refused_(std::move(refused)), layout_(std::move(layout)) {
-    SetUnavailable(CheckPortal());
+PortalKeySender::PortalKeySender(std::function<void(const std::string&)> refused, std::shared_ptr<SeatLayout> layout,
+                                 std::function<void()> wayChanged)
+    : refused_(std::move(refused)), layout_(std::move(layout)), wayChanged_(std::move(wayChanged)) {
+    const PortalOffer offer = CheckPortal();
+    SetUnavailable(offer.unavailable);
+    persists_ = offer.version >= PersistingVersion;
 }
 
 // The program ends: the session is closed before the connection goes.
 PortalKeySender::~PortalKeySender() { CloseSession(PortalRequest::Wait); }
 
 std::string PortalKeySender::Way() const {
+    if (session_ == Session::Asking) {
+        // GNOME's dialog does not say who asks, and its switch is off.
+        return "Keys are typed through the desktop portal's remote desktop. The desktop is asking now: on GNOME "
+               "its dialog is titled \"Remote desktop\" and does not name Kalvero; switch \"Allow remote "
+               "interaction\" on, then click Share.";
+    }
     return "Keys are typed through the desktop portal's remote desktop: the desktop asks for permission when "
            "you click Enable.";
+}
+
+// What Way says changes with whether the desktop's question is open.
+void PortalKeySender::SetSession(Session session) {
+    const bool wasAsking = session_ == Session::Asking;
+    session_ = session;
+    if (wasAsking != (session == Session::Asking) && wayChanged_) wayChanged_();
+}
+
+void PortalKeySender::Ask(const QString& method, const QList<QVariant>& arguments, QVariantMap options,
+                          std::function<void(const PortalRequest::Reply&)> answer) {
+    const unsigned session = sessions_;
+    pending_ = PortalRequest::Ask(this, RemoteDesktop, method, arguments, std::move(options),
+                                  [this, session, answer = std::move(answer)](const PortalRequest::Reply& reply) {
+                                      pending_ = nullptr;
+                                      if (session == sessions_ && session_ == Session::Asking) answer(reply);
+                                  });
 }
 
 void PortalKeySender::Tick(bool) {
@@ -78,45 +114,48 @@ KeyFailure PortalKeySender::GetReady(const std::vector<std::string>& keys) {
         if (auto lacking = Check(text)) failure = *lacking;
     }
     if (session_ == Session::None) {
-        session_ = Session::Asking;
         refusal_.clear();
-        PortalRequest::Ask(this, RemoteDesktop, QStringLiteral("CreateSession"), {},
-                           {{QStringLiteral("session_handle_token"), QStringLiteral("kalvero_%1").arg(++sessions_)}},
-                           [this](const PortalRequest::Reply& reply) {
-                               if (session_ != Session::Asking) return;
-                               sessionHandle_ = SessionPath(reply.results.value(QStringLiteral("session_handle")));
-                               if (reply.response != PortalRequest::Success || sessionHandle_.isEmpty())
-                                   return Refuse(Declined(reply.response));
-                               QDBusConnection::sessionBus().connect(PortalRequest::Service, sessionHandle_,
-                                                                     SessionInterface, QStringLiteral("Closed"), this,
-                                                                     SLOT(SessionClosed()));
-                               SelectDevices();
-                           });
+        ++sessions_;
+        SetSession(Session::Asking);
+        Ask(QStringLiteral("CreateSession"), {},
+            {{QStringLiteral("session_handle_token"), QStringLiteral("kalvero_%1").arg(sessions_)}},
+            [this](const PortalRequest::Reply& reply) {
+                sessionHandle_ = SessionPath(reply.results.value(QStringLiteral("session_handle")));
+                if (reply.response != PortalRequest::Success || sessionHandle_.isEmpty())
+                    return Refuse(Declined(reply.response));
+                QDBusConnection::sessionBus().connect(PortalRequest::Service, sessionHandle_, SessionInterface,
+                                                      QStringLiteral("Closed"), this, SLOT(SessionClosed()));
+                SelectDevices();
+            });
     }
     return failure;
 }
 
 void PortalKeySender::SelectDevices() {
-    PortalRequest::Ask(this, RemoteDesktop, QStringLiteral("SelectDevices"),
-                       {QVariant::fromValue(QDBusObjectPath(sessionHandle_))},
-                       {{QStringLiteral("types"), KeyboardDevice}}, [this](const PortalRequest::Reply& reply) {
-                           if (session_ != Session::Asking) return;
-                           if (reply.response != PortalRequest::Success) return Refuse(Declined(reply.response));
-                           Start();
-                       });
+    QVariantMap options{{QStringLiteral("types"), KeyboardDevice}};
+    if (persists_) {
+        // Disable and Enable in one run ask once; nothing is kept on disk.
+        options.insert(QStringLiteral("persist_mode"), PersistWhileRunning);
+        if (!restoreToken_.isEmpty()) options.insert(QStringLiteral("restore_token"), restoreToken_);
+    }
+    Ask(QStringLiteral("SelectDevices"), {QVariant::fromValue(QDBusObjectPath(sessionHandle_))}, options,
+        [this](const PortalRequest::Reply& reply) {
+            if (reply.response != PortalRequest::Success) return Refuse(Declined(reply.response));
+            Start();
+        });
 }
 
 // The desktop asks the user here.
 void PortalKeySender::Start() {
-    PortalRequest::Ask(this, RemoteDesktop, QStringLiteral("Start"),
-                       {QVariant::fromValue(QDBusObjectPath(sessionHandle_)), QString()}, {},
-                       [this](const PortalRequest::Reply& reply) {
-                           if (session_ != Session::Asking) return;
-                           if (reply.response != PortalRequest::Success) return Refuse(Declined(reply.response));
-                           if (!(reply.results.value(QStringLiteral("devices")).toUInt() & KeyboardDevice))
-                               return Refuse("the desktop gave Kalvero no keyboard");
-                           session_ = Session::Started;
-                       });
+    Ask(QStringLiteral("Start"), {QVariant::fromValue(QDBusObjectPath(sessionHandle_)), QString()}, {},
+        [this](const PortalRequest::Reply& reply) {
+            if (reply.response != PortalRequest::Success) return Refuse(Declined(reply.response));
+            if (!(reply.results.value(QStringLiteral("devices")).toUInt() & KeyboardDevice))
+                return Refuse("the desktop gave Kalvero no keyboard");
+            if (const QString token = reply.results.value(QStringLiteral("restore_token")).toString(); !token.isEmpty())
+                restoreToken_ = token;
+            SetSession(Session::Started);
+        });
 }
 
 void PortalKeySender::Refuse(const std::string& why) {
@@ -139,11 +178,15 @@ void PortalKeySender::StopWatchingSession() {
 }
 
 void PortalKeySender::CloseSession(PortalRequest::Closing closing) {
+    // A question still open is taken back, and with it the dialog where the
+    // desktop takes it down.
+    if (pending_) pending_->Withdraw();
+    pending_ = nullptr;
     if (!sessionHandle_.isEmpty()) {
         StopWatchingSession();
         QDBusConnection bus = QDBusConnection::sessionBus();
-        const QDBusMessage close =
-            QDBusMessage::createMethodCall(PortalRequest::Service, sessionHandle_, SessionInterface, QStringLiteral("Close"));
+        const QDBusMessage close = QDBusMessage::createMethodCall(PortalRequest::Service, sessionHandle_,
+                                                                  SessionInterface, QStringLiteral("Close"));
         if (closing == PortalRequest::Wait) {
             bus.call(close, QDBus::Block, DBusCallTimeoutMilliseconds);
         } else {
@@ -151,7 +194,7 @@ void PortalKeySender::CloseSession(PortalRequest::Closing closing) {
         }
     }
     sessionHandle_.clear();
-    session_ = Session::None;
+    SetSession(Session::None);
 }
 
 void PortalKeySender::ReleasePrepared() { CloseSession(); }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QVariantMap>
 #include <functional>
@@ -25,10 +26,12 @@ class PortalKeySender : public QObject, public DesktopKeySender {
 
 public:
     // `refused` hears of a refusal that comes after Prepare returned (the
-    // user declined, the desktop closed the session). `layout` tells which
-    // characters the user's layout can type, when it can be known.
+    // user declined, the desktop closed the session); `wayChanged`, that
+    // Way says something new (the desktop's question is open, or not).
+    // `layout` tells which characters the user's layout can type, when it
+    // can be known.
     explicit PortalKeySender(std::function<void(const std::string&)> refused,
-                             std::shared_ptr<SeatLayout> layout = nullptr);
+                             std::shared_ptr<SeatLayout> layout = nullptr, std::function<void()> wayChanged = {});
     ~PortalKeySender() override;
 
     std::string Way() const override;
@@ -48,6 +51,11 @@ private:
     KeyFailure TypeRun(const std::vector<Segment>& segments) override;
     void ReleasePrepared() override;
 
+    // Asks the portal, for the session being asked for now; an answer that
+    // comes after that session was closed (GNOME leaves its dialog up) is
+    // not heard.
+    void Ask(const QString& method, const QList<QVariant>& arguments, QVariantMap options,
+             std::function<void(const PortalRequest::Reply&)> answer);
     void SelectDevices();
     void Start();
     void Refuse(const std::string& why);
@@ -55,9 +63,14 @@ private:
     void StopWatchingSession();
 
     enum class Session { None, Asking, Started };
+    void SetSession(Session session);
     Session session_ = Session::None;
     QString sessionHandle_;
-    unsigned sessions_ = 0;
+    unsigned sessions_ = 0;            // the sessions asked for, the current one last
+    QPointer<PortalRequest> pending_;  // the question the portal has not answered yet
+    bool persists_ = false;            // the portal may keep a permission while Kalvero runs
+    QString restoreToken_;             // what brings the last permission back, never stored
+    std::function<void()> wayChanged_;
     std::string refusal_;  // why the last session was refused or ended
     std::function<void(const std::string&)> refused_;
     std::shared_ptr<SeatLayout> layout_;

@@ -68,6 +68,23 @@ class KeepAwake(DesktopTestCase):
         self.assertEqual(len(self.logged("INHIBIT")), 2, "one request per arming")
         self.assertNotIn("Sleep is not prevented", "".join(lines(self.stderr)))
 
+    def test_a_desktop_that_holds_off_only_idling_is_asked_for_that_and_logind_for_sleep(self):
+        system = PrivateBus()
+        self.addCleanup(system.stop)
+        system.start_logind(self.log)
+        self.bus.start_portal(self.log, mode="idle-only")
+        window = self.start(self.bus.address, system.address)
+        self.d.arm(window, hhmmss(self.d.future(3600)), hhmmss(self.d.future(7200)))
+        portal = lambda: [line.split()[2] for line in self.logged("INHIBIT") if "flags=" in line]
+        logind = lambda: [line.split()[1] for line in self.logged("INHIBIT") if "flags=" not in line]
+        self.assertTrue(wait_for(lambda: len(logind()) == 2), lines(self.log))
+        self.assertEqual(portal(), ["flags=13", "flags=8"], "all of it first, then idling alone")
+        self.assertEqual(logind(), ["sleep", "shutdown"], "sleep blocked, a shutdown delayed")
+        self.d.click(window, BUTTON)  # Disable
+        self.assertTrue(wait_for(lambda: self.logged("CLOSE") and len(self.logged("RELEASED")) == 2),
+                        lines(self.log))
+        self.assertNotIn("Sleep is not prevented", "".join(lines(self.stderr)))
+
     def test_ended_by_a_signal_it_gives_the_request_back(self):
         self.bus.start_portal(self.log)
         window = self.start(self.bus.address, NOWHERE)

@@ -58,6 +58,8 @@ class PortalKeys(DesktopTestCase):
         self.d.arm(window, hhmmss(start), hhmmss(stop), "7é+x{F5}~")
         # Asked while the user is at the screen, before the trigger.
         self.assertTrue(wait_for(lambda: self.logged("START")), lines(self.log))
+        # Debian 12's portal (1.16) offers version 1, which cannot keep a
+        # permission: none is asked for.
         self.assertEqual(self.logged("SELECT"), ["SELECT types=1"])
         self.assertTrue(wait_for(lambda: self.logged("CLOSE"), 20), lines(self.log))
         expected = (tapped("37", "e9") + [f"KEY {SHIFT} 1"] + tapped("78") + [f"KEY {SHIFT} 0"]
@@ -93,6 +95,20 @@ class PortalKeys(DesktopTestCase):
         self.d.click(window, BUTTON)
         self.assertTrue(wait_for(lambda: self.logged("CLOSE")), lines(self.log))
         self.assertEqual(self.logged("KEY"), [])
+
+    def test_an_answer_in_a_closed_sessions_dialog_is_not_taken_for_the_next(self):
+        window = self.start("stale")
+        self.d.arm(window, hhmmss(self.d.future(3600)), hhmmss(self.d.future(7200)), "7")
+        self.assertTrue(wait_for(lambda: self.logged("START")), lines(self.log))
+        # Disable takes the open question back with its session.
+        self.d.click(window, BUTTON)
+        self.assertTrue(wait_for(lambda: self.logged("CLOSE-REQUEST") and self.logged("CLOSE ")), lines(self.log))
+        # Asked again, the user cancels the old dialog and shares in the new.
+        start, stop = self.d.future(6), self.d.future(8)
+        self.d.arm(window, hhmmss(start), hhmmss(stop), "7")
+        self.assertTrue(wait_for(lambda: len(self.logged("KEY")) == 6, 20), lines(self.log))
+        self.assertEqual(self.logged("KEY"), tapped("37", "52", "53"))
+        self.assertNotIn("Keys will not be typed", self.said())
 
     def test_ended_by_a_signal_it_closes_the_session(self):
         window = self.start("grant")
