@@ -51,9 +51,9 @@ std::unique_ptr<DesktopKeySender> ChooseKeySender(std::function<void(const std::
     why += "; " + kde->Unavailable();
     kde.reset();
 
-    // The portal types in the user's layout, which a Wayland client can read.
-    auto layout = std::make_shared<SeatLayout>();
-    auto portal = std::make_unique<PortalKeySender>(std::move(refused), layout->Known() ? layout : nullptr,
+    // The portal types in the user's layout, which a Wayland client can read
+    // once the seat has a keyboard; until then every character is offered.
+    auto portal = std::make_unique<PortalKeySender>(std::move(refused), std::make_shared<SeatLayout>(),
                                                     std::move(wayChanged));
     if (forced == "portal" || portal->Unavailable().empty()) return portal;
     why += "; " + portal->Unavailable();

@@ -109,6 +109,7 @@ KeyFailure PortalKeySender::Check(std::string_view keys) const {
 }
 
 KeyFailure PortalKeySender::GetReady(const std::vector<std::string>& keys) {
+    if (layout_) layout_->Poll();
     KeyFailure failure;
     for (const std::string& text : keys) {
         if (auto lacking = Check(text)) failure = *lacking;
@@ -155,7 +156,33 @@ void PortalKeySender::Start() {
             if (const QString token = reply.results.value(QStringLiteral("restore_token")).toString(); !token.isEmpty())
                 restoreToken_ = token;
             SetSession(Session::Started);
+            AnnounceKeyboard();
         });
+}
+
+// GNOME gives the seat a keyboard only when the portal's device sends its
+// first key, and takes it away when the session ends; an application that
+// has not yet seen the keyboard loses the keys sent meanwhile. On a computer
+// without a keyboard of its own (one driven by a remote control) that would
+// be the recording's first keys. So a Shift, which types nothing, is tapped
+// as soon as Kalvero may type, well before the start, and the session is
+// kept until the stop.
+void PortalKeySender::AnnounceKeyboard() {
+    const TypingLock::Run run(lock_);
+    if (SendKeySym(ShiftKeySym, true)) SendKeySym(ShiftKeySym, false);
+}
+
+// One key event, waited for: the portal handles calls in threads of its
+// own, so calls sent ahead may pass each other.
+bool PortalKeySender::SendKeySym(std::uint32_t keysym, bool down, std::string* error) {
+    QDBusMessage call = QDBusMessage::createMethodCall(PortalRequest::Service, PortalRequest::Path, RemoteDesktop,
+                                                       QStringLiteral("NotifyKeyboardKeysym"));
+    call << QVariant::fromValue(QDBusObjectPath(sessionHandle_)) << QVariantMap() << static_cast<int>(keysym)
+         << (down ? Pressed : Released);
+    const QDBusMessage answer = QDBusConnection::sessionBus().call(call, QDBus::Block, DBusCallTimeoutMilliseconds);
+    if (answer.type() != QDBusMessage::ErrorMessage) return true;
+    if (error) *error = answer.errorMessage().toStdString();
+    return false;
 }
 
 void PortalKeySender::Refuse(const std::string& why) {
@@ -222,23 +249,17 @@ KeyFailure PortalKeySender::TypeRun(const std::vector<Segment>& segments) {
         failure);
     if (presses.empty()) return failure;
 
-    // One call a key event, each waited for before the next: the portal
-    // handles calls in threads of its own, so calls sent ahead may pass each
-    // other. Once the last is answered the portal has passed every key on,
-    // and another instance may type.
-    QDBusConnection bus = QDBusConnection::sessionBus();
+    // One call a key event, each waited for before the next. Once the last
+    // is answered the portal has passed every key on, and another instance
+    // may type.
     const TypingLock::Run run(lock_);
     bool refused = false;
     TypePresses(presses, [&](std::uint32_t keysym, bool down) {
         if (refused) return;  // the rest would be refused too
-        QDBusMessage call = QDBusMessage::createMethodCall(PortalRequest::Service, PortalRequest::Path, RemoteDesktop,
-                                                           QStringLiteral("NotifyKeyboardKeysym"));
-        call << QVariant::fromValue(QDBusObjectPath(sessionHandle_)) << QVariantMap() << static_cast<int>(keysym)
-             << (down ? Pressed : Released);
-        const QDBusMessage answer = bus.call(call, QDBus::Block, DBusCallTimeoutMilliseconds);
-        if (answer.type() == QDBusMessage::ErrorMessage) {
+        std::string error;
+        if (!SendKeySym(keysym, down, &error)) {
             refused = true;
-            AddFailure(failure, "the desktop portal refused the keys (" + answer.errorMessage().toStdString() + ")");
+            AddFailure(failure, "the desktop portal refused the keys (" + error + ")");
         }
     });
     return failure;

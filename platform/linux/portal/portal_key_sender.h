@@ -58,6 +58,8 @@ private:
              std::function<void(const PortalRequest::Reply&)> answer);
     void SelectDevices();
     void Start();
+    void AnnounceKeyboard();
+    bool SendKeySym(std::uint32_t keysym, bool down, std::string* error = nullptr);
     void Refuse(const std::string& why);
     void CloseSession(PortalRequest::Closing closing = PortalRequest::DontWait);
     void StopWatchingSession();
@@ -70,10 +72,10 @@ private:
     QPointer<PortalRequest> pending_;  // the question the portal has not answered yet
     bool persists_ = false;            // the portal may keep a permission while Kalvero runs
     QString restoreToken_;             // what brings the last permission back, never stored
-    std::function<void()> wayChanged_;
     std::string refusal_;  // why the last session was refused or ended
     std::function<void(const std::string&)> refused_;
     std::shared_ptr<SeatLayout> layout_;
+    std::function<void()> wayChanged_;
     TypingLock lock_;
 };
 

@@ -97,12 +97,20 @@ struct SeatLayout::Keyboard {
         }
     }
 
+    // A seat may have no keyboard for a while (a computer driven by a
+    // remote control; GNOME gives the seat one only once the portal's
+    // device types). The layout is learnt whenever a keyboard appears, and
+    // the last one known stays while there is none.
     static void Capabilities(void* data, wl_seat* seat, std::uint32_t capabilities) {
         auto* self = static_cast<Keyboard*>(data);
-        if ((capabilities & WL_SEAT_CAPABILITY_KEYBOARD) && !self->keyboard) {
+        const bool has = capabilities & WL_SEAT_CAPABILITY_KEYBOARD;
+        if (has && !self->keyboard) {
             self->keyboard = wl_seat_get_keyboard(seat);
             static const wl_keyboard_listener listener = {Keymap, Enter, Leave, Key, Modifiers, RepeatInfo};
             wl_keyboard_add_listener(self->keyboard, &listener, self);
+        } else if (!has && self->keyboard) {
+            wl_keyboard_destroy(self->keyboard);
+            self->keyboard = nullptr;
         }
     }
 
@@ -120,7 +128,7 @@ struct SeatLayout::Keyboard {
             }
         }
         close(fd);
-        self->Read(keymap);
+        if (keymap) self->Read(keymap);
     }
     static void Enter(void*, wl_keyboard*, std::uint32_t, wl_surface*, wl_array*) {}
     static void Leave(void*, wl_keyboard*, std::uint32_t, wl_surface*) {}

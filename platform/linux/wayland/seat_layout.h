@@ -30,10 +30,11 @@ public:
     SeatLayout(const SeatLayout&) = delete;
     SeatLayout& operator=(const SeatLayout&) = delete;
 
-    // Whether the layout is known (a Wayland seat with a keyboard).
+    // Whether the layout is known (a Wayland seat that has had a keyboard).
     bool Known() const;
 
-    // Reads a layout the user switched to, without waiting.
+    // Reads a layout the user switched to, or that of a keyboard that
+    // appeared, without waiting.
     void Poll();
 
     // Why the strokes cannot all be typed in the layout: "the keyboard

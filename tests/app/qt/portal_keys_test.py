@@ -62,7 +62,9 @@ class PortalKeys(DesktopTestCase):
         # permission: none is asked for.
         self.assertEqual(self.logged("SELECT"), ["SELECT types=1"])
         self.assertTrue(wait_for(lambda: self.logged("CLOSE"), 20), lines(self.log))
-        expected = (tapped("37", "e9") + [f"KEY {SHIFT} 1"] + tapped("78") + [f"KEY {SHIFT} 0"]
+        # A Shift at the grant gives a seat without a keyboard one, well
+        # before the start.
+        expected = (tapped(SHIFT) + tapped("37", "e9") + [f"KEY {SHIFT} 1"] + tapped("78") + [f"KEY {SHIFT} 0"]
                     + tapped(F5, ENTER, "52", "53"))
         self.assertEqual(self.logged("KEY"), expected)
         # One question for the whole recording; the session ends with it.
@@ -91,10 +93,10 @@ class PortalKeys(DesktopTestCase):
     def test_disabling_closes_the_session(self):
         window = self.start("grant")
         self.d.arm(window, hhmmss(self.d.future(3600)), hhmmss(self.d.future(7200)), "7")
-        self.assertTrue(wait_for(lambda: self.logged("START")), lines(self.log))
+        self.assertTrue(wait_for(lambda: self.logged("KEY") == tapped(SHIFT)), lines(self.log))
         self.d.click(window, BUTTON)
         self.assertTrue(wait_for(lambda: self.logged("CLOSE")), lines(self.log))
-        self.assertEqual(self.logged("KEY"), [])
+        self.assertEqual(self.logged("KEY"), tapped(SHIFT), "only the keyboard's announcement")
 
     def test_an_answer_in_a_closed_sessions_dialog_is_not_taken_for_the_next(self):
         window = self.start("stale")
@@ -106,8 +108,8 @@ class PortalKeys(DesktopTestCase):
         # Asked again, the user cancels the old dialog and shares in the new.
         start, stop = self.d.future(6), self.d.future(8)
         self.d.arm(window, hhmmss(start), hhmmss(stop), "7")
-        self.assertTrue(wait_for(lambda: len(self.logged("KEY")) == 6, 20), lines(self.log))
-        self.assertEqual(self.logged("KEY"), tapped("37", "52", "53"))
+        self.assertTrue(wait_for(lambda: len(self.logged("KEY")) == 8, 20), lines(self.log))
+        self.assertEqual(self.logged("KEY"), tapped(SHIFT, "37", "52", "53"))
         self.assertNotIn("Keys will not be typed", self.said())
 
     def test_ended_by_a_signal_it_closes_the_session(self):
