@@ -18,7 +18,7 @@ namespace {
 
 // The window on its platform, until the program ends: closed, or ended
 // from outside.
-int Run(kalvero::DesktopKeySender& keys, kalvero::MainWindow*& shown) {
+int Run(kalvero::KeySenderChoice& keys, kalvero::MainWindow*& shown) {
     kalvero::DBusKeepAwake awake(
         [&shown](const std::string& reason) {
             if (shown) shown->KeepAwakeRefused(reason);
@@ -26,18 +26,27 @@ int Run(kalvero::DesktopKeySender& keys, kalvero::MainWindow*& shown) {
         [&shown](const std::string& how) {
             if (shown) shown->KeepAwakeHeld(how);
         });
-    kalvero::DesktopScreenLock lock([&keys] { return keys.KeyboardHeld(); });
+    kalvero::DesktopScreenLock lock([&keys]() -> std::optional<std::string> {
+        if (kalvero::DesktopKeySender* way = keys.Chosen()) return way->KeyboardHeld();
+        return std::nullopt;
+    });
     kalvero::TimeTextPlatform<kalvero::QtTimeText> platform(kalvero::QtTimeText(), keys, awake, lock);
-    kalvero::MainWindow window(platform, [&keys, &shown] { keys.Tick(shown->Armed()); });
+    kalvero::MainWindow window(platform, [&keys, &shown] {
+        if (kalvero::DesktopKeySender* way = keys.Chosen()) way->Tick(shown->Armed());
+    });
     shown = &window;
-    std::fprintf(stderr, "Kalvero: %s\n", keys.Way().c_str());
-    window.SetTypingWay(QString::fromStdString(keys.Way()));
-    if (const std::string& reason = keys.Unavailable(); !reason.empty()) {
-        std::fprintf(stderr, "Kalvero: keys cannot be typed: %s\n", reason.c_str());
-        window.SetKeysUnavailable(QString::fromStdString(reason));
-    }
     window.show();
-    if (QGuiApplication::platformName() == QStringLiteral("xcb")) keys.SetOwnWindow(window.winId());
+    // The window shows before the way is chosen where that waits for the
+    // desktop portal; the window tells it once it is.
+    keys.WhenChosen([&window](kalvero::DesktopKeySender& way) {
+        std::fprintf(stderr, "Kalvero: %s\n", way.Way().c_str());
+        window.SetTypingWay(QString::fromStdString(way.Way()));
+        if (const std::string& reason = way.Unavailable(); !reason.empty()) {
+            std::fprintf(stderr, "Kalvero: keys cannot be typed: %s\n", reason.c_str());
+            window.SetKeysUnavailable(QString::fromStdString(reason));
+        }
+        if (QGuiApplication::platformName() == QStringLiteral("xcb")) way.SetOwnWindow(window.winId());
+    });
 
     // Ended from outside, the program leaves its loop and gives back what it
     // holds as its parts go; an armed recording is said to be lost.
@@ -79,9 +88,9 @@ int main(int argc, char* argv[]) {
     const auto refused = [&shown](const std::string& why) {
         if (shown) shown->ReportFailure("Keys will not be typed: " + why);
     };
-    std::unique_ptr<kalvero::DesktopKeySender> keys;
+    std::unique_ptr<kalvero::KeySenderChoice> keys;
     const auto wayChanged = [&shown, &keys] {
-        if (shown && keys) shown->SetTypingWay(QString::fromStdString(keys->Way()));
+        if (shown && keys && keys->Chosen()) shown->SetTypingWay(QString::fromStdString(keys->Chosen()->Way()));
     };
     if (!wayland) {
         auto xtest = std::make_unique<kalvero::X11KeySender>();
@@ -89,7 +98,7 @@ int main(int argc, char* argv[]) {
             std::fprintf(stderr, "Kalvero: cannot open the X display %s.\n", qgetenv("DISPLAY").constData());
             return 1;
         }
-        keys = std::move(xtest);
+        keys = std::make_unique<kalvero::KeySenderChoice>(std::move(xtest));
     }
 
     QApplication app(argc, argv);

@@ -31,40 +31,49 @@ private:
 
 }  // namespace
 
-std::unique_ptr<DesktopKeySender> ChooseKeySender(std::function<void(const std::string&)> refused,
-                                                  std::function<void()> wayChanged) {
+std::unique_ptr<KeySenderChoice> ChooseKeySender(std::function<void(const std::string&)> refused,
+                                                 std::function<void()> wayChanged) {
     // A value that names no way is no choice.
     std::string forced = Set("KALVERO_KEYS") ? std::getenv("KALVERO_KEYS") : "";
     if (forced != "xtest" && forced != "virtual-keyboard" && forced != "kde-fake-input" && forced != "portal")
         forced.clear();
     const bool wayland = Set("WAYLAND_DISPLAY");
     if (forced == "xtest" || (forced.empty() && !wayland))
-        return std::make_unique<X11KeySender>(nullptr, wayland);
+        return std::make_unique<KeySenderChoice>(std::make_unique<X11KeySender>(nullptr, wayland));
 
     auto virtualKeyboard = std::make_unique<VirtualKeyboardKeySender>();
-    if (forced == "virtual-keyboard" || virtualKeyboard->Unavailable().empty()) return virtualKeyboard;
+    if (forced == "virtual-keyboard" || virtualKeyboard->Unavailable().empty())
+        return std::make_unique<KeySenderChoice>(std::move(virtualKeyboard));
     std::string why = virtualKeyboard->Unavailable();
     virtualKeyboard.reset();
 
     auto kde = std::make_unique<KdeFakeInputKeySender>();
-    if (forced == "kde-fake-input" || kde->Unavailable().empty()) return kde;
+    if (forced == "kde-fake-input" || kde->Unavailable().empty())
+        return std::make_unique<KeySenderChoice>(std::move(kde));
     why += "; " + kde->Unavailable();
     kde.reset();
 
-    // The portal types in the user's layout, which a Wayland client can read
-    // once the seat has a keyboard; until then every character is offered.
-    auto portal = std::make_unique<PortalKeySender>(std::move(refused), std::make_shared<SeatLayout>(),
-                                                    std::move(wayChanged));
-    if (forced == "portal" || portal->Unavailable().empty()) return portal;
-    why += "; " + portal->Unavailable();
-    portal.reset();
-
-    if (Set("DISPLAY")) {
-        auto xwayland = std::make_unique<X11KeySender>(nullptr, true);
-        if (xwayland->Unavailable().empty()) return xwayland;
-        why += "; " + xwayland->Unavailable();
-    }
-    return std::make_unique<NoKeySender>(why);
+    // The portal is asked what it offers, and the rest of the choice made,
+    // as its answer comes.
+    return std::make_unique<KeySenderChoice>(
+        AskPortalOffer(), [forced, why, refused = std::move(refused), wayChanged = std::move(wayChanged)](
+                              const QDBusPendingCall& question) mutable -> std::unique_ptr<DesktopKeySender> {
+            // The portal types in the user's layout, which a Wayland client
+            // can read once the seat has a keyboard; until then every
+            // character is offered.
+            const PortalOffer offer = ReadPortalOffer(question);
+            if (forced == "portal" || offer.unavailable.empty()) {
+                return std::make_unique<PortalKeySender>(offer, std::move(refused), std::make_shared<SeatLayout>(),
+                                                         std::move(wayChanged));
+            }
+            why += "; " + offer.unavailable;
+            if (Set("DISPLAY")) {
+                auto xwayland = std::make_unique<X11KeySender>(nullptr, true);
+                if (xwayland->Unavailable().empty()) return xwayland;
+                why += "; " + xwayland->Unavailable();
+            }
+            return std::make_unique<NoKeySender>(why);
+        });
 }
 
 }  // namespace kalvero

@@ -1,11 +1,12 @@
-// How keys are typed on this Linux desktop, chosen when the program starts.
+// How keys are typed on this Linux desktop, chosen when the program starts
+// (where it waits for the desktop portal, as its answer comes).
 #pragma once
 
 #include <functional>
 #include <memory>
 #include <string>
 
-#include "platform/linux/keys/desktop_key_sender.h"
+#include "app/qt/key_sender_choice.h"
 
 namespace kalvero {
 
@@ -17,7 +18,7 @@ namespace kalvero {
 // TV application. `refused` hears of a refusal that comes after the arming
 // (the user declined the portal's question); `wayChanged`, that the chosen
 // way's Way says something new (the portal's question is open, or not).
-std::unique_ptr<DesktopKeySender> ChooseKeySender(std::function<void(const std::string&)> refused,
-                                                  std::function<void()> wayChanged = {});
+std::unique_ptr<KeySenderChoice> ChooseKeySender(std::function<void(const std::string&)> refused,
+                                                 std::function<void()> wayChanged = {});
 
 }  // namespace kalvero

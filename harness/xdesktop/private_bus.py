@@ -98,6 +98,13 @@ class PrivateBus:
         self.start([PORTAL], "org.freedesktop.portal.Desktop",
                    dict(env, XDG_DESKTOP_PORTAL_DIR=portals, XDG_CURRENT_DESKTOP="kalvero-test"))
 
+    def start_slow_portal(self, log, release):
+        """A portal that answers what it offers only once `release` exists."""
+        env = dict(os.environ, DBUS_SESSION_BUS_ADDRESS=self.address, SERVICE_LOG=log, RELEASE=release)
+        env.pop("DISPLAY", None)
+        self.start([SYSTEM_PYTHON, os.path.join(HERE, "services", "slow_portal.py")],
+                   "org.freedesktop.portal.Desktop", env)
+
     def start_accessibility(self):
         """The accessibility bus a screen reader finds applications on."""
         env = dict(os.environ, DBUS_SESSION_BUS_ADDRESS=self.address)

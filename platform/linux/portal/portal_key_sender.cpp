@@ -2,9 +2,9 @@
 
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QDBusError>
 #include <QDBusObjectPath>
-#include <QDBusReply>
-#include <QDBusVariant>
+#include <QDBusPendingReply>
 
 #include "platform/linux/dbus/portal_request.h"
 #include "platform/linux/keys/keysym.h"
@@ -25,27 +25,7 @@ constexpr uint Pressed = 1;
 constexpr uint PersistingVersion = 2;
 constexpr uint PersistWhileRunning = 1;
 
-struct PortalOffer {
-    std::string unavailable;  // why the portal cannot be asked
-    uint version = 0;
-};
-
-// What the desktop's portal offers to remote control, or why it cannot be
-// asked. Asked once at start, briefly: a portal is started on demand.
-PortalOffer CheckPortal() {
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!bus.isConnected()) return {"there is no session bus to reach the desktop portal on"};
-    QDBusMessage get =
-        QDBusMessage::createMethodCall(PortalRequest::Service, PortalRequest::Path,
-                                       QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("GetAll"));
-    get << RemoteDesktop;
-    const QDBusReply<QVariantMap> reply = bus.call(get, QDBus::Block, DBusCallTimeoutMilliseconds);
-    if (!reply.isValid() || !reply.value().contains(QStringLiteral("AvailableDeviceTypes")))
-        return {"the desktop portal offers no remote desktop"};
-    if (!(reply.value().value(QStringLiteral("AvailableDeviceTypes")).toUInt() & KeyboardDevice))
-        return {"the desktop portal's remote desktop has no keyboard"};
-    return {{}, reply.value().value(QStringLiteral("version")).toUInt()};
-}
+const QString NoSessionBus = QStringLiteral("kalvero.NoSessionBus");
 
 QString SessionPath(const QVariant& value) {
     // Older portals give the session handle as a string.
@@ -60,12 +40,34 @@ std::string Declined(uint response) {
 
 }  // namespace
 
-PortalKeySender::PortalKeySender(std::function<void(const std::string&)> refused, std::shared_ptr<SeatLayout> layout,
-                                 std::function<void()> wayChanged)
-    : refused_(std::move(refused)), layout_(std::move(layout)), wayChanged_(std::move(wayChanged)) {
-    const PortalOffer offer = CheckPortal();
+QDBusPendingCall AskPortalOffer() {
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected()) return QDBusPendingCall::fromError(QDBusMessage::createError(NoSessionBus, QString()));
+    QDBusMessage get =
+        QDBusMessage::createMethodCall(PortalRequest::Service, PortalRequest::Path,
+                                       QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("GetAll"));
+    get << RemoteDesktop;
+    return bus.asyncCall(get, DBusCallTimeoutMilliseconds);
+}
+
+PortalOffer ReadPortalOffer(const QDBusPendingCall& call) {
+    const QDBusPendingReply<QVariantMap> reply = call;
+    if (reply.isError() && reply.error().name() == NoSessionBus)
+        return {"there is no session bus to reach the desktop portal on"};
+    if (reply.isError() || !reply.value().contains(QStringLiteral("AvailableDeviceTypes")))
+        return {"the desktop portal offers no remote desktop"};
+    if (!(reply.value().value(QStringLiteral("AvailableDeviceTypes")).toUInt() & KeyboardDevice))
+        return {"the desktop portal's remote desktop has no keyboard"};
+    return {{}, reply.value().value(QStringLiteral("version")).toUInt()};
+}
+
+PortalKeySender::PortalKeySender(const PortalOffer& offer, std::function<void(const std::string&)> refused,
+                                 std::shared_ptr<SeatLayout> layout, std::function<void()> wayChanged)
+    : persists_(offer.version >= PersistingVersion),
+      refused_(std::move(refused)),
+      layout_(std::move(layout)),
+      wayChanged_(std::move(wayChanged)) {
     SetUnavailable(offer.unavailable);
-    persists_ = offer.version >= PersistingVersion;
 }
 
 // The program ends: the session is closed before the connection goes.

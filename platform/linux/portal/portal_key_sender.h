@@ -4,6 +4,7 @@
 // desktop as keysyms, which it types in the user's layout.
 #pragma once
 
+#include <QDBusPendingCall>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -21,6 +22,18 @@ namespace kalvero {
 
 class SeatLayout;
 
+// What the desktop's portal offers to remote control.
+struct PortalOffer {
+    std::string unavailable;  // why the portal cannot be asked; empty when it can
+    uint version = 0;         // of its RemoteDesktop interface
+};
+
+// Asks the portal what it offers, without waiting: a portal is started on
+// demand, which may take seconds, and the window shows meanwhile.
+QDBusPendingCall AskPortalOffer();
+// The answer, once the call is finished.
+PortalOffer ReadPortalOffer(const QDBusPendingCall& call);
+
 class PortalKeySender : public QObject, public DesktopKeySender {
     Q_OBJECT
 
@@ -30,8 +43,8 @@ public:
     // Way says something new (the desktop's question is open, or not).
     // `layout` tells which characters the user's layout can type, when it
     // can be known.
-    explicit PortalKeySender(std::function<void(const std::string&)> refused,
-                             std::shared_ptr<SeatLayout> layout = nullptr, std::function<void()> wayChanged = {});
+    PortalKeySender(const PortalOffer& offer, std::function<void(const std::string&)> refused,
+                    std::shared_ptr<SeatLayout> layout = nullptr, std::function<void()> wayChanged = {});
     ~PortalKeySender() override;
 
     std::string Way() const override;

@@ -112,6 +112,19 @@ class PortalKeys(DesktopTestCase):
         self.assertEqual(self.logged("KEY"), tapped(SHIFT, "37", "52", "53"))
         self.assertNotIn("Keys will not be typed", self.said())
 
+    def test_the_window_shows_before_a_slow_portal_answers(self):
+        release = os.path.join(self.dir, "release")
+        self.bus.start_slow_portal(self.log, release)
+        # start_kalvero returns once the window is mapped.
+        self.d.start_kalvero(stderr_path=self.stderr, KALVERO_KEYS="portal",
+                             DBUS_SESSION_BUS_ADDRESS=self.bus.address, DBUS_SYSTEM_BUS_ADDRESS=NOWHERE)
+        self.assertEqual(self.logged("GETALL"), ["GETALL org.freedesktop.portal.RemoteDesktop"])
+        self.assertEqual(self.logged("ANSWERED"), [], "shown while the portal had not answered")
+        self.assertNotIn("Keys are typed", self.said())
+        open(release, "w").close()
+        self.assertTrue(wait_for(lambda: "Keys are typed through the desktop portal's remote desktop" in self.said()),
+                        self.said())
+
     def test_ended_by_a_signal_it_closes_the_session(self):
         window = self.start("grant")
         self.d.arm(window, hhmmss(self.d.future(3600)), hhmmss(self.d.future(7200)), "7")

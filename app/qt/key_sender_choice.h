@@ -1,0 +1,59 @@
+// The way of typing, as the window and the schedule hold it from the start,
+// though the choice may wait for the desktop portal's answer: the window
+// shows at once, and the choice is made as the answer comes, or when the
+// schedule first needs keys, whichever is sooner.
+#pragma once
+
+#include <QDBusPendingCall>
+#include <QDBusPendingCallWatcher>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/linux/keys/desktop_key_sender.h"
+#include "schedule/key_sender.h"
+
+namespace kalvero {
+
+class KeySenderChoice : public KeySender {
+public:
+    // Makes the sender from the answer to `question`.
+    using Answered = std::function<std::unique_ptr<DesktopKeySender>(const QDBusPendingCall& question)>;
+
+    // A way chosen at once.
+    explicit KeySenderChoice(std::unique_ptr<DesktopKeySender> chosen) : chosen_(std::move(chosen)) {}
+    // A way chosen when `question` is answered.
+    KeySenderChoice(const QDBusPendingCall& question, Answered answered);
+    ~KeySenderChoice() override;
+
+    // `chosen` runs once the way is chosen: at once if it is.
+    void WhenChosen(std::function<void(DesktopKeySender&)> chosen);
+
+    // The way, once chosen; nothing before.
+    DesktopKeySender* Chosen() const { return chosen_.get(); }
+
+    // What the schedule asks of the way. A channel is checked only against
+    // a way chosen; keys and their preparing wait for the choice.
+    KeyFailure Send(std::string_view keys) override { return Sender().Send(keys); }
+    KeyFailure EndTick() override { return Sender().EndTick(); }
+    KeyFailure Check(std::string_view keys) const override {
+        return chosen_ ? chosen_->Check(keys) : std::nullopt;
+    }
+    KeyFailure Prepare(const std::vector<std::string>& keys) override { return Sender().Prepare(keys); }
+    void Unprepare() override {
+        if (chosen_) chosen_->Unprepare();
+    }
+    std::optional<std::string> Misdirected() override { return chosen_ ? chosen_->Misdirected() : std::nullopt; }
+
+private:
+    DesktopKeySender& Sender();
+    void Choose();
+
+    std::unique_ptr<DesktopKeySender> chosen_;
+    std::unique_ptr<QDBusPendingCallWatcher> question_;
+    Answered answered_;
+    std::function<void(DesktopKeySender&)> whenChosen_;
+};
+
+}  // namespace kalvero
