@@ -12,7 +12,8 @@ TEST_PACKAGES := xvfb xauth xdotool xclip faketime x11-utils x11-xserver-utils i
 	dbus-daemon dbus-bin xdg-desktop-portal python3-dbus python3-gi \
 	lintian appstream desktop-file-utils dpkg-dev file \
 	openbox xterm mpv mousepad i3lock at-spi2-core python3-pyatspi \
-	sway xwayland qt6-wayland kwin-wayland
+	sway xwayland qt6-wayland kwin-wayland \
+	gnome-shell mutter xdg-desktop-portal-gnome xdg-desktop-portal-gtk foot
 # The window on a Wayland desktop without XWayland.
 RUN_PACKAGES := qt6-wayland
 # Wine draws the window's font with Liberation's metrics; without them the

@@ -1,0 +1,190 @@
+"""A GNOME desktop for Kalvero's tests: a headless GNOME Shell of its own
+(Wayland only), with the real xdg-desktop-portal and GNOME's portal behind
+it, and the accessibility bus a screen reader (here, the tests) finds the
+windows and the portal's dialog on.
+
+GNOME Shell runs on a session bus and a system bus of its own (it does not
+start without a system bus; a private one serves). Everything in the
+session runs as the unprivileged user "nobody" when the tests run as root,
+as CI does: the shell, the portals and the programs the tests start in it.
+Headless, the seat has no keyboard: GNOME gives it one only when a remote
+desktop session types its first key. `keyboard=True` stands in for a
+keyboard plugged in, through a remote desktop session of the tests' own."""
+
+import os
+import pwd
+import shutil
+import subprocess
+import tempfile
+
+from . import wait_for
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+SYSTEM_PYTHON = "/usr/bin/python3"  # the one Debian's python3-dbus and pyatspi belong to
+
+BUS_CONFIG = """<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>{kind}</type>
+  <listen>unix:path={socket}</listen>
+  <auth>EXTERNAL</auth>
+  {services}
+  <policy context="default">
+    <allow user="*"/>
+    <allow own="*"/>
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+  </policy>
+</busconfig>
+"""
+
+# What the shell and the portal start on demand; nothing else may be (the
+# system's list would bring in the calendar server and more).
+ON_DEMAND = {
+    "org.a11y.Bus": "/usr/libexec/at-spi-bus-launcher",
+    "org.freedesktop.impl.portal.PermissionStore": "/usr/libexec/xdg-permission-store",
+    "org.freedesktop.portal.Desktop": "/usr/libexec/xdg-desktop-portal",
+    "org.freedesktop.impl.portal.desktop.gnome": "/usr/libexec/xdg-desktop-portal-gnome",
+    # GNOME's keeping awake (the Inhibit portal) is GTK's portal's.
+    "org.freedesktop.impl.portal.desktop.gtk": "/usr/libexec/xdg-desktop-portal-gtk",
+}
+
+
+class GnomeShell:
+    def __init__(self, keyboard=False, width=1280, height=800):
+        self.root = tempfile.mkdtemp(prefix="kalvero-gnome-")
+        self.user = pwd.getpwnam("nobody") if os.getuid() == 0 else None
+        os.chmod(self.root, 0o755)
+        self.processes = []
+        home, runtime, bus, services = (self.folder(name) for name in ("home", "runtime", "bus", "bus/services"))
+        for name, executable in ON_DEMAND.items():
+            self.write(os.path.join(services, f"{name}.service"), f"[D-BUS Service]\nName={name}\nExec={executable}\n")
+        self.env = {
+            "PATH": "/usr/local/bin:/usr/bin:/bin", "HOME": home, "LANG": "C.UTF-8",
+            "USER": self.user.pw_name if self.user else os.environ.get("USER", ""),
+            "XDG_RUNTIME_DIR": runtime, "XDG_CONFIG_HOME": os.path.join(home, ".config"),
+            "XDG_DATA_HOME": os.path.join(home, ".local/share"), "XDG_CACHE_HOME": os.path.join(home, ".cache"),
+            "XDG_CURRENT_DESKTOP": "GNOME", "XDG_SESSION_DESKTOP": "gnome", "XDG_SESSION_TYPE": "wayland",
+            # Settings in memory: no dconf service to start.
+            "GSETTINGS_BACKEND": "memory",
+        }
+        try:
+            for kind in ("system", "session"):
+                socket = os.path.join(bus, f"{kind}.socket")
+                config = os.path.join(bus, f"{kind}.conf")
+                listed = f"<servicedir>{services}</servicedir>" if kind == "session" else ""
+                self.write(config, BUS_CONFIG.format(kind=kind, socket=socket, services=listed))
+                daemon = self.start(["dbus-daemon", "--nofork", "--nopidfile", f"--config-file={config}",
+                                     "--print-address=1"], stdout=subprocess.PIPE)
+                address = daemon.stdout.readline().decode().strip()
+                if not address:
+                    raise RuntimeError(f"the {kind} bus did not start")
+                self.env[f"DBUS_{kind.upper()}_BUS_ADDRESS"] = address
+            self.log = open(os.path.join(self.root, "gnome-shell.log"), "w+")
+            shell = self.start(["gnome-shell", "--headless", "--wayland", "--no-x11", "--wayland-display=wayland-0",
+                                "--virtual-monitor", f"{width}x{height}"], stdout=self.log)
+            self.env["WAYLAND_DISPLAY"] = "wayland-0"
+            if not wait_for(lambda: self.has_name("org.gnome.Shell") or shell.poll() is not None, 60) \
+                    or shell.poll() is not None:
+                raise RuntimeError("GNOME Shell did not start: " + self.said())
+            # The shell opens its overview at start, which keeps the keyboard
+            # focus from every window; a user would close it.
+            wait_for(lambda: self.overview() == "true", 10)
+            self.shell_property("Set", "OverviewActive", "<false>")
+            if not wait_for(lambda: self.overview() == "false", 30):
+                raise RuntimeError("the overview stayed open")
+            if keyboard:
+                plugged = self.start([SYSTEM_PYTHON, os.path.join(HERE, "services", "mutter_keyboard.py")],
+                                     stdout=subprocess.PIPE)
+                if not plugged.stdout.readline().startswith(b"ready"):
+                    raise RuntimeError("no keyboard for the seat")
+            for name in ("org.a11y.Bus", "org.freedesktop.impl.portal.desktop.gnome",
+                         "org.freedesktop.impl.portal.desktop.gtk", "org.freedesktop.portal.Desktop"):
+                self.start([ON_DEMAND[name]])
+                if not wait_for(lambda: self.has_name(name), 30):  # noqa: B023 (waited for at once)
+                    raise RuntimeError(f"{name} did not start")
+        except BaseException:
+            self.stop()
+            raise
+
+    def folder(self, name):
+        path = os.path.join(self.root, name)
+        os.makedirs(path, 0o700)
+        if self.user:
+            os.chown(path, self.user.pw_uid, self.user.pw_gid)
+        return path
+
+    def write(self, path, text):
+        with open(path, "w") as out:
+            out.write(text)
+        os.chmod(path, 0o644)
+
+    def start(self, command, env=None, stdout=subprocess.DEVNULL, stderr=subprocess.STDOUT):
+        """Starts a program in the session, as its user; it ends with the
+        session."""
+        user = {"user": self.user.pw_uid, "group": self.user.pw_gid, "extra_groups": []} if self.user else {}
+        process = subprocess.Popen(command, env=env or self.env, cwd=self.env["HOME"], stdin=subprocess.DEVNULL,
+                                   stdout=stdout, stderr=stderr, start_new_session=True, **user)
+        self.processes.append(process)
+        return process
+
+    def run(self, command, **extra):
+        """Runs a program in the session, as its user, and waits for it."""
+        user = {"user": self.user.pw_uid, "group": self.user.pw_gid, "extra_groups": []} if self.user else {}
+        return subprocess.run(command, env=self.env, cwd=self.env["HOME"], stdin=subprocess.DEVNULL,
+                              capture_output=True, text=True, timeout=60, **user, **extra)
+
+    def install(self, binary):
+        """A copy of a program the session's user may run wherever the build
+        is."""
+        copy = os.path.join(self.root, os.path.basename(binary))
+        shutil.copy(binary, copy)
+        os.chmod(copy, 0o755)
+        return copy
+
+    def has_name(self, name):
+        result = self.run(["dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.DBus",
+                           "/org/freedesktop/DBus", "org.freedesktop.DBus.NameHasOwner", f"string:{name}"])
+        return "boolean true" in result.stdout
+
+    def shell_property(self, method, name, *value):
+        return self.run(["gdbus", "call", "--session", "--dest", "org.gnome.Shell", "--object-path",
+                         "/org/gnome/Shell", "--method", f"org.freedesktop.DBus.Properties.{method}",
+                         "org.gnome.Shell", name, *value]).stdout.strip()
+
+    def overview(self):
+        return {"(<true>,)": "true", "(<false>,)": "false"}.get(self.shell_property("Get", "OverviewActive"))
+
+    def accessible(self, *command):
+        """Runs accessible_control.py in the session (see there): whether it
+        did what it was asked, and what it printed."""
+        done = self.run([SYSTEM_PYTHON, os.path.join(HERE, "accessible_control.py"), *command])
+        return done.returncode == 0, done.stdout.strip()
+
+    def said(self):
+        self.log.flush()
+        with open(self.log.name, errors="replace") as log:
+            return log.read()[-3000:]
+
+    def stop(self):
+        """Ends every program of the session, those the buses started too."""
+        for process in reversed(self.processes):
+            if process.poll() is None:
+                try:
+                    os.killpg(process.pid, 15)
+                except ProcessLookupError:
+                    pass
+        for process in reversed(self.processes):
+            try:
+                process.wait(10)
+            except subprocess.TimeoutExpired:
+                os.killpg(process.pid, 9)
+                process.wait()
+            if process.stdout:
+                process.stdout.close()
+        # What a bus started on demand runs in the bus's process group, which
+        # is gone; anything of the user's left in the session's folders goes.
+        subprocess.run(["pkill", "-KILL", "-f", self.root], check=False)
+        if getattr(self, "log", None):
+            self.log.close()
+        shutil.rmtree(self.root, ignore_errors=True)
