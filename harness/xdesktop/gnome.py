@@ -68,6 +68,8 @@ class GnomeShell:
             # Settings in memory: no dconf service to start.
             "GSETTINGS_BACKEND": "memory",
         }
+        # A build with sanitizers runs in the session with its options.
+        self.env.update({name: value for name, value in os.environ.items() if name.endswith("SAN_OPTIONS")})
         try:
             for kind in ("system", "session"):
                 socket = os.path.join(bus, f"{kind}.socket")
