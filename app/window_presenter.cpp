@@ -76,8 +76,11 @@ void WindowPresenter::SetKeysUnavailable(std::string_view reason) {
     ShowChannelProblems();
 }
 
+// The way of typing, or what it can type, changed: the channel is checked
+// again.
 void WindowPresenter::SetTypingWay(std::string_view way) {
     channelProblems_.SetTypingWay(way);
+    channelProblems_.CheckChannel(controls_.ChannelText(), &platform_.Keys());
     ShowChannelProblems();
 }
 

@@ -17,7 +17,8 @@ namespace kalvero {
 // desktop offers, to try another way when the chosen one does not reach the
 // TV application. `refused` hears of a refusal that comes after the arming
 // (the user declined the portal's question); `wayChanged`, that the chosen
-// way's Way says something new (the portal's question is open, or not).
+// way's Way says something new (the portal's question is open, or not) or
+// that the layout it types in changed.
 std::unique_ptr<KeySenderChoice> ChooseKeySender(std::function<void(const std::string&)> refused,
                                                  std::function<void()> wayChanged = {});
 

@@ -101,8 +101,13 @@ void PortalKeySender::Ask(const QString& method, const QList<QVariant>& argument
                                   });
 }
 
+// A layout learnt or changed may type characters it could not, or not
+// those it could: the window checks the channel again.
 void PortalKeySender::Tick(bool) {
-    if (layout_) layout_->Poll();
+    if (!layout_) return;
+    const unsigned before = layout_->Changes();
+    layout_->Poll();
+    if (layout_->Changes() != before && wayChanged_) wayChanged_();
 }
 
 KeyFailure PortalKeySender::Check(std::string_view keys) const {

@@ -40,7 +40,8 @@ class PortalKeySender : public QObject, public DesktopKeySender {
 public:
     // `refused` hears of a refusal that comes after Prepare returned (the
     // user declined, the desktop closed the session); `wayChanged`, that
-    // Way says something new (the desktop's question is open, or not).
+    // Way says something new (the desktop's question is open, or not) or
+    // that the layout it types in changed.
     // `layout` tells which characters the user's layout can type, when it
     // can be known.
     PortalKeySender(const PortalOffer& offer, std::function<void(const std::string&)> refused,

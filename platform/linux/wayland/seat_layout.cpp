@@ -27,6 +27,7 @@ struct SeatLayout::Keyboard {
     // get, by the fewest levels.
     std::map<std::uint32_t, LayoutKey> places;
     bool known = false;
+    unsigned changes = 0;
 
     ~Keyboard() {
         if (keyboard) wl_keyboard_destroy(keyboard);
@@ -35,6 +36,7 @@ struct SeatLayout::Keyboard {
     }
 
     void Read(xkb_keymap* keymap) {
+        ++changes;
         keysyms.clear();
         characters.clear();
         places.clear();
@@ -161,6 +163,8 @@ std::unique_ptr<SeatLayout> SeatLayout::FromText(const std::string& text) {
 }
 
 bool SeatLayout::Known() const { return keyboard_->known; }
+
+unsigned SeatLayout::Changes() const { return keyboard_->changes; }
 
 void SeatLayout::Poll() {
     if (keyboard_->client) keyboard_->client->ReadWithoutWaiting();

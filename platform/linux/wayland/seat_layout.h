@@ -36,6 +36,8 @@ public:
     // Reads a layout the user switched to, or that of a keyboard that
     // appeared, without waiting.
     void Poll();
+    // How many layouts have been read: it changes when the layout does.
+    unsigned Changes() const;
 
     // Why the strokes cannot all be typed in the layout: "the keyboard
     // layout has no key for €"; nothing when they can, or when the layout

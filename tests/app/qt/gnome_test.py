@@ -136,6 +136,19 @@ class GnomeWithoutKeyboard(OnGnome):
         self.record_into_foot("7\nRS")
         self.assertNotIn("Keys will not be typed", self.said())
 
+    def test_the_layout_is_learnt_when_the_seat_gets_a_keyboard(self):
+        self.start_kalvero()
+        self.arm(self.future(3600), self.future(7200), "7")
+        # Without a keyboard the layout is not known, so nothing is refused.
+        tip = lambda: self.gnome.accessible("tip", "Kalvero", "channel")[1]  # noqa: E731
+        self.act("fill", "Kalvero", "channel", "é")
+        self.assertNotIn("no key for", tip())
+        self.answer("share")
+        # The grant gives the seat its keyboard, and Kalvero its layout (US):
+        # the channel is checked again.
+        lacking = "the keyboard layout has no key for the character U+00E9"
+        self.assertTrue(wait_for(lambda: lacking in tip(), 20), tip())
+
     def test_the_computer_is_kept_awake_as_far_as_gnome_and_logind_allow(self):
         log = os.path.join(self.dir, "logind.log")
         self.started.append(subprocess.Popen(
