@@ -11,6 +11,7 @@ namespace kalvero {
 namespace {
 
 const QString RequestInterface = QStringLiteral("org.freedesktop.portal.Request");
+const QString SessionInterface = QStringLiteral("org.freedesktop.portal.Session");
 
 // The portal names its request object after our connection and the token,
 // so we listen before we ask: the answer may come before the reply that
@@ -102,8 +103,14 @@ void PortalRequest::Withdraw() {
     if (called_) deleteLater();
 }
 
-void PortalRequest::Close(const QString& handle, Closing closing) {
-    const QDBusMessage close = QDBusMessage::createMethodCall(Service, handle, RequestInterface, QStringLiteral("Close"));
+void PortalRequest::Close(const QString& handle, Closing closing) { CloseObject(handle, RequestInterface, closing); }
+
+void PortalRequest::CloseSession(const QString& handle, Closing closing) {
+    CloseObject(handle, SessionInterface, closing);
+}
+
+void PortalRequest::CloseObject(const QString& handle, const QString& interface, Closing closing) {
+    const QDBusMessage close = QDBusMessage::createMethodCall(Service, handle, interface, QStringLiteral("Close"));
     if (closing == Wait) {
         QDBusConnection::sessionBus().call(close, QDBus::Block, DBusCallTimeoutMilliseconds);
     } else {

@@ -50,6 +50,8 @@ public:
     // is ending: the call is sent before the connection goes.
     enum Closing { DontWait, Wait };
     static void Close(const QString& handle, Closing closing = DontWait);
+    // The same for a session object the portal made (a remote desktop).
+    static void CloseSession(const QString& handle, Closing closing = DontWait);
 
     // Where the portal is.
     static const QString Service;
@@ -60,6 +62,7 @@ private slots:
 
 private:
     PortalRequest(QObject* owner, Answer answer) : QObject(owner), answer_(std::move(answer)) {}
+    static void CloseObject(const QString& handle, const QString& interface, Closing closing);
     void Finish(Reply reply);
     void Listen(const QString& handle);
     void StopListening();

@@ -218,14 +218,7 @@ void PortalKeySender::CloseSession(PortalRequest::Closing closing) {
     pending_ = nullptr;
     if (!sessionHandle_.isEmpty()) {
         StopWatchingSession();
-        QDBusConnection bus = QDBusConnection::sessionBus();
-        const QDBusMessage close = QDBusMessage::createMethodCall(PortalRequest::Service, sessionHandle_,
-                                                                  SessionInterface, QStringLiteral("Close"));
-        if (closing == PortalRequest::Wait) {
-            bus.call(close, QDBus::Block, DBusCallTimeoutMilliseconds);
-        } else {
-            bus.asyncCall(close);
-        }
+        PortalRequest::CloseSession(sessionHandle_, closing);
     }
     sessionHandle_.clear();
     SetSession(Session::None);
