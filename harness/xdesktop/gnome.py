@@ -16,6 +16,7 @@ import pwd
 import shutil
 import subprocess
 import tempfile
+import time
 
 from . import wait_for
 
@@ -89,12 +90,13 @@ class GnomeShell:
             if not wait_for(lambda: self.has_name("org.gnome.Shell") or shell.poll() is not None, 60) \
                     or shell.poll() is not None:
                 raise RuntimeError("GNOME Shell did not start: " + self.said())
-            # The shell opens its overview at start, which keeps the keyboard
-            # focus from every window; a user would close it.
-            wait_for(lambda: self.overview() == "true", 10)
-            self.shell_property("Set", "OverviewActive", "<false>")
-            if not wait_for(lambda: self.overview() == "false", 30):
-                raise RuntimeError("the overview stayed open")
+            # The shell opens its overview once it has started, which keeps
+            # the keyboard focus from every window; a user would close it.
+            # Closed too early it would open after all, so it is closed once
+            # seen, and again until it stays closed.
+            wait_for(lambda: self.overview() == "true", 60)
+            if not wait_for(self.close_overview, 120):
+                raise RuntimeError("the overview stayed open: " + self.said())
             if keyboard:
                 plugged = self.start([SYSTEM_PYTHON, os.path.join(HERE, "services", "mutter_keyboard.py")],
                                      stdout=subprocess.PIPE)
@@ -145,14 +147,21 @@ class GnomeShell:
         return copy
 
     def has_name(self, name):
-        result = self.run(["dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.DBus",
-                           "/org/freedesktop/DBus", "org.freedesktop.DBus.NameHasOwner", f"string:{name}"])
+        result = self.run(["dbus-send", "--session", "--print-reply", "--reply-timeout=5000",
+                           "--dest=org.freedesktop.DBus", "/org/freedesktop/DBus",
+                           "org.freedesktop.DBus.NameHasOwner", f"string:{name}"])
         return "boolean true" in result.stdout
 
     def shell_property(self, method, name, *value):
-        return self.run(["gdbus", "call", "--session", "--dest", "org.gnome.Shell", "--object-path",
+        # A shell busy starting answers late: asked again rather than waited on.
+        return self.run(["gdbus", "call", "--session", "--timeout", "5", "--dest", "org.gnome.Shell", "--object-path",
                          "/org/gnome/Shell", "--method", f"org.freedesktop.DBus.Properties.{method}",
                          "org.gnome.Shell", name, *value]).stdout.strip()
+
+    def close_overview(self):
+        """Closes the overview: whether it is closed a moment later."""
+        self.shell_property("Set", "OverviewActive", "<false>")
+        return wait_for(lambda: self.overview() == "false", 2)
 
     def overview(self):
         return {"(<true>,)": "true", "(<false>,)": "false"}.get(self.shell_property("Get", "OverviewActive"))
@@ -169,18 +178,23 @@ class GnomeShell:
             return log.read()[-3000:]
 
     def stop(self):
-        """Ends every program of the session, those the buses started too."""
+        """Ends every program of the session, those the buses started too:
+        asked to end, and after five seconds made to."""
         for process in reversed(self.processes):
             if process.poll() is None:
                 try:
                     os.killpg(process.pid, 15)
                 except ProcessLookupError:
                     pass
+        deadline = time.monotonic() + 5
         for process in reversed(self.processes):
             try:
-                process.wait(10)
+                process.wait(max(0.0, deadline - time.monotonic()))
             except subprocess.TimeoutExpired:
-                os.killpg(process.pid, 9)
+                try:
+                    os.killpg(process.pid, 9)
+                except ProcessLookupError:
+                    pass
                 process.wait()
             if process.stdout:
                 process.stdout.close()
