@@ -101,9 +101,11 @@ void PortalKeySender::Ask(const QString& method, const QList<QVariant>& argument
                                   });
 }
 
+void PortalKeySender::Tick(bool) { PollLayout(); }
+
 // A layout learnt or changed may type characters it could not, or not
 // those it could: the window checks the channel again.
-void PortalKeySender::Tick(bool) {
+void PortalKeySender::PollLayout() {
     if (!layout_) return;
     const unsigned before = layout_->Changes();
     layout_->Poll();
@@ -116,7 +118,7 @@ KeyFailure PortalKeySender::Check(std::string_view keys) const {
 }
 
 KeyFailure PortalKeySender::GetReady(const std::vector<std::string>& keys) {
-    if (layout_) layout_->Poll();
+    PollLayout();
     KeyFailure failure;
     for (const std::string& text : keys) {
         if (auto lacking = Check(text)) failure = *lacking;

@@ -70,6 +70,7 @@ private:
     // not heard.
     void Ask(const QString& method, const QList<QVariant>& arguments, QVariantMap options,
              std::function<void(const PortalRequest::Reply&)> answer);
+    void PollLayout();
     void SelectDevices();
     void Start();
     void AnnounceKeyboard();
