@@ -15,10 +15,8 @@ import subprocess
 import sys
 import time
 
-from xdesktop import Desktop, WindowManager, XServer, hhmmss, wait_for
+from xdesktop import Desktop, WindowManager, XServer, future, hhmmss, wait_for
 from xdesktop.sway import SwayDesktop
-from xdesktop.sway import future as sway_future
-from xdesktop.sway import hhmmss as sway_hhmmss
 
 
 def percentile(values, p):
@@ -237,9 +235,9 @@ def wayland_latency(args):
             process, window = desktop.start_kalvero(**extra)
             latencies = []
             while len(latencies) < args.triggers:
-                start = sway_future(4)
+                start = future(4)
                 stop = start + datetime.timedelta(seconds=1)
-                if not desktop.arm(window, sway_hhmmss(start), sway_hhmmss(stop)):
+                if not desktop.arm(window, hhmmss(start), hhmmss(stop)):
                     raise RuntimeError("the window did not arm")
                 log = desktop.focus_receiver(shell)
                 wait_for(lambda: len(log.entries()) >= 2, 10)

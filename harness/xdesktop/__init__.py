@@ -81,6 +81,11 @@ def hhmmss(moment):
     return moment.strftime("%H:%M:%S")
 
 
+def future(seconds):
+    """A whole second at least `seconds` ahead."""
+    return datetime.datetime.now().replace(microsecond=0) + datetime.timedelta(seconds=seconds)
+
+
 class Desktop:
     """Kalvero instances and a key receiver on one X server."""
 
@@ -206,8 +211,7 @@ class Desktop:
         return [text for _, text in self.keys()], titles
 
     def future(self, seconds):
-        """A whole second at least `seconds` ahead."""
-        return datetime.datetime.now().replace(microsecond=0) + datetime.timedelta(seconds=seconds)
+        return future(seconds)
 
 
 def wait_for(condition, seconds=15):

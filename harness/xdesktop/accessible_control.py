@@ -2,6 +2,8 @@
 """Drives windows as a screen reader's user would, over AT-SPI, and prints
 what it finds. Runs with Debian's python3, which python3-pyatspi belongs to.
 
+  accessible_control.py tree APP             prints the role and name of every
+                                             object of APP, one a line: "text<TAB>start"
   accessible_control.py fill APP NAME TEXT   the text box NAME of APP holds TEXT
   accessible_control.py press APP NAME       presses the button NAME of APP
   accessible_control.py tip APP NAME         prints the description (tooltip) of NAME
@@ -62,6 +64,13 @@ def states(node):
 
 
 def main(command, *args):
+    if command == "tree":
+        app = application(args[0])
+        if app is None:
+            return 1
+        for node in walk(app):
+            print(f"{node.getRoleName()}\t{node.name}", flush=True)
+        return 0
     if command == "dialogs":
         print(len(windows(args[0])))
         return 0

@@ -19,9 +19,9 @@ import tempfile
 import time
 
 from . import wait_for
+from .private_bus import SYSTEM_PYTHON
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-SYSTEM_PYTHON = "/usr/bin/python3"  # the one Debian's python3-dbus and pyatspi belong to
 
 BUS_CONFIG = """<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
  "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">

@@ -113,7 +113,7 @@ class PrivateBus:
     def accessible_tree(self, application, env):
         """(role, name) of every accessible object of `application`, as a
         screen reader finds them; empty while it is not there yet."""
-        result = subprocess.run([SYSTEM_PYTHON, os.path.join(HERE, "accessible_tree.py"), application],
+        result = subprocess.run([SYSTEM_PYTHON, os.path.join(HERE, "accessible_control.py"), "tree", application],
                                 env=dict(env, DBUS_SESSION_BUS_ADDRESS=self.address), capture_output=True,
                                 text=True, timeout=30)
         return [tuple(line.split("\t", 1)) for line in result.stdout.splitlines() if "\t" in line]

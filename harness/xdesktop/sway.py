@@ -6,7 +6,6 @@ sway refuses to run as root, and CI runs as root: then sway runs as the
 unprivileged user "nobody" in a runtime directory of its own, and the
 clients (root) reach its socket by its full path."""
 
-import datetime
 import json
 import os
 import pwd
@@ -181,15 +180,6 @@ class KeyLog:
 def literally(text):
     """Key notation that types `text` as it stands."""
     return "".join("{" + c + "}" if c in "{}+^%~()" else c for c in text)
-
-
-def hhmmss(moment):
-    return moment.strftime("%H:%M:%S")
-
-
-def future(seconds):
-    """A whole second at least `seconds` ahead."""
-    return datetime.datetime.now().replace(microsecond=0) + datetime.timedelta(seconds=seconds)
 
 
 def arming_keys(start, stop, channel, again=False):

@@ -14,18 +14,15 @@ import subprocess
 import tempfile
 import unittest
 
-from xdesktop import wait_for
-from xdesktop.gnome import SYSTEM_PYTHON, GnomeShell
+from xdesktop import future, hhmmss, wait_for
+from xdesktop.gnome import GnomeShell
+from xdesktop.private_bus import SYSTEM_PYTHON
 
 BUILD = os.environ.get("KALVERO_BUILD_DIR", "build")
 KALVERO = os.environ.get("KALVERO_BIN", os.path.join(BUILD, "Kalvero"))
 RECEIVER = os.environ.get("KEY_RECEIVER_BIN", os.path.join(BUILD, "harness", "key_receiver"))
 HARNESS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "harness", "xdesktop")
 DIALOG = "Remote desktop"
-
-
-def hhmmss(moment):
-    return moment.strftime("%H:%M:%S")
 
 
 def read(path):
@@ -98,12 +95,9 @@ class OnGnome(unittest.TestCase):
         self.start(["foot", "--", "sh", "-c", f"stty -icanon -echo min 1; exec cat > {typed}"])
         return lambda: read(typed)
 
-    def future(self, seconds):
-        return datetime.datetime.now().replace(microsecond=0) + datetime.timedelta(seconds=seconds)
-
     def record_into_foot(self, expected):
         """Arms a recording of channel 7, shares, and the keys arrive in foot."""
-        start = self.future(14)
+        start = future(14)
         self.arm(start, start + datetime.timedelta(seconds=2), "7{ENTER}")
         self.answer("share")
         typed = self.start_foot()
@@ -121,14 +115,14 @@ class GnomeWithoutKeyboard(OnGnome):
 
     def test_a_decline_is_shown(self):
         self.start_kalvero()
-        self.arm(self.future(3600), self.future(7200), "7")
+        self.arm(future(3600), future(7200), "7")
         self.answer("cancel")
         self.assertTrue(wait_for(lambda: "Keys will not be typed: the desktop declined to let Kalvero type"
                                  in self.said()), self.said())
 
     def test_a_question_taken_back_is_not_answered_for_the_next(self):
         self.start_kalvero()
-        self.arm(self.future(3600), self.future(7200), "7")
+        self.arm(future(3600), future(7200), "7")
         self.assertTrue(wait_for(lambda: self.dialogs() == 1, 20), "GNOME did not ask")
         # Disable takes the question back, and GNOME its dialog.
         self.act("press", "Kalvero", "Disable")
@@ -138,7 +132,7 @@ class GnomeWithoutKeyboard(OnGnome):
 
     def test_the_layout_is_learnt_when_the_seat_gets_a_keyboard(self):
         self.start_kalvero()
-        self.arm(self.future(3600), self.future(7200), "7")
+        self.arm(future(3600), future(7200), "7")
         # Without a keyboard the layout is not known, so nothing is refused.
         tip = lambda: self.gnome.accessible("tip", "Kalvero", "channel")[1]  # noqa: E731
         self.act("fill", "Kalvero", "channel", "é")
@@ -158,7 +152,7 @@ class GnomeWithoutKeyboard(OnGnome):
             ["dbus-send", "--system", "--print-reply", "--dest=org.freedesktop.DBus", "/org/freedesktop/DBus",
              "org.freedesktop.DBus.NameHasOwner", "string:org.freedesktop.login1"]).stdout.count("true")))
         self.start_kalvero()
-        self.arm(self.future(3600), self.future(7200), "7")
+        self.arm(future(3600), future(7200), "7")
         self.answer("cancel")
         tip = lambda: self.gnome.accessible("tip", "Kalvero", "Disable")[1]  # noqa: E731
         self.assertTrue(wait_for(lambda: tip().startswith("Keeps the computer awake until the stop: "), 20), tip())
@@ -173,7 +167,7 @@ class GnomeWithKeyboard(OnGnome):
 
     def test_a_recording_arrives_whole_in_a_native_window(self):
         self.start_kalvero()
-        start = self.future(14)
+        start = future(14)
         self.arm(start, start + datetime.timedelta(seconds=2), "7{ENTER}")
         self.answer("share")
         log = os.path.join(self.dir, "keys")
