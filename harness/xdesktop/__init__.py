@@ -198,16 +198,21 @@ class Desktop:
     def wait_for_keys(self, count, seconds, windows=()):
         """Waits until `count` keys arrived; returns them and every title seen."""
         titles = []
-        deadline = time.monotonic() + seconds
-        while time.monotonic() < deadline:
+
+        def look():
             for window in windows:
                 title = self.xdo("getwindowname", window)
                 if not titles or titles[-1] != title:
                     titles.append(title)
+
+        deadline = time.monotonic() + seconds
+        while time.monotonic() < deadline:
+            look()
             if len(self.keys()) >= count:
                 break
             time.sleep(0.1)
         time.sleep(0.3)  # anything typed after the last expected key shows up too
+        look()  # a trigger types first and sets its title after: the title that follows the last key
         return [text for _, text in self.keys()], titles
 
     def future(self, seconds):
