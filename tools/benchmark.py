@@ -12,7 +12,6 @@ import datetime
 import os
 import statistics
 import subprocess
-import sys
 import time
 
 from xdesktop import Desktop, WindowManager, XServer, future, hhmmss, wait_for

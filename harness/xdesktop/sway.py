@@ -169,7 +169,7 @@ class KeyLog:
         self.start = os.path.getsize(self.file.name)
 
     def wait(self, count, seconds=30):
-        keys = wait_for(lambda: len(self.keys()) >= count and self.keys(), seconds) or self.keys()
+        wait_for(lambda: len(self.keys()) >= count, seconds)
         time.sleep(0.3)  # anything typed after the last expected key shows up too
         return self.keys()
 

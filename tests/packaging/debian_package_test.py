@@ -7,7 +7,6 @@ import glob
 import os
 import struct
 import subprocess
-import sys
 import tempfile
 import unittest
 import zlib

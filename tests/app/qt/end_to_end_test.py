@@ -211,7 +211,8 @@ class EndToEnd(DesktopTestCase):
 
     def test_without_a_display_it_says_so(self):
         plain = {k: v for k, v in self.env.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM")}
-        for extra, message in (({}, "neither DISPLAY nor WAYLAND_DISPLAY is set"), ({"DISPLAY": ":999"}, "cannot open the X display :999")):
+        for extra, message in (({}, "neither DISPLAY nor WAYLAND_DISPLAY is set"),
+                               ({"DISPLAY": ":999"}, "cannot open the X display :999")):
             with self.subTest(extra=extra):
                 result = subprocess.run([KALVERO], env=dict(plain, **extra), capture_output=True, text=True,
                                         timeout=20)

@@ -6,7 +6,6 @@ Europe/Berlin, and running fast. libfaketime and AddressSanitizer cannot
 share a process: in the ASan build the faked-clock tests are skipped, and
 they run in the build with UndefinedBehaviorSanitizer alone."""
 
-import os
 import re
 import unittest
 
