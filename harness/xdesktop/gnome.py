@@ -16,6 +16,7 @@ import pwd
 import shutil
 import subprocess
 import tempfile
+import threading
 import time
 
 from . import wait_for
@@ -87,6 +88,8 @@ class GnomeShell:
             shell = self.start(["gnome-shell", "--headless", "--wayland", "--no-x11", "--wayland-display=wayland-0",
                                 "--virtual-monitor", f"{width}x{height}"], stdout=self.log)
             self.env["WAYLAND_DISPLAY"] = "wayland-0"
+            self.watching = threading.Event()
+            threading.Thread(target=self.free_stuck_spawns, args=(shell.pid,), daemon=True).start()
             if not wait_for(lambda: self.has_name("org.gnome.Shell") or shell.poll() is not None, 60) \
                     or shell.poll() is not None:
                 raise RuntimeError("GNOME Shell did not start: " + self.said())
@@ -177,9 +180,38 @@ class GnomeShell:
         with open(self.log.name, errors="replace") as log:
             return log.read()[-3000:]
 
+    def free_stuck_spawns(self, shell):
+        """GNOME Shell 43 starts ibus-daemon with a JavaScript function run
+        in the forked child before exec. Now and then (one start in six
+        here) another thread held GLib's type lock at the fork, the child
+        waits for it for ever, and the shell waits for the child: frozen,
+        answering nothing. A child still the shell's own image seconds after
+        its fork is that child; ended, it lets the shell go on (the spawn
+        counts as done, and ibus-daemon is not installed anyway)."""
+        image = os.path.realpath(f"/proc/{shell}/exe")
+        seen = set()
+        while not self.watching.wait(1):
+            forked = set()
+            for pid in filter(str.isdigit, os.listdir("/proc")):
+                try:
+                    with open(f"/proc/{pid}/stat") as stat:
+                        parent = int(stat.read().rsplit(")", 1)[1].split()[1])
+                    if parent == shell and os.path.realpath(f"/proc/{pid}/exe") == image:
+                        forked.add(int(pid))
+                except (OSError, IndexError, ValueError):
+                    continue  # ended meanwhile, or not ours to read
+            for pid in forked & seen:
+                try:
+                    os.kill(pid, 9)
+                except ProcessLookupError:
+                    pass
+            seen = forked
+
     def stop(self):
         """Ends every program of the session, those the buses started too:
         asked to end, and after five seconds made to."""
+        if hasattr(self, "watching"):
+            self.watching.set()
         for process in reversed(self.processes):
             if process.poll() is None:
                 try:
