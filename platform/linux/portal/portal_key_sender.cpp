@@ -93,11 +93,10 @@ void PortalKeySender::SetSession(Session session) {
 
 void PortalKeySender::Ask(const QString& method, const QList<QVariant>& arguments, QVariantMap options,
                           std::function<void(const PortalRequest::Reply&)> answer) {
-    const unsigned session = sessions_;
     pending_ = PortalRequest::Ask(this, RemoteDesktop, method, arguments, std::move(options),
-                                  [this, session, answer = std::move(answer)](const PortalRequest::Reply& reply) {
+                                  [this, answer = std::move(answer)](const PortalRequest::Reply& reply) {
                                       pending_ = nullptr;
-                                      if (session == sessions_ && session_ == Session::Asking) answer(reply);
+                                      answer(reply);
                                   });
 }
 

@@ -65,9 +65,9 @@ private:
     KeyFailure TypeRun(const std::vector<Segment>& segments) override;
     void ReleasePrepared() override;
 
-    // Asks the portal, for the session being asked for now; an answer that
-    // comes after that session was closed (GNOME leaves its dialog up) is
-    // not heard.
+    // Asks the portal, for the session being asked for now. Closing the
+    // session withdraws the question, so an answer that comes after (GNOME
+    // leaves its dialog up) is not heard.
     void Ask(const QString& method, const QList<QVariant>& arguments, QVariantMap options,
              std::function<void(const PortalRequest::Reply&)> answer);
     void PollLayout();
@@ -83,7 +83,7 @@ private:
     void SetSession(Session session);
     Session session_ = Session::None;
     QString sessionHandle_;
-    unsigned sessions_ = 0;            // the sessions asked for, the current one last
+    unsigned sessions_ = 0;            // the sessions asked for, each named by its number
     QPointer<PortalRequest> pending_;  // the question the portal has not answered yet
     bool persists_ = false;            // the portal may keep a permission while Kalvero runs
     QString restoreToken_;             // what brings the last permission back, never stored
