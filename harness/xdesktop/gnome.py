@@ -20,25 +20,9 @@ import threading
 import time
 
 from . import wait_for
-from .private_bus import SYSTEM_PYTHON
+from .private_bus import SYSTEM_PYTHON, bus_config
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-
-BUS_CONFIG = """<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
- "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
-<busconfig>
-  <type>{kind}</type>
-  <listen>unix:path={socket}</listen>
-  <auth>EXTERNAL</auth>
-  {services}
-  <policy context="default">
-    <allow user="*"/>
-    <allow own="*"/>
-    <allow send_destination="*" eavesdrop="true"/>
-    <allow eavesdrop="true"/>
-  </policy>
-</busconfig>
-"""
 
 # What the shell and the portal start on demand; nothing else may be (the
 # system's list would bring in the calendar server and more).
@@ -76,8 +60,8 @@ class GnomeShell:
             for kind in ("system", "session"):
                 socket = os.path.join(bus, f"{kind}.socket")
                 config = os.path.join(bus, f"{kind}.conf")
-                listed = f"<servicedir>{services}</servicedir>" if kind == "session" else ""
-                self.write(config, BUS_CONFIG.format(kind=kind, socket=socket, services=listed))
+                self.write(config, bus_config(f"unix:path={socket}", kind, services if kind == "session" else None,
+                                              any_user=True))
                 daemon = self.start(["dbus-daemon", "--nofork", "--nopidfile", f"--config-file={config}",
                                      "--print-address=1"], stdout=subprocess.PIPE)
                 address = daemon.stdout.readline().decode().strip()

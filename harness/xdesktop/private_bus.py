@@ -14,16 +14,29 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 BUS_CONFIG = """<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
  "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
 <busconfig>
-  <type>session</type>
-  <listen>unix:tmpdir={tmp}</listen>
+  <type>{kind}</type>
+  <listen>{listen}</listen>
   <auth>EXTERNAL</auth>
+  {services}
   <policy context="default">
+    {users}
     <allow send_destination="*" eavesdrop="true"/>
     <allow eavesdrop="true"/>
     <allow own="*"/>
   </policy>
 </busconfig>
 """
+
+
+def bus_config(listen, kind="session", services_dir=None, any_user=False):
+    """The configuration of a test bus where any client may own any name
+    and see every message: `listen` is dbus-daemon's address to listen on;
+    `services_dir` holds the services started on demand (none otherwise);
+    `any_user` lets every user connect, not only the bus's own."""
+    return BUS_CONFIG.format(kind=kind, listen=listen,
+                             services=f"<servicedir>{services_dir}</servicedir>" if services_dir else "",
+                             users='<allow user="*"/>' if any_user else "")
+
 
 # The portal finds its backends through files like these; for each
 # interface it takes the one whose UseIn names the desktop in
@@ -46,7 +59,7 @@ class PrivateBus:
         self.dir = tempfile.mkdtemp(prefix="kalvero-bus-")
         config = os.path.join(self.dir, "bus.conf")
         with open(config, "w") as out:
-            out.write(BUS_CONFIG.format(tmp=self.dir))
+            out.write(bus_config(f"unix:tmpdir={self.dir}"))
         self.daemon = subprocess.Popen(["dbus-daemon", "--config-file", config, "--nofork", "--print-address=1"],
                                        stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
         self.address = self.daemon.stdout.readline().strip()
