@@ -46,6 +46,13 @@ public:
     }
     std::optional<std::string> Misdirected() override { return chosen_ ? chosen_->Misdirected() : std::nullopt; }
 
+    // What the window's tick and the screen lock ask of the way; nothing is
+    // done or held before it is chosen.
+    void Tick(bool armed) {
+        if (chosen_) chosen_->Tick(armed);
+    }
+    std::optional<std::string> KeyboardHeld() { return chosen_ ? chosen_->KeyboardHeld() : std::nullopt; }
+
 private:
     DesktopKeySender& Sender();
     void Choose();

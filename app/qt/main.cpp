@@ -26,14 +26,9 @@ int Run(kalvero::KeySenderChoice& keys, kalvero::MainWindow*& shown) {
         [&shown](const std::string& how) {
             if (shown) shown->KeepAwakeHeld(how);
         });
-    kalvero::DesktopScreenLock lock([&keys]() -> std::optional<std::string> {
-        if (kalvero::DesktopKeySender* way = keys.Chosen()) return way->KeyboardHeld();
-        return std::nullopt;
-    });
+    kalvero::DesktopScreenLock lock([&keys] { return keys.KeyboardHeld(); });
     kalvero::TimeTextPlatform<kalvero::QtTimeText> platform(kalvero::QtTimeText(), keys, awake, lock);
-    kalvero::MainWindow window(platform, [&keys, &shown] {
-        if (kalvero::DesktopKeySender* way = keys.Chosen()) way->Tick(shown->Armed());
-    });
+    kalvero::MainWindow window(platform, [&keys, &shown] { keys.Tick(shown->Armed()); });
     shown = &window;
     window.show();
     // The window shows before the way is chosen where that waits for the
