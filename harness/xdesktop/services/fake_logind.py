@@ -7,16 +7,10 @@ $SERVICE_LOG."""
 import os
 
 import dbus
-import dbus.mainloop.glib
 import dbus.service
 from gi.repository import GLib
 
-LOG = os.environ["SERVICE_LOG"]
-
-
-def log(*words):
-    with open(LOG, "a", encoding="utf-8") as out:
-        print(*words, file=out, flush=True)
+from service import log, serve
 
 
 class Manager(dbus.service.Object):
@@ -36,8 +30,4 @@ class Manager(dbus.service.Object):
         return lock
 
 
-dbus.mainloop.glib.DBusGMainLoop(set_as_default=True)
-bus = dbus.SystemBus()
-Manager(bus, "/org/freedesktop/login1")
-name = dbus.service.BusName("org.freedesktop.login1", bus)
-GLib.MainLoop().run()
+serve(Manager, "/org/freedesktop/login1", "org.freedesktop.login1", system=True)

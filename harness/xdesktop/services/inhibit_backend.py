@@ -9,18 +9,12 @@ its session manager is not there to ask."""
 import os
 
 import dbus
-import dbus.mainloop.glib
 import dbus.service
-from gi.repository import GLib
 
-LOG = os.environ["SERVICE_LOG"]
+from service import log, serve
+
 MODE = os.environ.get("BACKEND_MODE", "grant")
 IDLE = 8
-
-
-def log(*words):
-    with open(LOG, "a", encoding="utf-8") as out:
-        print(*words, file=out, flush=True)
 
 
 class Request(dbus.service.Object):
@@ -43,8 +37,4 @@ class Inhibit(dbus.service.Object):
         Request(self.connection, handle)
 
 
-dbus.mainloop.glib.DBusGMainLoop(set_as_default=True)
-bus = dbus.SessionBus()
-Inhibit(bus, "/org/freedesktop/portal/desktop")
-name = dbus.service.BusName("org.freedesktop.impl.portal.KalveroTest", bus)
-GLib.MainLoop().run()
+serve(Inhibit, "/org/freedesktop/portal/desktop", "org.freedesktop.impl.portal.KalveroTest")

@@ -13,19 +13,13 @@ next Start is asked; a request the portal closes is logged as
 import os
 
 import dbus
-import dbus.mainloop.glib
 import dbus.service
-from gi.repository import GLib
 
-LOG = os.environ["SERVICE_LOG"]
+from service import log, serve
+
 MODE = os.environ.get("BACKEND_MODE", "grant")
 IMPL = "org.freedesktop.impl.portal.RemoteDesktop"
 KEYBOARD, POINTER = 1, 2
-
-
-def log(*words):
-    with open(LOG, "a", encoding="utf-8") as out:
-        print(*words, file=out, flush=True)
 
 
 class Request(dbus.service.Object):
@@ -91,8 +85,4 @@ class RemoteDesktop(dbus.service.Object):
         return {"AvailableDeviceTypes": dbus.UInt32(KEYBOARD | POINTER), "version": dbus.UInt32(1)}
 
 
-dbus.mainloop.glib.DBusGMainLoop(set_as_default=True)
-bus = dbus.SessionBus()
-RemoteDesktop(bus, "/org/freedesktop/portal/desktop")
-name = dbus.service.BusName("org.freedesktop.impl.portal.KalveroRemoteDesktopTest", bus)
-GLib.MainLoop().run()
+serve(RemoteDesktop, "/org/freedesktop/portal/desktop", "org.freedesktop.impl.portal.KalveroRemoteDesktopTest")

@@ -7,17 +7,12 @@ and each answer as "ANSWERED"."""
 import os
 
 import dbus
-import dbus.mainloop.glib
 import dbus.service
 from gi.repository import GLib
 
-LOG = os.environ["SERVICE_LOG"]
+from service import log, serve
+
 RELEASE = os.environ["RELEASE"]
-
-
-def log(*words):
-    with open(LOG, "a", encoding="utf-8") as out:
-        print(*words, file=out, flush=True)
 
 
 class Portal(dbus.service.Object):
@@ -37,8 +32,4 @@ class Portal(dbus.service.Object):
         GLib.timeout_add(20, answer)
 
 
-dbus.mainloop.glib.DBusGMainLoop(set_as_default=True)
-bus = dbus.SessionBus()
-Portal(bus, "/org/freedesktop/portal/desktop")
-name = dbus.service.BusName("org.freedesktop.portal.Desktop", bus)
-GLib.MainLoop().run()
+serve(Portal, "/org/freedesktop/portal/desktop", "org.freedesktop.portal.Desktop")
