@@ -133,8 +133,10 @@ class GnomeShell:
         os.chmod(copy, 0o755)
         return copy
 
-    def has_name(self, name):
-        result = self.run(["dbus-send", "--session", "--print-reply", "--reply-timeout=5000",
+    def has_name(self, name, system=False):
+        """Whether `name` is owned on the session's bus (its system bus when
+        `system`)."""
+        result = self.run(["dbus-send", "--system" if system else "--session", "--print-reply", "--reply-timeout=5000",
                            "--dest=org.freedesktop.DBus", "/org/freedesktop/DBus",
                            "org.freedesktop.DBus.NameHasOwner", f"string:{name}"])
         return "boolean true" in result.stdout

@@ -148,9 +148,7 @@ class GnomeWithoutKeyboard(OnGnome):
         self.started.append(subprocess.Popen(
             [SYSTEM_PYTHON, os.path.join(HARNESS, "services", "fake_logind.py")],
             env=dict(os.environ, DBUS_SYSTEM_BUS_ADDRESS=self.gnome.env["DBUS_SYSTEM_BUS_ADDRESS"], SERVICE_LOG=log)))
-        self.assertTrue(wait_for(lambda: self.gnome.run(
-            ["dbus-send", "--system", "--print-reply", "--dest=org.freedesktop.DBus", "/org/freedesktop/DBus",
-             "org.freedesktop.DBus.NameHasOwner", "string:org.freedesktop.login1"]).stdout.count("true")))
+        self.assertTrue(wait_for(lambda: self.gnome.has_name("org.freedesktop.login1", system=True)))
         self.start_kalvero()
         self.arm(future(3600), future(7200), "7")
         self.answer("cancel")
