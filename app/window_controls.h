@@ -28,6 +28,10 @@ public:
     virtual int BoxMarginTwips() const = 0;
     // Places the controls and sizes the window with the columns widened.
     virtual void WidenColumns(Widening widening) = 0;
+
+    // Whether this window is the active one on the desktop, so that keys
+    // typed now would land in its own boxes.
+    virtual bool OwnWindowActive() = 0;
 };
 
 }  // namespace kalvero

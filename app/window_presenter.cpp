@@ -45,10 +45,7 @@ void WindowPresenter::FitTexts() {
 
 void WindowPresenter::Tick() {
     if (schedule_.TriggerAtNextSecond()) {
-        if (const auto second = SecondAhead()) {
-            schedule_.AskLockAhead();
-            WaitForTheSecond(*second);
-        }
+        if (const auto second = SecondAhead()) WaitForTheSecond(*second);
     }
     shownStale_ = false;
     if (beforeTick_) beforeTick_();

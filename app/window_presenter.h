@@ -66,6 +66,9 @@ public:
     void ReportFailure(std::string_view message) override;
 
     bool Armed() const { return schedule_.State().Armed; }
+    // A trigger waits for the screen to be unlocked or for another window
+    // to be active: the window ticks at once when either may have changed.
+    bool TriggerWaits() const { return schedule_.TriggerWaits(); }
     // "start 22:15:00, stop 23:40:00" while armed, else empty.
     std::string ArmedTimes() const { return schedule_.ArmedTimes(); }
 
@@ -82,6 +85,7 @@ private:
     void SetClockText(std::string_view text) override { controls_.SetClockText(text); }
     void ClearFailure() override;
     void SetSleepNote(std::string_view note, bool refused) override;
+    bool OwnWindowActive() override { return controls_.OwnWindowActive(); }
 
     void ShowChannelProblems();
     void FitTexts();

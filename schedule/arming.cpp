@@ -1,4 +1,5 @@
 // The button: arming from the two time boxes, and disarming.
+#include <exception>
 #include <string>
 
 #include "schedule/schedule.h"
@@ -23,8 +24,8 @@ void Schedule::Disarm() {
     // Letting the computer sleep lets the display turn off too.
     platform_.Awake().Release();
     displayHeld_ = false;
-    heldByLock_ = Trigger::None;
-    lockAhead_.reset();
+    held_ = Held{};
+    platform_.Lock().Follow(false);
     window_.SetSleepNote("", false);
 }
 
@@ -33,54 +34,68 @@ void Schedule::RejectArming() {
     window_.SetStopText("");
 }
 
+// Reading the two times is all the button may reject: any error there
+// empties both boxes, never a message. What follows (getting the keys
+// ready, keeping the computer awake) either completes or disarms again and
+// says why, so the button never reads "Disable" over a schedule that was
+// only half set up.
 void Schedule::Arm() {
     try {
-        // A time needs a separator between hours and minutes: ":", or the
-        // locale's own, which is how we write the boxes back.
-        const std::string separator = platform_.TimeSeparator();
-        auto looksLikeTime = [&](const std::string& text) {
-            return text.find(':') != std::string::npos ||
-                   (!separator.empty() && text.find(separator) != std::string::npos);
-        };
-        if (!looksLikeTime(window_.StartText()) || !looksLikeTime(window_.StopText())) {
+        if (!ReadTimes()) {
             RejectArming();
             return;
         }
-
-        // A time with a date whose window has passed can never fire: it is
-        // refused like a text that cannot be read.
-        ReadClock();
-        const auto passed = [this](TimeValue value) {
-            return HasDate(value) && ToSeconds(wall_) - ToSeconds(value) >= TriggerWindowSeconds;
-        };
-
-        const auto start = platform_.ParseTime(window_.StartText());
-        if (!start || passed(ToWholeSeconds(*start))) {
-            RejectArming();
-            return;
-        }
-        state_.StartTime = ToWholeSeconds(*start);
-        window_.SetStartText(platform_.TimeToText(state_.StartTime));
-
-        // A stop that cannot be read leaves the new StartTime in place; it
-        // does nothing while the schedule is not armed.
-        const auto stop = platform_.ParseTime(window_.StopText());
-        if (!stop || passed(ToWholeSeconds(*stop))) {
-            RejectArming();
-            return;
-        }
-        state_.StopTime = ToWholeSeconds(*stop);
-        window_.SetStopText(platform_.TimeToText(state_.StopTime));
-
-        state_.Armed = true;
-        window_.SetButtonCaption(DisableCaption);
-        window_.ClearFailure();
+    } catch (...) {
+        RejectArming();
+        return;
+    }
+    state_.Armed = true;
+    window_.SetButtonCaption(DisableCaption);
+    window_.ClearFailure();
+    try {
+        platform_.Lock().Follow(true);
         PrepareKeys();
         HoldAwake();
+    } catch (const std::exception& error) {
+        Disarm();
+        window_.ReportFailure(std::string("Not armed: ") + error.what());
     } catch (...) {
-        // The button answers any error with empty boxes, never a message.
-        RejectArming();
+        Disarm();
+        window_.ReportFailure("Not armed: the platform failed to get ready");
     }
+}
+
+// Reads both boxes into StartTime and StopTime and rewrites them in the
+// locale's long form; false when either cannot be read. A stop that cannot
+// be read leaves the new StartTime in place; it does nothing while the
+// schedule is not armed.
+bool Schedule::ReadTimes() {
+    // A time needs a separator between hours and minutes: ":", or the
+    // locale's own, which is how we write the boxes back.
+    const std::string separator = platform_.TimeSeparator();
+    auto looksLikeTime = [&](const std::string& text) {
+        return text.find(':') != std::string::npos ||
+               (!separator.empty() && text.find(separator) != std::string::npos);
+    };
+    if (!looksLikeTime(window_.StartText()) || !looksLikeTime(window_.StopText())) return false;
+
+    // A time with a date whose window has passed can never fire: it is
+    // refused like a text that cannot be read.
+    ReadClock();
+    const auto passed = [this](TimeValue value) {
+        return HasDate(value) && ToSeconds(wall_) - ToSeconds(value) >= TriggerWindowSeconds;
+    };
+
+    const auto start = platform_.ParseTime(window_.StartText());
+    if (!start || passed(ToWholeSeconds(*start))) return false;
+    state_.StartTime = ToWholeSeconds(*start);
+    window_.SetStartText(platform_.TimeToText(state_.StartTime));
+
+    const auto stop = platform_.ParseTime(window_.StopText());
+    if (!stop || passed(ToWholeSeconds(*stop))) return false;
+    state_.StopTime = ToWholeSeconds(*stop);
+    window_.SetStopText(platform_.TimeToText(state_.StopTime));
+    return true;
 }
 
 // The platform learns at arming what the triggers may type, and again when
@@ -98,9 +113,6 @@ void Schedule::ChannelEdited() {
     if (state_.Armed) PrepareKeys();
 }
 
-// From arming until disarming the computer does not fall asleep on its idle
-// timer. A desktop that refuses does not stop the recording: the user is
-// told, and the schedule runs as long as the computer is awake.
 std::string Schedule::ArmedTimes() const {
     if (!state_.Armed) return {};
     return "start " + platform_.TimeToText(state_.StartTime) + ", stop " + platform_.TimeToText(state_.StopTime);
@@ -111,6 +123,9 @@ std::string Schedule::ArmedRecording() const {
     return std::string(ArmedLabel) + ArmedTimes();
 }
 
+// From arming until disarming the computer does not fall asleep on its idle
+// timer. A desktop that refuses does not stop the recording: the user is
+// told, and the schedule runs as long as the computer is awake.
 void Schedule::HoldAwake() {
     if (const auto refusal = platform_.Awake().Hold(ArmedRecording())) {
         KeepAwakeRefused(*refusal);

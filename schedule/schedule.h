@@ -60,10 +60,10 @@ public:
     // Whether a trigger falls due at the second after the last tick's, so
     // that tick is aimed at the second itself.
     bool TriggerAtNextSecond() const;
-    // Called in that tick, just before its second: the trigger asks the
-    // screen lock now, so the question's round trips to the desktop do not
-    // come between the second and the first key.
-    void AskLockAhead();
+    // Whether a trigger that fell due waits: for the screen to be unlocked,
+    // or for another window than Kalvero's own to be active. The window
+    // ticks at once when either may have changed.
+    bool TriggerWaits() const { return held_.due != Trigger::None; }
 
     void Arm();
     void Disarm();
@@ -79,6 +79,7 @@ public:
 
 private:
     void RejectArming();
+    bool ReadTimes();
     void PrepareKeys();
     void HoldAwake();
     void WakeForNextTrigger();
@@ -89,11 +90,17 @@ private:
     void Report(std::string_view what, const KeyFailure& failure);
     void HoldDisplayNearTrigger();
 
-    // A trigger that fell due while the screen was locked waits for the
-    // unlock, within its window.
+    // A trigger that fell due while its keys could not reach the TV
+    // application waits, within its window: for the screen to be unlocked,
+    // or for Kalvero's own window to leave the front.
     enum class Trigger { None, Starting, Stopping };
-    bool WaitsForUnlock(Trigger due);
-    void TellUnlocked(Trigger typed);
+    enum class Obstacle { LockedScreen, OwnWindow };
+    struct Held {
+        Trigger due = Trigger::None;
+        Obstacle by = Obstacle::LockedScreen;
+    };
+    bool Waits(Trigger due);
+    void TellTypedAfterWaiting(Held waited);
 
     ScheduleState state_;
     // The clock as the last tick read it: the local date and time, the
@@ -105,14 +112,7 @@ private:
     // Where the wall clock jumped forward from at the last tick (a
     // daylight-saving change, a correction), if it did.
     std::optional<TimeValue> jumpedFrom_;
-    Trigger heldByLock_ = Trigger::None;
-    // The screen lock's answer asked ahead, and the second it is for.
-    struct LockAnswer {
-        std::int64_t second = 0;
-        std::optional<std::string> locked;
-    };
-    std::optional<LockAnswer> lockAhead_;
-    std::optional<std::string> LockedNow();
+    Held held_;
     bool displayHeld_ = false;
     WindowOperations& window_;
     PlatformOperations& platform_;

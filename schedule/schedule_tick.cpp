@@ -1,5 +1,6 @@
 // One timer tick while armed: the start trigger, then the stop trigger, and
-// the countdown title; nothing is typed while the screen is locked.
+// the countdown title; nothing is typed while the screen is locked or
+// Kalvero's own window is in front.
 #include <string>
 #include <utility>
 
@@ -67,13 +68,13 @@ void Schedule::TickArmed() {
     const bool startDue = !state_.Recording && Fires(state_.StartTime);
     const bool stopDue = state_.Recording && Fires(state_.StopTime);
     const Trigger due = startDue ? Trigger::Starting : stopDue ? Trigger::Stopping : Trigger::None;
-    if (WaitsForUnlock(due)) {
+    if (Waits(due)) {
         window_.SetTitle(title);
         HoldDisplayNearTrigger();
         return;
     }
     // The stop disarms, which forgets what waited; it is told after typing.
-    const bool waited = due != Trigger::None && std::exchange(heldByLock_, Trigger::None) == due;
+    const Held waited = std::exchange(held_, Held{});
 
     KeySender& keys = platform_.Keys();
     bool typed = false;
@@ -105,59 +106,64 @@ void Schedule::TickArmed() {
     } else if (startDue) {
         WakeForNextTrigger();
     }
-    if (typed && waited) TellUnlocked(due);
+    if (typed && waited.due == due) TellTypedAfterWaiting(waited);
     if (state_.Armed) HoldDisplayNearTrigger();
 }
 
-// Nothing is typed into a lock screen: a trigger that falls due while the
-// screen is locked is said once and waits. It fires at the first tick after
-// the unlock that is still within its window, as any trigger does; once the
-// window has passed it is missed, as after a sleep.
-bool Schedule::WaitsForUnlock(Trigger due) {
+// Keys typed into a lock screen are lost, and a locker takes them for a
+// password; keys typed into Kalvero's own window land in its boxes while
+// the title counts down as if the TV application had them. A trigger that
+// falls due then is said once and waits. It fires at the first tick after
+// the obstacle is gone that is still within its window, as any trigger
+// does; once the window has passed it is missed, as after a sleep. With no
+// window active at all nothing waits: the keys are typed and the window
+// says where they went.
+bool Schedule::Waits(Trigger due) {
     if (due == Trigger::None) {
-        if (heldByLock_ != Trigger::None) {
-            window_.ReportFailure("The screen stayed locked past the " +
-                                  std::string(NameOf(heldByLock_ == Trigger::Starting)) + "'s window: the " +
-                                  std::string(NameOf(heldByLock_ == Trigger::Starting)) + " was missed");
-            heldByLock_ = Trigger::None;
+        if (held_.due != Trigger::None) {
+            const std::string name(NameOf(held_.due == Trigger::Starting));
+            window_.ReportFailure(std::string(held_.by == Obstacle::LockedScreen
+                                                  ? "The screen stayed locked"
+                                                  : "Kalvero's own window stayed in front") +
+                                  " past the " + name + "'s window: the " + name + " was missed");
+            held_ = Held{};
         }
         return false;
     }
-    if (!LockedNow()) return false;
-    if (heldByLock_ != due) {
-        heldByLock_ = due;
-        window_.ReportFailure("The screen was locked at " + platform_.TimeToText(now_) + ": the " +
-                              std::string(NameOf(due == Trigger::Starting)) + " waits for it to be unlocked");
+    Obstacle by;
+    if (platform_.Lock().Locked()) {
+        by = Obstacle::LockedScreen;
+    } else if (window_.OwnWindowActive()) {
+        by = Obstacle::OwnWindow;
+    } else {
+        return false;
     }
+    if (held_.due != due || held_.by != by) {
+        const std::string name(NameOf(due == Trigger::Starting));
+        const std::string at = platform_.TimeToText(now_);
+        window_.ReportFailure(by == Obstacle::LockedScreen
+                                  ? "The screen was locked at " + at + ": the " + name +
+                                        " waits for it to be unlocked"
+                                  : "Kalvero's own window was in front at " + at + ": the " + name +
+                                        " waits until another window is active");
+    }
+    held_ = Held{due, by};
     return true;
 }
 
-// The lock's answer for this tick's second: asked ahead if it was, else
-// now.
-std::optional<std::string> Schedule::LockedNow() {
-    const std::optional<LockAnswer> ahead = std::exchange(lockAhead_, std::nullopt);
-    if (ahead && ahead->second == ToSeconds(wall_)) return ahead->locked;
-    return platform_.Lock().Locked();
-}
-
-// Only a trigger whose time is the coming second is foreseen; one fired late
-// in its window (after a sleep, a jump, an unlock) asks when it is due.
-void Schedule::AskLockAhead() {
-    lockAhead_.reset();
-    if (TriggerAtNextSecond()) lockAhead_ = LockAnswer{ToSeconds(wall_) + 1, platform_.Lock().Locked()};
-}
-
-// Says what became of a trigger that waited for the unlock.
-void Schedule::TellUnlocked(Trigger typed) {
-    window_.ReportFailure("The screen was unlocked at " + platform_.TimeToText(now_) + ": the " +
-                          std::string(NameOf(typed == Trigger::Starting)) + " was typed then");
+// Says what became of a trigger that waited.
+void Schedule::TellTypedAfterWaiting(Held waited) {
+    const std::string at = platform_.TimeToText(now_);
+    window_.ReportFailure((waited.by == Obstacle::LockedScreen ? "The screen was unlocked at " + at
+                                                               : "Another window was active at " + at) +
+                          ": the " + std::string(NameOf(waited.due == Trigger::Starting)) + " was typed then");
 }
 
 // The display stays on from a minute before the next trigger until its keys
 // are typed, and while a trigger waits for the unlock.
 void Schedule::HoldDisplayNearTrigger() {
     const std::int64_t left = SecondsUntil(state_.Recording ? state_.StopTime : state_.StartTime);
-    const bool hold = state_.Armed && (left <= DisplayLeadSeconds || heldByLock_ != Trigger::None);
+    const bool hold = state_.Armed && (left <= DisplayLeadSeconds || held_.due != Trigger::None);
     if (hold != displayHeld_) {
         displayHeld_ = hold;
         platform_.Awake().HoldDisplay(hold);

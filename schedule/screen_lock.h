@@ -17,6 +17,11 @@ public:
     // the keyboard", "the session is locked"), or nothing. Asked at a
     // trigger before any key is sent.
     virtual std::optional<std::string> Locked() = 0;
+
+    // The schedule was armed (true) or disarmed. A platform that learns the
+    // lock from the desktop's signals asks for the present state at arming,
+    // without waiting for the answer, so no trigger waits for a question.
+    virtual void Follow(bool armed) { (void)armed; }
 };
 
 // Where nothing can be told: never locked.

@@ -35,6 +35,10 @@ public:
     // while disarmed. `refused` when the desktop would not keep the computer
     // awake, which the window also writes where it writes failures.
     virtual void SetSleepNote(std::string_view note, bool refused) = 0;
+
+    // Whether Kalvero's own window is the active one, so that typed keys
+    // would land in its own boxes. Asked at a trigger before any key.
+    virtual bool OwnWindowActive() = 0;
 };
 
 }  // namespace kalvero

@@ -52,6 +52,7 @@ public:
         if (chosen_) chosen_->Tick(armed);
     }
     std::optional<std::string> KeyboardHeld() { return chosen_ ? chosen_->KeyboardHeld() : std::nullopt; }
+    std::optional<bool> OwnWindowFocused() { return chosen_ ? chosen_->OwnWindowFocused() : std::nullopt; }
 
 private:
     DesktopKeySender& Sender();

@@ -26,7 +26,10 @@ int Run(kalvero::KeySenderChoice& keys, kalvero::MainWindow*& shown) {
         [&shown](const std::string& how) {
             if (shown) shown->KeepAwakeHeld(how);
         });
-    kalvero::DesktopScreenLock lock([&keys] { return keys.KeyboardHeld(); });
+    kalvero::DesktopScreenLock lock([&keys] { return keys.KeyboardHeld(); },
+                                    [&shown] {
+                                        if (shown) shown->TickIfWaiting();
+                                    });
     kalvero::TimeTextPlatform<kalvero::QtTimeText> platform(kalvero::QtTimeText(), keys, awake, lock);
     kalvero::MainWindow window(platform, [&keys, &shown] { keys.Tick(shown->Armed()); });
     shown = &window;
@@ -42,6 +45,7 @@ int Run(kalvero::KeySenderChoice& keys, kalvero::MainWindow*& shown) {
         }
         if (QGuiApplication::platformName() == QStringLiteral("xcb")) way.SetOwnWindow(window.winId());
     });
+    window.SetFocusProbe([&keys] { return keys.OwnWindowFocused(); });
 
     // Ended from outside, the program leaves its loop and gives back what it
     // holds as its parts go; an armed recording is said to be lost.

@@ -146,6 +146,21 @@ void MainWindow::Shown() {
 void MainWindow::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::WindowStateChange) Shown();
+    // A trigger that waited for Kalvero to leave the front types as soon as
+    // another window is active, once the event that told us has been handled.
+    if (event->type() == QEvent::ActivationChange && !isActiveWindow() && presenter_.TriggerWaits())
+        QTimer::singleShot(0, this, [this] { TickIfWaiting(); });
+}
+
+void MainWindow::TickIfWaiting() {
+    if (presenter_.TriggerWaits()) Timer1Timer();
+}
+
+bool MainWindow::OwnWindowActive() {
+    if (focusProbe_) {
+        if (const auto focused = focusProbe_()) return *focused;
+    }
+    return isActiveWindow();
 }
 
 void MainWindow::showEvent(QShowEvent* event) {

@@ -5,6 +5,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <functional>
+#include <optional>
 
 #include "app/window_controls.h"
 #include "app/window_presenter.h"
@@ -36,6 +37,12 @@ public:
     void KeepAwakeHeld(const std::string& how) { presenter_.KeepAwakeHeld(how); }
     // Keys that could not be typed, reported outside a tick.
     void ReportFailure(std::string_view message) { presenter_.ReportFailure(message); }
+    // Tells whether the keyboard focus is on this window where the way of
+    // typing can (the X input focus); elsewhere the window asks Qt.
+    void SetFocusProbe(std::function<std::optional<bool>()> probe) { focusProbe_ = std::move(probe); }
+    // What kept a waiting trigger from typing may be gone (the screen was
+    // unlocked): the window ticks now, not at the next second.
+    void TickIfWaiting();
 
 private:
     std::string StartText() const override;
@@ -53,6 +60,7 @@ private:
     int TextTwips(std::string_view text) const override;
     int BoxMarginTwips() const override;
     void WidenColumns(Widening widening) override;
+    bool OwnWindowActive() override;
 
     QWidget* CreateControl(const ControlLayout& layout);
     QWidget* Control(const ControlLayout& layout) const;
@@ -72,6 +80,7 @@ private:
     QLineEdit* clock_;
     QPushButton* command1_;
     QTimer timer1_{this};
+    std::function<std::optional<bool>()> focusProbe_;
 
     WindowPresenter presenter_;
 };

@@ -17,6 +17,8 @@ namespace kalvero::win32 {
 namespace {
 
 constexpr UINT_PTR Timer1 = 1;
+// Posted when the window loses the front: by then another window has it.
+constexpr UINT TickIfWaitingMessage = WM_APP + 1;
 constexpr DWORD WindowStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
 constexpr COLORREF ProblemColour = RGB(0xFF, 0xD0, 0xD0);
 
@@ -233,6 +235,9 @@ LRESULT MainWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             if (LOWORD(wParam) == WA_INACTIVE) {
                 const HWND focus = GetFocus();
                 if (focus && IsChild(window_, focus)) lastFocus_ = focus;
+                // A trigger that waited for Kalvero to leave the front types
+                // as soon as another window is active.
+                if (presenter_.TriggerWaits()) PostMessageW(window_, TickIfWaitingMessage, 0, 0);
             } else if (lastFocus_) {
                 SetFocus(lastFocus_);
             }
@@ -246,6 +251,9 @@ LRESULT MainWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         }
         case WM_TIMER:
             if (wParam == Timer1) Timer1Timer();
+            return 0;
+        case TickIfWaitingMessage:
+            if (presenter_.TriggerWaits()) Timer1Timer();
             return 0;
         case WM_SIZE:
             if (wParam == SIZE_MINIMIZED) {
@@ -364,6 +372,12 @@ int MainWindow::BoxMarginTwips() const {
 void MainWindow::WidenColumns(Widening widening) {
     widening_ = widening;
     Layout(DpiOf(window_));
+}
+
+// The foreground window, or a window it belongs to, is ours.
+bool MainWindow::OwnWindowActive() {
+    const HWND foreground = GetForegroundWindow();
+    return foreground && GetAncestor(foreground, GA_ROOTOWNER) == window_;
 }
 
 void MainWindow::WriteNote(std::string_view line) { OutputDebugStringW((Widen(line) + L"\n").c_str()); }

@@ -44,6 +44,7 @@ public:
     int TextTwips(std::string_view text) const override { return 100 * static_cast<int>(text.size()); }
     int BoxMarginTwips() const override { return 100; }
     void WidenColumns(Widening widening) override { widenings.push_back(widening); }
+    bool OwnWindowActive() override { return false; }
 };
 
 class WindowPresenterTest : public ::testing::Test {

@@ -66,6 +66,40 @@ TEST_F(ScheduleTest, AnyErrorWhileArmingEmptiesTheBoxes) {
     EXPECT_FALSE(schedule.State().Armed);
 }
 
+// Past the reading of the times, a failure does not reject the boxes: it
+// disarms whatever was set up, keeps the rewritten times, and says why.
+TEST(Arming, AFailureAfterTheTimesWereReadDisarmsCleanly) {
+    struct Case {
+        const char* name;
+        bool keysThrow, awakeThrows;
+        const char* said;
+    };
+    for (const Case& c : {Case{"keys", true, false, "Not armed: the keymap could not be made"},
+                          Case{"keep awake", false, true, "Not armed: the session bus went away"}}) {
+        SCOPED_TRACE(c.name);
+        FakeWindow window;
+        FakePlatform platform;
+        Schedule schedule{window, platform};
+        schedule.Load();
+        platform.keys.prepareThrows = c.keysThrow;
+        platform.awake.holdThrows = c.awakeThrows;
+        window.start = "22:15";
+        window.stop = "23:45";
+        schedule.Click();
+        EXPECT_EQ(window.caption, "Enable");
+        EXPECT_FALSE(schedule.State().Armed);
+        EXPECT_EQ(schedule.State().StartTime, 0);
+        EXPECT_EQ(window.start, "22:15:00") << "the times were read, and stay as written";
+        EXPECT_EQ(window.stop, "23:45:00");
+        EXPECT_EQ(window.failures, Keys{c.said});
+        EXPECT_FALSE(platform.awake.held);
+        EXPECT_EQ(platform.lock.follows, (std::vector<bool>{true, false})) << "the lock is followed no longer";
+        platform.SetClock(22, 15);
+        schedule.Timer();
+        EXPECT_TRUE(platform.keys.typed.empty());
+    }
+}
+
 TEST_F(ScheduleTest, TimesWrittenWithTheLocaleSeparatorAreAcceptedAgain) {
     platform.separator = ".";
     Enable("22.15", "23.45");

@@ -49,6 +49,8 @@ public:
         sleepNote = note;
         if (refused) refusals.emplace_back(note);
     }
+    bool inFront = false;  // Kalvero's own window is the active one
+    bool OwnWindowActive() override { return inFront; }
 };
 
 // Records the requests, as a desktop that grants them (or refuses, when
@@ -61,7 +63,9 @@ public:
     std::vector<std::int64_t> wakes;  // seconds ahead, as asked
     int releases = 0;
 
+    bool holdThrows = false;
     std::optional<std::string> Hold(std::string_view reason) override {
+        if (holdThrows) throw std::runtime_error("the session bus went away");
         reasons.emplace_back(reason);
         held = !refusal;
         return refusal;
@@ -96,6 +100,7 @@ public:
     // What arming and channel edits got ready, and how often it was let go.
     std::vector<std::vector<std::string>> prepared;
     KeyFailure prepareFailure;
+    bool prepareThrows = false;
     int released = 0;
 
     // Text the "layout" has no key for, as Check reports it.
@@ -109,6 +114,7 @@ public:
 
 private:
     KeyFailure GetReady(const std::vector<std::string>& keys) override {
+        if (prepareThrows) throw std::runtime_error("the keymap could not be made");
         prepared.push_back(keys);
         return prepareFailure;
     }
@@ -144,6 +150,8 @@ public:
         ++asked;
         return locked;
     }
+    std::vector<bool> follows;  // every arming (true) and disarming, in order
+    void Follow(bool armed) override { follows.push_back(armed); }
 };
 
 // Reads H:MM or H:MM:SS with the separator set here, and any text the test

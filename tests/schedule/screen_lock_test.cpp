@@ -1,6 +1,7 @@
-// Nothing is typed into a lock screen: a trigger that falls due while the
-// screen is locked waits for the unlock within its window, is said once,
-// and is missed after it; the display is kept on around each trigger.
+// Nothing is typed into a lock screen or into Kalvero's own window: a
+// trigger that falls due while the screen is locked, or while Kalvero is in
+// front, waits within its window, is said once, and is missed after it; the
+// display is kept on around each trigger.
 #include "tests/schedule/schedule_fixture.h"
 
 namespace kalvero::testing {
@@ -28,6 +29,107 @@ TEST_F(ScheduleTest, AStartLockedOutFiresAtTheUnlockWithinItsWindow) {
     TickAt(23, 40);
     EXPECT_EQ(Typed(), (Keys{"7", "{R}", "|", "{S}", "|"}));
     EXPECT_EQ(window.failures.size(), 2u) << "an unlocked stop says nothing";
+}
+
+// What keeps a trigger waiting, and what the window says of it.
+struct Obstacle {
+    const char* name;
+    bool locked, inFront;
+    const char* waits;    // said at 22:15:00
+    const char* typed;    // said when typed at 22:20:00
+    const char* missed;
+};
+
+const Obstacle Obstacles[] = {
+    {"locked screen", true, false, "The screen was locked at 22:15:00: the start waits for it to be unlocked",
+     "The screen was unlocked at 22:20:00: the start was typed then",
+     "The screen stayed locked past the start's window: the start was missed"},
+    {"own window", false, true,
+     "Kalvero's own window was in front at 22:15:00: the start waits until another window is active",
+     "Another window was active at 22:20:00: the start was typed then",
+     "Kalvero's own window stayed in front past the start's window: the start was missed"},
+};
+
+class WaitingTrigger : public ScheduleTest {
+protected:
+    void Block(const Obstacle& o, bool on) {
+        platform.lock.locked = on && o.locked ? std::optional<std::string>(LockedScreen) : std::nullopt;
+        window.inFront = on && o.inFront;
+    }
+};
+
+TEST_F(WaitingTrigger, FiresOnceTheObstacleIsGoneAndSaysWhen) {
+    for (const Obstacle& o : Obstacles) {
+        SCOPED_TRACE(o.name);
+        window = FakeWindow{};
+        platform.keys.typed.clear();
+        platform.SetClock(22, 0);
+        Enable("22:15", "23:40", "7");
+        Block(o, true);
+        TickAt(22, 15);
+        TickAt(22, 17);
+        EXPECT_EQ(Typed(), Keys{});
+        EXPECT_TRUE(schedule.TriggerWaits());
+        EXPECT_EQ(window.failures, Keys{o.waits}) << "said once";
+        Block(o, false);
+        TickAt(22, 20);
+        EXPECT_EQ(Typed(), (Keys{"7", "{R}", "|"}));
+        EXPECT_FALSE(schedule.TriggerWaits());
+        EXPECT_EQ(window.failures.back(), o.typed);
+        schedule.Click();  // Disable, with Recording left true: the next test starts afresh
+        schedule.Load();
+    }
+}
+
+TEST_F(WaitingTrigger, IsMissedPastItsWindow) {
+    for (const Obstacle& o : Obstacles) {
+        SCOPED_TRACE(o.name);
+        window = FakeWindow{};
+        platform.SetClock(22, 0);
+        Enable("22:15", "23:40", "7");
+        Block(o, true);
+        TickAt(22, 15);
+        TickAt(22, 29, 23);  // the last second of the window
+        TickAt(22, 29, 24);
+        EXPECT_EQ(window.failures.back(), o.missed);
+        EXPECT_FALSE(schedule.TriggerWaits());
+        Block(o, false);
+        TickAt(22, 31);
+        EXPECT_EQ(Typed(), Keys{}) << "nothing typed after the window";
+        EXPECT_TRUE(schedule.State().Armed) << "the trigger waits for the next day, as after a sleep";
+        schedule.Click();
+    }
+}
+
+// A screen locked while Kalvero was in front: the lock is said, then the
+// window once the lock is gone; the stop waits for Kalvero too.
+TEST_F(WaitingTrigger, EachObstacleIsSaidAsItComes) {
+    platform.SetClock(22, 0);
+    Enable("22:15", "22:15", "7");
+    window.inFront = true;
+    TickAt(22, 15);
+    platform.lock.locked = LockedScreen;
+    TickAt(22, 16);
+    platform.lock.locked.reset();
+    TickAt(22, 17);
+    EXPECT_EQ(window.failures,
+              (Keys{"Kalvero's own window was in front at 22:15:00: the start waits until another window is active",
+                    "The screen was locked at 22:16:00: the start waits for it to be unlocked",
+                    "Kalvero's own window was in front at 22:17:00: the start waits until another window is active"}));
+    window.inFront = false;
+    TickAt(22, 18);
+    EXPECT_EQ(Typed(), (Keys{"7", "{R}", "{S}", "|"})) << "start and stop at once, as without waiting";
+    EXPECT_FALSE(schedule.State().Armed);
+}
+
+TEST_F(WaitingTrigger, NoWindowActiveDoesNotWait) {
+    // The keys are typed, and the key sender says where they went.
+    platform.SetClock(22, 0);
+    Enable("22:15", "23:40", "7");
+    platform.keys.misdirected = "no window had the keyboard focus";
+    TickAt(22, 15);
+    EXPECT_EQ(Typed(), (Keys{"7", "{R}", "|"}));
+    EXPECT_EQ(window.failures, Keys{"no window had the keyboard focus"});
 }
 
 // Locks the screen from the trigger's tick until past its window.
@@ -72,47 +174,6 @@ TEST_F(ScheduleTest, TheLockIsAskedOnlyWhenATriggerIsDue) {
     EXPECT_EQ(platform.lock.asked, 1);
 }
 
-// The tick just before a trigger's second asks the lock once, and its
-// answer serves that second's tick; it serves no other.
-TEST_F(ScheduleTest, TheLockIsAskedAheadOfATriggersSecond) {
-    platform.SetClock(22, 0);
-    Enable("22:15", "23:40", "7");
-    TickAt(22, 14, 58);
-    EXPECT_FALSE(schedule.TriggerAtNextSecond());
-    TickAt(22, 14, 59);
-    ASSERT_TRUE(schedule.TriggerAtNextSecond());
-    schedule.AskLockAhead();
-    EXPECT_EQ(platform.lock.asked, 1);
-    platform.lock.locked = LockedScreen;  // locked since: the answer ahead stands
-    TickAt(22, 15);
-    EXPECT_EQ(platform.lock.asked, 1);
-    EXPECT_TRUE(schedule.State().Recording);
-
-    TickAt(23, 0);
-    schedule.AskLockAhead();
-    EXPECT_EQ(platform.lock.asked, 1) << "no trigger at 23:00:01";
-    TickAt(23, 39, 59);
-    EXPECT_TRUE(schedule.TriggerAtNextSecond()) << "the stop, once recording";
-    schedule.AskLockAhead();
-    platform.lock.locked.reset();
-    TickAt(23, 40, 1);
-    EXPECT_EQ(platform.lock.asked, 3) << "an answer for 23:40:00 is asked again at 23:40:01";
-    EXPECT_FALSE(schedule.State().Armed);
-    EXPECT_FALSE(schedule.TriggerAtNextSecond());
-}
-
-TEST_F(ScheduleTest, ALockSeenAheadHoldsTheTrigger) {
-    platform.SetClock(22, 0);
-    Enable("22:15", "23:40", "7");
-    TickAt(22, 14, 59);
-    platform.lock.locked = LockedScreen;
-    schedule.AskLockAhead();
-    platform.lock.locked.reset();
-    TickAt(22, 15);
-    EXPECT_TRUE(Typed().empty());
-    EXPECT_EQ(window.failures, Keys{"The screen was locked at 22:15:00: the start waits for it to be unlocked"});
-}
-
 TEST_F(ScheduleTest, TheDisplayIsKeptOnFromAMinuteBeforeEachTriggerUntilItsKeys) {
     platform.SetClock(22, 0);
     Enable("22:15", "23:40");
@@ -129,16 +190,23 @@ TEST_F(ScheduleTest, TheDisplayIsKeptOnFromAMinuteBeforeEachTriggerUntilItsKeys)
     EXPECT_EQ(platform.awake.displayChanges, (std::vector<bool>{true, false, true}));
 }
 
-TEST_F(ScheduleTest, DisablingForgetsATriggerWaitingForTheUnlock) {
-    platform.SetClock(22, 0);
-    Enable("22:15", "23:40", "7");
-    platform.lock.locked = LockedScreen;
-    TickAt(22, 15);
-    schedule.Click();
-    platform.lock.locked.reset();
-    TickAt(22, 40);
-    EXPECT_EQ(window.failures.size(), 1u) << "no word of a missed start once disarmed";
-    EXPECT_FALSE(platform.awake.displayHeld);
+TEST_F(WaitingTrigger, DisablingForgetsIt) {
+    for (const Obstacle& o : Obstacles) {
+        SCOPED_TRACE(o.name);
+        window = FakeWindow{};
+        platform.SetClock(22, 0);
+        Enable("22:15", "23:40", "7");
+        Block(o, true);
+        TickAt(22, 15);
+        schedule.Click();
+        EXPECT_FALSE(schedule.TriggerWaits());
+        Block(o, false);
+        TickAt(22, 40);
+        EXPECT_EQ(window.failures.size(), 1u) << "no word of a missed start once disarmed";
+        EXPECT_FALSE(platform.awake.displayHeld);
+        EXPECT_EQ(Typed(), Keys{});
+    }
+    EXPECT_EQ(platform.lock.follows, (std::vector<bool>{true, false, true, false}));
 }
 
 }  // namespace

@@ -27,6 +27,10 @@ public:
     // go to it (a screen locker grabs the keyboard): what holds it, where the
     // way of typing can tell, or nothing.
     virtual std::optional<std::string> KeyboardHeld() { return std::nullopt; }
+
+    // Whether the keyboard focus is on the program's own window, where the
+    // way of typing can tell (the X input focus); nothing where it cannot.
+    virtual std::optional<bool> OwnWindowFocused() { return std::nullopt; }
 };
 
 }  // namespace kalvero

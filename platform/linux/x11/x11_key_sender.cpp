@@ -3,10 +3,13 @@
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
+#include <X11/extensions/sync.h>
 #include <X11/keysym.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <optional>
+#include <string_view>
 
 #include "platform/portable/key_notation.h"
 #include "platform/linux/keys/keysym.h"
@@ -21,6 +24,8 @@ struct X11KeySender::Connection {
     TypingLock lock;
     std::unique_ptr<X11Keyboard> keyboard;
     std::uint64_t runs = 0;
+    // The X server's clock, which a look at the keyboard reads.
+    XSyncCounter serverTime = None;
 
     ~Connection() {
         keyboard.reset();
@@ -131,15 +136,37 @@ void RestoreUserModifiers(Display* display, const X11Keyboard& keyboard, const s
 }
 
 
-// Whether another client holds the keyboard. Our own grab, if we get it,
-// is let go at once; the focused window sees a focus change marked as a
-// grab's, which applications pass over.
-bool KeyboardGrabbedByAnother(Display* display) {
+// The X server's SYNC counter of its own clock, in milliseconds.
+XSyncCounter ServerTimeCounter(Display* display) {
+    int event = 0, error = 0, major = 0, minor = 0;
+    if (!XSyncQueryExtension(display, &event, &error) || !XSyncInitialize(display, &major, &minor)) return None;
+    int count = 0;
+    XSyncSystemCounter* counters = XSyncListSystemCounters(display, &count);
+    XSyncCounter found = None;
+    for (int i = 0; i < count; ++i) {
+        if (std::string_view(counters[i].name) == "SERVERTIME") found = counters[i].counter;
+    }
+    if (counters) XSyncFreeSystemCounterList(counters);
+    return found;
+}
+
+// Whether another client holds the keyboard (a screen locker grabs it),
+// asked without grabbing it: a grab request timed after the server's
+// current time is refused as AlreadyGrabbed while another client holds the
+// keyboard, and as GrabInvalidTime, which grabs nothing, while none does.
+// So neither another instance looking at the same moment nor the focused
+// window (no focus-out, no focus-in) can tell we looked.
+std::optional<bool> KeyboardGrabbedByAnother(Display* display, XSyncCounter serverTime) {
+    XSyncValue now;
+    if (serverTime == None || !XSyncQueryCounter(display, serverTime, &now)) return std::nullopt;
+    // Half a month ahead: X compares its 32-bit times within half of their
+    // range, so this is later than now whatever the server's count.
+    const Time later = static_cast<Time>(static_cast<std::uint32_t>(XSyncValueLow32(now) + (1u << 30)));
     const int result =
-        XGrabKeyboard(display, DefaultRootWindow(display), False, GrabModeAsync, GrabModeAsync, CurrentTime);
+        XGrabKeyboard(display, DefaultRootWindow(display), False, GrabModeAsync, GrabModeAsync, later);
+    // Never expected; a server that took it anyway gets it back at once.
     if (result == GrabSuccess) XUngrabKeyboard(display, CurrentTime);
-    XFlush(display);
-    return result == AlreadyGrabbed || result == GrabFrozen;
+    return result == AlreadyGrabbed;
 }
 
 // Between two key events of a run; the server waits it out, our program
@@ -152,8 +179,16 @@ constexpr const char* HeldByAnother = "another program holds the keyboard (a scr
 
 std::optional<std::string> X11KeySender::KeyboardHeld() {
     if (!x_->display) return std::nullopt;
-    if (KeyboardGrabbedByAnother(x_->display)) return std::string(HeldByAnother);
+    if (KeyboardGrabbedByAnother(x_->display, x_->serverTime).value_or(false)) return std::string(HeldByAnother);
     return std::nullopt;
+}
+
+std::optional<bool> X11KeySender::OwnWindowFocused() {
+    if (!x_->display || !ownWindow_) return std::nullopt;
+    Window focus = None;
+    int revert = 0;
+    XGetInputFocus(x_->display, &focus, &revert);
+    return focus == ownWindow_;
 }
 
 X11KeySender::X11KeySender(const char* displayName, bool xwayland)
@@ -174,6 +209,7 @@ X11KeySender::X11KeySender(const char* displayName, bool xwayland)
         SetUnavailable("the X display has no XKB extension, so keys cannot be typed");
         return;
     }
+    x_->serverTime = ServerTimeCounter(x_->display);
     x_->keyboard = std::make_unique<X11Keyboard>(x_->display);
     // Fetched now, so the first trigger does not wait for it.
     x_->keyboard->Ready();
@@ -209,14 +245,10 @@ KeyFailure X11KeySender::TypeRun(const std::vector<Segment>& segments) {
     const std::uint64_t run = ++x_->runs;
 
     const XErrorCapture errors;
-    // No other instance types between our first key and our last.
+    // No other instance types between our first key and our last. Whether
+    // a locker holds the keyboard was asked just before, once for the
+    // trigger, by the screen lock.
     const TypingLock::Run typing(x_->lock);
-    // Keys that would go to a locker are not typed, and not reported as
-    // typed anywhere.
-    if (KeyboardGrabbedByAnother(display)) {
-        misdirected_.reset();
-        return std::string(HeldByAnother) + ": the keys were not typed";
-    }
 
     KeyFailure failure;
     std::vector<KeyStroke> leftOut;

@@ -43,9 +43,13 @@ public:
 
     std::optional<std::string> Misdirected() override { return misdirected_; }
 
-    // Tries a keyboard grab of our own, let go at once: a grab that another
-    // client holds (a screen locker) answers AlreadyGrabbed.
+    // Whether another client holds the keyboard (a screen locker), asked
+    // without grabbing it or moving the focus.
     std::optional<std::string> KeyboardHeld() override;
+
+    // Whether the X input focus is on Kalvero's own window; nothing when
+    // that window is not known (Kalvero is not an X client here).
+    std::optional<bool> OwnWindowFocused() override;
 
 private:
     KeyFailure TypeRun(const std::vector<Segment>& segments) override;
