@@ -94,13 +94,16 @@ class Desktop:
         self.kalvero = kalvero
         self.processes = []
         self.log = tempfile.NamedTemporaryFile(mode="w+", suffix=".keys")
-        self.receiver = self.launch([receiver], self.env, "Key receiver", stdout=self.log) if receiver else None
+        self.focus_log = tempfile.NamedTemporaryFile(mode="w+", suffix=".focus")
+        self.receiver = self.launch([receiver], dict(self.env, KEY_RECEIVER_FOCUS_LOG=self.focus_log.name),
+                                    "Key receiver", stdout=self.log) if receiver else None
 
     def close(self):
         for process in self.processes:
             process.kill()
             process.wait()
         self.log.close()
+        self.focus_log.close()
 
     def end(self, window, signal_number=signal.SIGTERM):
         """Ends the program that shows `window` with a signal, as a kill or a
@@ -189,6 +192,12 @@ class Desktop:
 
     def focus_receiver(self):
         self.xdo("windowfocus", "--sync", self.receiver)
+
+    def focus_changes(self):
+        """Every focus change the receiver's window was told of, a grab's
+        too: (milliseconds, "in" or "out", X notify mode)."""
+        with open(self.focus_log.name, encoding="utf-8") as log:
+            return [tuple(line.rstrip("\n").split("\t")) for line in log if line.count("\t") == 2]
 
     def keys(self):
         self.log.flush()

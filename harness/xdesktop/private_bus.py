@@ -131,6 +131,24 @@ class PrivateBus:
                                 text=True, timeout=30)
         return [tuple(line.split("\t", 1)) for line in result.stdout.splitlines() if "\t" in line]
 
+    def start_screen_saver(self, log, kind="freedesktop", hung=False):
+        """A screen saver of the tests (`kind` freedesktop or gnome) that
+        locks and unlocks on SetActive; `hung`: it never answers GetActive."""
+        interface = {"freedesktop": "org.freedesktop.ScreenSaver", "gnome": "org.gnome.ScreenSaver"}[kind]
+        env = dict(os.environ, DBUS_SESSION_BUS_ADDRESS=self.address, SERVICE_LOG=log,
+                   SCREEN_SAVER_MODE="hung" if hung else "answer")
+        env.pop("DISPLAY", None)
+        self.start([SYSTEM_PYTHON, os.path.join(HERE, "services", "screen_saver.py"), kind], interface, env)
+
+    def set_screen_saver_active(self, active, kind="freedesktop"):
+        """Locks or unlocks the tests' screen saver; returns once it has
+        sent ActiveChanged."""
+        interface, path = {"freedesktop": ("org.freedesktop.ScreenSaver", "/org/freedesktop/ScreenSaver"),
+                           "gnome": ("org.gnome.ScreenSaver", "/org/gnome/ScreenSaver")}[kind]
+        subprocess.run(["dbus-send", f"--bus={self.address}", "--print-reply", f"--dest={interface}", path,
+                        f"{interface}.SetActive", f"boolean:{'true' if active else 'false'}"],
+                       check=True, capture_output=True, timeout=10)
+
     def start_logind(self, log):
         """A stand-in for logind, on this bus taken as the system bus."""
         env = dict(os.environ, DBUS_SYSTEM_BUS_ADDRESS=self.address, SERVICE_LOG=log)

@@ -8,6 +8,7 @@ import os
 import signal
 import subprocess
 import tempfile
+import time
 import unittest
 
 from xdesktop import BUTTON, CHANNEL_BOX, START_BOX, STOP_BOX, Desktop, DesktopTestCase, XServer, hhmmss, wait_for
@@ -28,6 +29,11 @@ def focus_nothing(display):
     connection = wait_for(lambda: xlib.XOpenDisplay(display.encode()), 10)
     xlib.XSetInputFocus(connection, 0, 0, 0)  # None, RevertToNone, CurrentTime
     xlib.XCloseDisplay(connection)
+
+
+def said(path, text):
+    with open(path, encoding="utf-8") as log:
+        return text in log.read()
 
 
 class EndToEnd(DesktopTestCase):
@@ -128,21 +134,61 @@ class EndToEnd(DesktopTestCase):
             x.stop()
         self.assertTrue(reported, "the refusal (BadValue) is in the report")
 
-    def test_keys_that_cannot_reach_the_tv_application_are_reported(self):
-        # The keys are typed all the same; the window says where they went.
-        for focus, message in ((None, "the keys went to Kalvero's own window"),  # its button keeps the focus
-                               (focus_nothing, "no window had the keyboard focus")):
-            with self.subTest(message=message):
-                errors = os.path.join(tempfile.mkdtemp(), "kalvero.err")
-                window = self.d.start_kalvero(stderr_path=errors)
-                start = self.d.future(3)
-                self.d.arm(window, hhmmss(start), hhmmss(start))
-                if focus:
-                    focus(self.env["DISPLAY"])
-                _, titles = self.d.wait_for_keys(1, 8, [window])
-                self.assertEqual(titles[-1], "Ostrami")
-                with open(errors, encoding="utf-8") as said:
-                    self.assertIn(f"Kalvero: {message}", said.read())
+    def test_with_no_window_focused_the_keys_are_typed_and_the_window_says_so(self):
+        errors = os.path.join(tempfile.mkdtemp(), "kalvero.err")
+        window = self.d.start_kalvero(stderr_path=errors)
+        start = self.d.future(3)
+        self.d.arm(window, hhmmss(start), hhmmss(start))
+        focus_nothing(self.env["DISPLAY"])
+        _, titles = self.d.wait_for_keys(1, 8, [window])
+        self.assertEqual(titles[-1], "Ostrami")
+        with open(errors, encoding="utf-8") as said:
+            self.assertIn("Kalvero: no window had the keyboard focus", said.read())
+
+    def test_a_start_due_while_kalvero_is_in_front_waits_for_another_window(self):
+        # A start that passed a minute ago fires at Enable, when Kalvero's
+        # own button has the focus: nothing may land in its boxes.
+        errors = os.path.join(tempfile.mkdtemp(), "kalvero.err")
+        window = self.d.start_kalvero(stderr_path=errors)
+        start = self.d.future(-60)
+        self.d.arm(window, hhmmss(start), hhmmss(self.d.future(3600)), "7{ENTER}")
+        self.assertTrue(wait_for(lambda: said(errors, "Kalvero: Kalvero's own window was in front at ") and said(
+            errors, ": the start waits until another window is active")), "said why it waits")
+        self.assertTrue(self.wait_title(window, "Start in 23:5"), "still counting down to the start")
+        self.assertEqual(self.d.keys(), [])
+        self.assertEqual(self.d.box_text(window, CHANNEL_BOX), "7{ENTER}", "nothing typed into its own boxes")
+        self.d.focus_receiver()
+        focused = time.time()
+        keys, _ = self.d.wait_for_keys(3, 10)
+        self.assertEqual(keys, ["7", "{ENTER}", "R"])
+        self.assertTrue(self.wait_title(window, "Stop in "), "counting down to the stop")
+        self.assertLess(int(self.d.keys()[0][0]) / 1000 - focused, 0.5, "typed as the receiver took the focus")
+        self.assertTrue(wait_for(lambda: said(errors, "Kalvero: Another window was active at ") and said(
+            errors, ": the start was typed then")))
+
+    def test_three_instances_in_the_same_second_neither_see_a_lock_nor_move_the_focus(self):
+        errors = [os.path.join(tempfile.mkdtemp(), "kalvero.err") for _ in range(3)]
+        windows = [self.d.start_kalvero(top=170 * i, stderr_path=errors[i]) for i in range(3)]
+        channels = ["1234567890", "abcdefghij", "klmnopqrst"]
+        expected = 0
+        for _ in range(3):
+            start = self.d.future(7)
+            for window, channel in zip(windows, channels):
+                self.d.arm(window, hhmmss(start), hhmmss(start), channel)
+            self.d.focus_receiver()
+            focus_before = len(self.d.focus_changes())
+            expected += 3 * (len(channels[0]) + 2)
+            keys, _ = self.d.wait_for_keys(expected, 15)
+            self.assertEqual(len(keys), expected)
+            typed = "".join(keys[expected - 3 * (len(channels[0]) + 2):])
+            self.assertCountEqual([typed[i:i + 12] for i in range(0, 36, 12)], [c + "RS" for c in channels],
+                                  "every run whole")
+            self.assertEqual(self.d.focus_changes()[focus_before:], [], "no focus change around the trigger")
+            for window in windows:  # disarmed by the stop: armed again next round
+                self.assertTrue(self.wait_title(window, "Ostrami"))
+        for path in errors:
+            with open(path, encoding="utf-8") as log:
+                self.assertNotIn("locked", log.read())
 
     def test_caps_lock_does_not_change_what_arrives(self):
         window = self.d.start_kalvero()
