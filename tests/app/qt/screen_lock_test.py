@@ -9,9 +9,13 @@ import ctypes
 import os
 import subprocess
 import tempfile
+import time
 import unittest
 
 from xdesktop import FAKED_CLOCK, DesktopTestCase, hhmmss, wait_for
+from xdesktop.private_bus import PrivateBus
+
+NOWHERE = "unix:path=/nonexistent/kalvero-test-bus"
 
 GRAB_SUCCESS, ALREADY_GRABBED = 0, 1
 
@@ -101,6 +105,60 @@ class ScreenLock(DesktopTestCase):
         self.assertEqual(self.d.keys(), [])
         with open(locker_log, encoding="utf-8") as log:
             self.assertNotIn("current password", log.read())
+
+
+class DesktopLocker(DesktopTestCase):
+    """A locker that tells the desktop over D-Bus (a screen saver of the
+    tests), on a private session bus."""
+
+    def setUp(self):
+        super().setUp()
+        self.bus = PrivateBus()
+        self.addCleanup(self.bus.stop)
+        self.dir = tempfile.mkdtemp(prefix="kalvero-locker-")
+        self.log = os.path.join(self.dir, "screen_saver.log")
+        self.errors = os.path.join(self.dir, "kalvero.err")
+
+    def start(self):
+        return self.d.start_kalvero(stderr_path=self.errors, DBUS_SESSION_BUS_ADDRESS=self.bus.address,
+                                    DBUS_SYSTEM_BUS_ADDRESS=NOWHERE)
+
+    def test_a_screen_saver_that_never_answers_does_not_make_the_keys_late(self):
+        self.bus.start_screen_saver(self.log, hung=True)
+        window = self.start()
+        start, stop = self.d.future(4), self.d.future(6)
+        self.d.arm(window, hhmmss(start), hhmmss(stop), "7")
+        self.d.focus_receiver()
+        keys, _ = self.d.wait_for_keys(3, 12)
+        self.assertEqual(keys, ["7", "R", "S"])
+        arrived = {text: int(ms) / 1000 for ms, text in self.d.keys()}
+        self.assertLess(arrived["R"] - start.timestamp(), 0.05, "R within 50 ms of its second")
+        self.assertLess(arrived["S"] - stop.timestamp(), 0.05, "S within 50 ms of its second")
+        self.assertTrue(said(self.log, "ASKED"), "the screen saver was asked, and never answered")
+
+    def test_a_lock_it_signals_holds_the_start_and_its_unlock_types_it_at_once(self):
+        for kind in ("freedesktop", "gnome"):
+            with self.subTest(kind=kind):
+                self.bus.start_screen_saver(self.log, kind)
+                window = self.start()
+                start = self.d.future(4)
+                self.d.arm(window, hhmmss(start), hhmmss(self.d.future(3600)), "7")
+                self.d.focus_receiver()
+                self.bus.set_screen_saver_active(True, kind)
+                self.assertTrue(wait_for(lambda: said(self.errors, f"Kalvero: The screen was locked at "
+                                                                   f"{hhmmss(start)}: the start waits"), 15))
+                self.assertEqual(self.d.keys(), [])
+                # Just after a whole second: the next tick is most of a
+                # second away, so keys that come sooner came from the signal.
+                time.sleep(1.05 - time.time() % 1)
+                unlocked = time.time()
+                self.bus.set_screen_saver_active(False, kind)
+                keys, _ = self.d.wait_for_keys(2, 10)
+                self.assertEqual(keys, ["7", "R"])
+                self.assertLess(int(self.d.keys()[0][0]) / 1000 - unlocked, 0.5, "typed at the unlock's signal")
+                self.assertTrue(wait_for(lambda: said(self.errors, "Kalvero: The screen was unlocked at ")))
+                self.d.close()
+                self.d = type(self.d)(self.env, self.kalvero, self.receiver)
 
 
 if __name__ == "__main__":
