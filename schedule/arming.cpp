@@ -53,9 +53,7 @@ void Schedule::Arm() {
     window_.SetButtonCaption(DisableCaption);
     window_.ClearFailure();
     try {
-        platform_.Lock().Follow(true);
-        PrepareKeys();
-        HoldAwake();
+        GetReady();
     } catch (const std::exception& error) {
         Disarm();
         window_.ReportFailure(std::string("Not armed: ") + error.what());
@@ -63,6 +61,13 @@ void Schedule::Arm() {
         Disarm();
         window_.ReportFailure("Not armed: the platform failed to get ready");
     }
+}
+
+// What an armed schedule holds from the platform until it is disarmed.
+void Schedule::GetReady() {
+    platform_.Lock().Follow(true);
+    PrepareKeys();
+    HoldAwake();
 }
 
 // Reads both boxes into StartTime and StopTime and rewrites them in the

@@ -80,6 +80,7 @@ public:
 private:
     void RejectArming();
     bool ReadTimes();
+    void GetReady();
     void PrepareKeys();
     void HoldAwake();
     void WakeForNextTrigger();

@@ -256,21 +256,32 @@ TEST_F(EndToEnd, TwoInstancesInTheSameSecondNeverMix) {
     }
 }
 
-// Keys that go to Kalvero's own window are typed all the same, and the
-// channel box turns red to say so.
-TEST_F(EndToEnd, KeysTypedIntoItsOwnWindowAreReported) {
-    const std::wstring start = TimeAhead(3);
-    kalvero_.Arm(start, start);
+// A start that passed a minute ago falls due at Enable, while Kalvero's own
+// window is in front: nothing is typed into it, the channel box turns red
+// to say why, and the keys go once another window is active.
+TEST_F(EndToEnd, AStartDueWhileKalveroIsInFrontWaitsForAnotherWindow) {
+    kalvero_.Arm(TimeAhead(-60), TimeAhead(3600), L"7{ENTER}");
     SetForegroundWindow(kalvero_.Window());
-    for (int i = 0; i < 200 && kalvero_.Title() != L"Ostrami"; ++i) Pump(50);
-    ASSERT_EQ(kalvero_.Title(), L"Ostrami");
-    Pump(300);
-    RECT box;
-    GetWindowRect(kalvero_.Control(IdChannel), &box);
-    const HDC screen = GetDC(nullptr);
-    const COLORREF colour = GetPixel(screen, box.left + 4, (box.top + box.bottom) / 2);
-    ReleaseDC(nullptr, screen);
-    EXPECT_EQ(colour, RGB(0xFF, 0xD0, 0xD0));
+    const auto channelRed = [this] {
+        RECT box;
+        GetWindowRect(kalvero_.Control(IdChannel), &box);
+        const HDC screen = GetDC(nullptr);
+        const COLORREF colour = GetPixel(screen, box.left + 4, (box.top + box.bottom) / 2);
+        ReleaseDC(nullptr, screen);
+        return colour == RGB(0xFF, 0xD0, 0xD0);
+    };
+    EXPECT_TRUE(PumpUntil(channelRed)) << "the channel box says why the start waits";
+    EXPECT_TRUE(PumpUntil([this] { return kalvero_.Title().rfind(L"Start in 23:5", 0) == 0; }))
+        << Narrow(kalvero_.Title());
+    Pump(1500);
+    EXPECT_EQ(received, L"");
+    EXPECT_EQ(kalvero_.Text(IdChannel), L"7{ENTER}") << "nothing typed into its own boxes";
+
+    BringReceiverToFront();
+    WaitForKeys(3, 10);
+    EXPECT_EQ(received, L"7\rR");
+    EXPECT_TRUE(PumpUntil([this] { return kalvero_.Title().rfind(L"Stop in ", 0) == 0; }))
+        << Narrow(kalvero_.Title());
 }
 
 TEST_F(EndToEnd, CharactersBeyondTheLayoutAndNamedKeysArrive) {
