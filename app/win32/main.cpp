@@ -21,6 +21,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show) {
     kalvero::win32::MainWindow window(platform);
     if (!window.Create(instance, show)) return 1;
     awake.SetWindow(window.Handle());
+    keys.SetOwnWindow(window.Handle());
 
     MSG message;
     while (GetMessageW(&message, nullptr, 0, 0) > 0) {

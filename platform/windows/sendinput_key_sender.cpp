@@ -178,6 +178,14 @@ void Recover(const std::vector<INPUT>& inputs, UINT sent, const std::vector<WORD
 
 }  // namespace
 
+KeyFailure SendInputKeySender::GetReady(const std::vector<std::string>&) {
+    if (!own_) return std::nullopt;
+    const HWND behind = WindowBehind(own_);
+    if (!behind) return std::nullopt;
+    if (const auto program = rights_->ProgramOf(behind); program && program->higher) return KeysDroppedTo(*program);
+    return std::nullopt;
+}
+
 KeyFailure SendInputKeySender::TypeRun(const std::vector<Segment>& segments) {
     const TypingLock lock;
     const HWND foreground = GetForegroundWindow();
@@ -219,6 +227,9 @@ KeyFailure SendInputKeySender::TypeRun(const std::vector<Segment>& segments) {
     misdirected_.reset();
     if (!foreground) {
         misdirected_ = "no window had the keyboard focus";
+    } else if (const auto program = rights_->ProgramOf(foreground); program && program->higher) {
+        // SendInput counts them typed all the same.
+        misdirected_ = KeysDroppedTo(*program);
     } else if (process == GetCurrentProcessId()) {
         misdirected_ = "the keys went to Kalvero's own window";
     }
