@@ -37,16 +37,28 @@ TerminationSignals::TerminationSignals(std::function<void(int)> ended) : ended_(
     connect(notifier_.get(), &QSocketNotifier::activated, this, [this] { Read(); });
 }
 
+// From here on the program is ending; a signal now ends it at once.
 TerminationSignals::~TerminationSignals() {
     notifier_.reset();
     if (fd_ >= 0) close(fd_);
+    Unblock();
 }
 
+// The first signal ends the program cleanly. What it gives back on the way
+// may wait on a desktop service that hangs: the next signal then ends the
+// program at once, as it would have without us (this thread no longer
+// blocks it, so it is delivered here).
 void TerminationSignals::Read() {
     signalfd_siginfo info{};
     while (read(fd_, &info, sizeof info) == static_cast<ssize_t>(sizeof info)) {
+        Unblock();
         if (ended_) ended_(static_cast<int>(info.ssi_signo));
     }
+}
+
+void TerminationSignals::Unblock() {
+    const sigset_t set = Signals();
+    pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
 }
 
 }  // namespace kalvero

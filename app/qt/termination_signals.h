@@ -3,6 +3,7 @@
 // signalfd in the event loop, where `ended` runs like any other handler;
 // the program then returns from its loop, and what it holds is given back
 // as its parts go (lent keycodes, a portal session, keep-awake requests).
+// Should that hang on a desktop service, a second signal ends it at once.
 #pragma once
 
 #include <QObject>
@@ -27,6 +28,7 @@ public:
 
 private:
     void Read();
+    static void Unblock();
 
     int fd_ = -1;
     std::unique_ptr<QSocketNotifier> notifier_;

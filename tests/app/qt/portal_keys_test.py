@@ -6,7 +6,9 @@ is told to type through the portal (as on GNOME) and runs on a private X
 server, driven as a user would."""
 
 import os
+import signal
 import tempfile
+import time
 import unittest
 
 from xdesktop import BUTTON, DesktopTestCase, hhmmss, wait_for
@@ -71,6 +73,28 @@ class PortalKeys(DesktopTestCase):
         self.assertEqual(len(self.logged("START")), 1)
         self.assertEqual(len(self.logged("CREATE")), 1)
         self.assertIn("Keys are typed through the desktop portal's remote desktop", self.said())
+
+    def test_a_second_signal_ends_a_shutdown_that_hangs_on_the_portal(self):
+        # The portal stops answering: closing Kalvero's session at the end
+        # waits for it, for seconds. A second SIGTERM ends that at once.
+        window = self.start("grant")
+        self.d.arm(window, hhmmss(self.d.future(3600)), hhmmss(self.d.future(7200)), "7")
+        self.assertTrue(wait_for(lambda: self.logged("KEY"), 20), "the session was granted")
+        portal = self.bus.processes[-1]  # started last, after its backend
+        pid = int(self.d.xdo("getwindowpid", window))
+        process = next(p for p in self.d.processes if p.pid == pid)
+        portal.send_signal(signal.SIGSTOP)
+        try:
+            process.send_signal(signal.SIGTERM)
+            time.sleep(0.5)
+            self.assertIsNone(process.poll(), "the first signal's shutdown waits for the portal")
+            process.send_signal(signal.SIGTERM)
+            ended = time.monotonic()
+            status = process.wait(timeout=10)
+            self.assertLess(time.monotonic() - ended, 2, "the second signal ends it at once")
+            self.assertEqual(status, -signal.SIGTERM)
+        finally:
+            portal.send_signal(signal.SIGCONT)
 
     def test_a_decline_is_shown_and_the_schedule_runs_on(self):
         for mode, reason in (("decline", "the desktop declined to let Kalvero type"),
