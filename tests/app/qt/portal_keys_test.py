@@ -58,6 +58,7 @@ class PortalKeys(DesktopTestCase):
         window = self.start("grant")
         start, stop = self.d.future(6), self.d.future(8)
         self.d.arm(window, hhmmss(start), hhmmss(stop), "7é+x{F5}~")
+        self.d.focus_receiver()  # the TV application in front at the trigger
         # Asked while the user is at the screen, before the trigger.
         self.assertTrue(wait_for(lambda: self.logged("START")), lines(self.log))
         # Debian 12's portal (1.16) offers version 1, which cannot keep a
@@ -105,6 +106,7 @@ class PortalKeys(DesktopTestCase):
                 window = self.start(mode)
                 start, stop = self.d.future(4), self.d.future(6)
                 self.d.arm(window, hhmmss(start), hhmmss(stop), "7")
+                self.d.focus_receiver()  # the TV application in front at the trigger
                 self.assertTrue(wait_for(lambda: "Keys will not be typed: " + reason in self.said()), self.said())
                 self.assertTrue(self.wait_title(window, "Start in "))
                 # At the trigger the keys are reported, not typed, and the
@@ -132,6 +134,7 @@ class PortalKeys(DesktopTestCase):
         # Asked again, the user cancels the old dialog and shares in the new.
         start, stop = self.d.future(6), self.d.future(8)
         self.d.arm(window, hhmmss(start), hhmmss(stop), "7")
+        self.d.focus_receiver()  # the TV application in front at the trigger
         self.assertTrue(wait_for(lambda: len(self.logged("KEY")) == 8, 20), lines(self.log))
         self.assertEqual(self.logged("KEY"), tapped(SHIFT, "37", "52", "53"))
         self.assertNotIn("Keys will not be typed", self.said())
