@@ -22,11 +22,11 @@ bool ChannelProblems::Any() const {
     return !keysUnavailable_.empty() || !notationProblem_.empty() || !failures_.empty();
 }
 
-std::string ChannelProblems::Text(std::string_view lineBreak) const {
+std::string ChannelProblems::Text() const {
     std::string text;
     const auto add = [&](const std::string& line) {
         if (line.empty()) return;
-        if (!text.empty()) text += lineBreak;
+        if (!text.empty()) text += '\n';
         text += line;
     };
     add(keysUnavailable_);

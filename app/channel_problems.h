@@ -1,7 +1,8 @@
 // What the channel box shows in its tooltip, and in its colour, when the
 // keys it holds may not reach the TV application: keys that cannot be typed
 // at all on this desktop, a channel text that is not valid key notation,
-// and failures the schedule reported while typing. Both windows keep one.
+// and failures the schedule reported while typing. The presenter holds it
+// for either window.
 #pragma once
 
 #include <string>
@@ -31,8 +32,9 @@ public:
 
     bool Any() const;
 
-    // Every problem, one a line, in the order above, then the way of typing.
-    std::string Text(std::string_view lineBreak = "\n") const;
+    // Every problem, one a line ("\n" between), in the order above, then
+    // the way of typing.
+    std::string Text() const;
 
 private:
     std::string typingWay_;

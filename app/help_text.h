@@ -1,5 +1,5 @@
-// The help shown in the window's left box, as the program has always shown
-// it: 22 lines, each ending in CR LF, trailing spaces and all.
+// The help shown in the window's left box, word for word: 22 lines, each
+// ending in CR LF, trailing spaces, spelling and all.
 #pragma once
 
 #include <string_view>

@@ -5,9 +5,9 @@
 
 namespace kalvero {
 
-std::optional<std::chrono::system_clock::time_point> SecondAhead() {
+std::optional<std::chrono::system_clock::time_point> SecondAhead(std::chrono::system_clock::time_point now) {
     using namespace std::chrono;
-    const auto sinceEpoch = duration_cast<microseconds>(system_clock::now().time_since_epoch());
+    const auto sinceEpoch = duration_cast<microseconds>(now.time_since_epoch());
     const auto next = (sinceEpoch / seconds(1) + 1) * seconds(1);
     // A timer never fires earlier than its lead and a little.
     if (next - sinceEpoch > milliseconds(TickLeadMilliseconds + 2)) return std::nullopt;

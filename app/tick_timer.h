@@ -5,7 +5,7 @@
 // unless the window does not show what it should: the first clock shows
 // within half a second of the start, text the user typed into the clock box
 // is replaced within half a second, and the countdown titles the window
-// within half a second of Enable, as with a tick every 500 ms.
+// within half a second of Enable.
 //
 // A timer fires a millisecond or two late. When a trigger is due at the
 // next second, that tick is aimed a little early and waits in a short sleep
@@ -43,19 +43,25 @@ struct TickAim {
 };
 
 // Milliseconds from a moment `millisecondOfSecond` (0 to 999) into the
-// current second until the timer should fire for the next tick.
+// current second until the timer should fire for the next tick. Aimed
+// within the lead of a trigger's second, it fires at once, and the tick
+// waits for the second.
 constexpr int MillisecondsToNextTick(int millisecondOfSecond, TickAim aim) {
     for (int moment = (millisecondOfSecond / TickMilliseconds + 1) * TickMilliseconds;; moment += TickMilliseconds) {
         const bool whole = moment % 1000 == 0;
         if (!whole && !aim.shownStale) continue;
-        const int at = whole && aim.triggerAhead ? moment - TickLeadMilliseconds : moment + TickLateMilliseconds;
+        if (whole && aim.triggerAhead) {
+            const int early = moment - TickLeadMilliseconds;
+            return early > millisecondOfSecond ? early - millisecondOfSecond : 1;
+        }
+        const int at = moment + TickLateMilliseconds;
         if (at > millisecondOfSecond) return at - millisecondOfSecond;
     }
 }
 
-// Called first thing in a tick: the next whole second, if it is no more
-// than the lead away.
-std::optional<std::chrono::system_clock::time_point> SecondAhead();
+// Called first thing in a tick with the clock's reading: the next whole
+// second, if it is no more than the lead away.
+std::optional<std::chrono::system_clock::time_point> SecondAhead(std::chrono::system_clock::time_point now);
 
 // Sleeps until just after `second`, so the clock reads it; returns at once
 // if that has passed.

@@ -1,16 +1,15 @@
 // The window's layout, shared by both front ends. Positions and sizes are in
 // twips (1/1440 inch; 15 twips a pixel at 96 dots per inch).
 //
-// The window's parts keep the names the program has always known them by,
-// in the code, in the tests and in the object names a screen reader or a
-// test driver finds:
+// The window's parts go by these names in the code, in the tests and in the
+// object names a screen reader or a test driver finds:
 //   Text1     the help box: the multi-line text on the left
 //   Label1    the caption "start" over the start box
 //   Start     the start time box
 //   Label4    the caption "channel" over the channel box
 //   Channel   the channel text box: what is typed before the record key
 //   Label3    the caption "stop" over the stop box
-//   Stopp     the stop time box (with two p's, as it has always been spelt)
+//   Stopp     the stop time box (with two p's)
 //   Label2    the caption "clock" over the clock box
 //   Clock     the current time, rewritten at every tick
 //   Command1  the button: "Enable" arms, "Disable" disarms; a click does

@@ -1,6 +1,7 @@
 #include "app/window_presenter.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include "app/tick_timer.h"
 
@@ -43,9 +44,9 @@ void WindowPresenter::FitTexts() {
     controls_.WidenColumns(widening_);
 }
 
-void WindowPresenter::Tick() {
+void WindowPresenter::Timer() {
     if (schedule_.TriggerAtNextSecond()) {
-        if (const auto second = SecondAhead()) WaitForTheSecond(*second);
+        if (const auto second = SecondAhead(std::chrono::system_clock::now())) WaitForTheSecond(*second);
     }
     shownStale_ = false;
     if (beforeTick_) beforeTick_();
@@ -101,6 +102,11 @@ void WindowPresenter::SetSleepNote(std::string_view note, bool refused) {
 
 void WindowPresenter::ShowChannelProblems() {
     controls_.ShowChannelProblems(channelProblems_.Text(), channelProblems_.Any());
+}
+
+void WindowPresenter::TellEnding(std::string_view how) {
+    if (!Armed()) return;
+    WriteNote(std::string(how) + " with a recording armed (" + ArmedTimes() + "): nothing more will be typed.");
 }
 
 void WindowPresenter::WriteNote(std::string_view message) {

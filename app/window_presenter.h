@@ -32,7 +32,7 @@ public:
     void Click();
     // The timer's event. While armed it first waits for the whole second a
     // trigger may be due at; then the clock, then the schedule.
-    void Tick();
+    void Timer();
     // When the timer should fire next, from a moment `millisecondOfSecond`
     // into the current second.
     int MillisecondsToNextTick(int millisecondOfSecond) const;
@@ -40,7 +40,7 @@ public:
     // nothing the window shows can change (the clock is not seen, the title
     // stays), so it does not tick; armed, the title counts down in the
     // taskbar and the triggers need their ticks.
-    bool Ticks() const { return Armed() || shown_; }
+    bool TimerRuns() const { return Armed() || shown_; }
     // The window was shown, restored, minimized or hidden. A window whose
     // timer stopped ticks at once when shown again, so the clock box is
     // right at once and the clocks are compared then.
@@ -66,6 +66,9 @@ public:
     void ReportFailure(std::string_view message) override;
 
     bool Armed() const { return schedule_.State().Armed; }
+    // The program is ending (`how`: "ended by SIGTERM", "the session
+    // ended"): a recording still armed is said to be lost.
+    void TellEnding(std::string_view how);
     // A trigger waits for the screen to be unlocked or for another window
     // to be active: the window ticks at once when either may have changed.
     bool TriggerWaits() const { return schedule_.TriggerWaits(); }

@@ -19,9 +19,6 @@ class PlatformOperations {
 public:
     virtual ~PlatformOperations() = default;
 
-    // The local time of day, to the second, with whole part 0.
-    virtual TimeValue CurrentTime() = 0;
-
     // The local date and time, to the second.
     virtual TimeValue CurrentDateTime() = 0;
 

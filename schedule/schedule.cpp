@@ -12,7 +12,7 @@ void Schedule::Load() {
 void Schedule::Timer() {
     ReadClock();
     window_.SetClockText(platform_.TimeToText(now_));
-    if (state_.Armed) TickArmed();
+    if (state_.Armed) ScheduleTick();
 }
 
 bool Schedule::TriggerAtNextSecond() const {

@@ -46,7 +46,7 @@ public:
     // arms otherwise.
     void Click();
     // The timer's tick: reads the clock once, refreshes the clock box, then
-    // runs the armed part of ScheduleTick while armed.
+    // runs ScheduleTick while armed.
     void Timer();
     // The desktop answered a request to keep the computer awake with a
     // refusal, after Hold had returned.
@@ -67,7 +67,6 @@ public:
 
     void Arm();
     void Disarm();
-    void ScheduleTick();
 
     const ScheduleState& State() const { return state_; }
 
@@ -85,7 +84,8 @@ private:
     void HoldAwake();
     void WakeForNextTrigger();
     void ReadClock();
-    void TickArmed();
+    // The countdown and the two triggers, once a tick while armed.
+    void ScheduleTick();
     std::int64_t SecondsUntil(TimeValue target) const;
     bool Fires(TimeValue time) const;
     void Report(std::string_view what, const KeyFailure& failure);

@@ -48,12 +48,8 @@ bool Schedule::Fires(TimeValue time) const {
     return false;
 }
 
+// The armed part of a tick, on the clock the tick read.
 void Schedule::ScheduleTick() {
-    ReadClock();
-    TickArmed();
-}
-
-void Schedule::TickArmed() {
     const bool towardsStop = state_.Recording;
     std::int64_t left = SecondsUntil(towardsStop ? state_.StopTime : state_.StartTime);
     if (left < 0) left = 0;  // a dated time whose window the computer slept through

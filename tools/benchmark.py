@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Measures Kalvero on a private Xvfb: trigger latency (against sleep plus
-xdotool in the same run), on a quiet machine and with both cores busy; CPU
+xdotool in the same run), on a quiet machine, with a screen saver on the
+session bus that never answers, and with both cores busy; CPU
 and wake-ups idle, armed and minimized under a window manager, beside a
 minimal clock window; memory per extra instance, and time from start to the
 window mapped; the trigger latency on a headless sway, through the virtual
@@ -12,9 +13,11 @@ import datetime
 import os
 import statistics
 import subprocess
+import tempfile
 import time
 
 from xdesktop import Desktop, WindowManager, XServer, future, hhmmss, wait_for
+from xdesktop.private_bus import PrivateBus
 from xdesktop.sway import SwayDesktop
 
 
@@ -67,8 +70,8 @@ def pss_kib(pid):
     return 0
 
 
-def trigger_latency(desktop, triggers):
-    window = desktop.start_kalvero()
+def trigger_latency(desktop, triggers, **extra_env):
+    window = desktop.start_kalvero(**extra_env)
     latencies = []
     for _ in range(triggers):  # two triggers an arming, so half of these do
         if len(latencies) >= triggers:
@@ -276,10 +279,19 @@ def main():
     try:
         print("Trigger latency: arrival in the receiver after the scheduled second")
         ours, theirs = run(trigger_latency, args.triggers), run(xdotool_latency, args.triggers)
-        print(f"  Kalvero              {summary(ours)}")
+        print(f"  Kalvero              {summary(ours)}   (goal: median at most 2 ms)")
         print(f"  sleep + xdotool key  {summary(theirs)}")
         print(f"  ratio of medians     {statistics.median(theirs) / max(statistics.median(ours), 0.1):.1f} x "
               "better than sleep + xdotool (goal: at least 3 x)")
+        print("Trigger latency with a screen saver on the session bus that never answers (as a stuck locker)")
+        bus = PrivateBus()
+        try:
+            bus.start_screen_saver(os.path.join(tempfile.mkdtemp(), "screen_saver.log"), hung=True)
+            hung = run(trigger_latency, args.triggers, DBUS_SESSION_BUS_ADDRESS=bus.address,
+                       DBUS_SYSTEM_BUS_ADDRESS="unix:path=/nonexistent")
+        finally:
+            bus.stop()
+        print(f"  Kalvero              {summary(hung)}   max {max(hung):.1f} ms (goal: every key within 50 ms)")
         print("Trigger latency on Wayland (headless sway), in the same run")
         for way, latencies in wayland_latency(args).items():
             print(f"  {way:20} {summary(latencies)}")

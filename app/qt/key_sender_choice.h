@@ -1,7 +1,8 @@
-// The way of typing, as the window and the schedule hold it from the start,
-// though the choice may wait for the desktop portal's answer: the window
-// shows at once, and the choice is made as the answer comes, or when the
-// schedule first needs keys, whichever is sooner.
+// How keys are typed on this Linux desktop: the choice among the ways, and
+// the way as the window and the schedule hold it from the start, though the
+// choice may wait for the desktop portal's answer: the window shows at once,
+// and the choice is made as the answer comes, or when the schedule first
+// needs keys, whichever is sooner.
 #pragma once
 
 #include <QDBusPendingCall>
@@ -12,6 +13,7 @@
 #include <string>
 
 #include "platform/linux/keys/desktop_key_sender.h"
+#include "platform/linux/x11/x11_key_sender.h"
 #include "schedule/key_sender.h"
 
 namespace kalvero {
@@ -63,5 +65,20 @@ private:
     Answered answered_;
     std::function<void(DesktopKeySender&)> whenChosen_;
 };
+
+// Without WAYLAND_DISPLAY: XTest. On Wayland, the first the desktop offers
+// of: a virtual keyboard, KDE's fake input, the RemoteDesktop portal, XTest
+// through XWayland (X applications only). KALVERO_KEYS (xtest,
+// virtual-keyboard, kde-fake-input or portal) picks one whatever the
+// desktop offers, to try another way when the chosen one does not reach the
+// TV application. `refused` hears of a refusal that comes after the arming
+// (the user declined the portal's question); `wayChanged`, that the chosen
+// way's Way says something new (the portal's question is open, or not) or
+// that the layout it types in changed.
+// `xtest`, where given, is XTest on the X desktop already opened: taken
+// when XTest is the choice, rather than a second connection.
+std::unique_ptr<KeySenderChoice> ChooseKeySender(std::unique_ptr<X11KeySender> xtest,
+                                                 std::function<void(const std::string&)> refused,
+                                                 std::function<void()> wayChanged = {});
 
 }  // namespace kalvero

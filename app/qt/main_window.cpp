@@ -79,8 +79,8 @@ QWidget* MainWindow::CreateControl(const ControlLayout& layout) {
     switch (layout.kind) {
         case ControlKind::HelpBox: {
             auto* box = new QPlainTextEdit(this);
-            // The help is kept as the program has always had it, with CR LF
-            // line ends; the box shows it as its lines.
+            // The help text has CR LF line ends, as the Windows box needs;
+            // this box shows it as its lines.
             box->setPlainText(ToQString(HelpText).remove(u'\r'));
             box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
             box->setTabChangesFocus(true);
@@ -116,7 +116,7 @@ QWidget* MainWindow::Control(const ControlLayout& layout) const {
 }
 
 void MainWindow::AimTimer() {
-    if (presenter_.Ticks()) {
+    if (presenter_.TimerRuns()) {
         timer1_.start(presenter_.MillisecondsToNextTick(QTime::currentTime().msec()));
     } else {
         timer1_.stop();
@@ -124,28 +124,28 @@ void MainWindow::AimTimer() {
 }
 
 void MainWindow::Timer1Timer() {
-    presenter_.Tick();
+    presenter_.Timer();
     AimTimer();
 }
 
 // A timer that stopped while nothing could change ticks at once when it
 // starts again; a running one is re-aimed.
 void MainWindow::KeepTicking() {
-    if (presenter_.Ticks() && !timer1_.isActive()) {
+    if (presenter_.TimerRuns() && !timer1_.isActive()) {
         Timer1Timer();
     } else {
         AimTimer();
     }
 }
 
-void MainWindow::Shown() {
+void MainWindow::ShownChanged() {
     presenter_.SetShown(isVisible() && !isMinimized());
     KeepTicking();
 }
 
 void MainWindow::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::WindowStateChange) Shown();
+    if (event->type() == QEvent::WindowStateChange) ShownChanged();
     // A trigger that waited for Kalvero to leave the front types as soon as
     // another window is active, once the event that told us has been handled.
     if (event->type() == QEvent::ActivationChange && !isActiveWindow() && presenter_.TriggerWaits())
@@ -165,12 +165,12 @@ bool MainWindow::OwnWindowActive() {
 
 void MainWindow::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    Shown();
+    ShownChanged();
 }
 
 void MainWindow::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
-    Shown();
+    ShownChanged();
 }
 
 std::string MainWindow::StartText() const { return start_->text().toStdString(); }

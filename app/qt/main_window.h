@@ -25,12 +25,12 @@ public:
     explicit MainWindow(PlatformOperations& platform, std::function<void()> beforeTick = {});
 
     // Shown on the channel box for as long as the program runs.
-    void SetKeysUnavailable(const QString& reason) { presenter_.SetKeysUnavailable(reason.toStdString()); }
+    void SetKeysUnavailable(std::string_view reason) { presenter_.SetKeysUnavailable(reason); }
     // How keys are typed, in the channel box's tooltip.
-    void SetTypingWay(const QString& way) { presenter_.SetTypingWay(way.toStdString()); }
+    void SetTypingWay(std::string_view way) { presenter_.SetTypingWay(way); }
     bool Armed() const { return presenter_.Armed(); }
-    // "start 22:15:00, stop 23:40:00" while armed, else empty.
-    std::string ArmedTimes() const { return presenter_.ArmedTimes(); }
+    // The program is ending: a recording still armed is said to be lost.
+    void TellEnding(std::string_view how) { presenter_.TellEnding(how); }
     // The desktop refused to keep the computer awake, after being asked.
     void KeepAwakeRefused(const std::string& reason) { presenter_.KeepAwakeRefused(reason); }
     // What the desktop holds, where it is not all it was asked for.
@@ -67,7 +67,7 @@ private:
     void Timer1Timer();
     void AimTimer();
     void KeepTicking();
-    void Shown();
+    void ShownChanged();
 
     void changeEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;

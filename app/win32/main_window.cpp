@@ -166,7 +166,7 @@ void MainWindow::Layout(UINT dpi) {
 }
 
 void MainWindow::AimTimer() {
-    if (!presenter_.Ticks()) {
+    if (!presenter_.TimerRuns()) {
         KillTimer(window_, Timer1);
         paused_ = true;
         return;
@@ -178,21 +178,21 @@ void MainWindow::AimTimer() {
 }
 
 void MainWindow::Timer1Timer() {
-    presenter_.Tick();
+    presenter_.Timer();
     AimTimer();
 }
 
 // A timer that stopped while nothing could change ticks at once when it
 // starts again; a running one is re-aimed.
 void MainWindow::KeepTicking() {
-    if (presenter_.Ticks() && paused_) {
+    if (presenter_.TimerRuns() && paused_) {
         Timer1Timer();
     } else {
         AimTimer();
     }
 }
 
-void MainWindow::Shown(bool shown) {
+void MainWindow::ShownChanged(bool shown) {
     presenter_.SetShown(shown);
     KeepTicking();
 }
@@ -257,13 +257,13 @@ LRESULT MainWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             return 0;
         case WM_SIZE:
             if (wParam == SIZE_MINIMIZED) {
-                Shown(false);
+                ShownChanged(false);
             } else if (wParam == SIZE_RESTORED || wParam == SIZE_MAXIMIZED) {
-                Shown(IsWindowVisible(window_) != FALSE);
+                ShownChanged(IsWindowVisible(window_) != FALSE);
             }
             return 0;
         case WM_SHOWWINDOW:
-            Shown(wParam != FALSE && !IsIconic(window_));
+            ShownChanged(wParam != FALSE && !IsIconic(window_));
             return 0;
         case WM_COMMAND:
             if (LOWORD(wParam) == IdCommand1 && HIWORD(wParam) == BN_CLICKED) {
@@ -289,10 +289,7 @@ LRESULT MainWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             return presenter_.Armed() ? FALSE : TRUE;
         case WM_ENDSESSION:
             if (wParam) {
-                if (const std::string armed = presenter_.ArmedTimes(); !armed.empty()) {
-                    WriteNote("Kalvero: the session ended with a recording armed (" + armed +
-                              "): nothing more will be typed.");
-                }
+                presenter_.TellEnding("the session ended");
                 DestroyWindow(window_);
             }
             return 0;

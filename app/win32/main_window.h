@@ -50,7 +50,7 @@ private:
     void AimTimer();
     void Timer1Timer();
     void KeepTicking();
-    void Shown(bool shown);
+    void ShownChanged(bool shown);
     void SetToolTip(int id, std::wstring& text);
     HWND Control(int id) const { return GetDlgItem(window_, id); }
 

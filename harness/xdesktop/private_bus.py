@@ -153,3 +153,10 @@ class PrivateBus:
         """A stand-in for logind, on this bus taken as the system bus."""
         env = dict(os.environ, DBUS_SYSTEM_BUS_ADDRESS=self.address, SERVICE_LOG=log)
         self.start([SYSTEM_PYTHON, os.path.join(HERE, "services", "fake_logind.py")], "org.freedesktop.login1", env)
+
+    def session(self, method, *arguments):
+        """Calls a method of the logind stand-in's session (Lock, Unlock,
+        SetLockedHint with "boolean:true"); returns once it has answered."""
+        subprocess.run(["dbus-send", f"--bus={self.address}", "--print-reply", "--dest=org.freedesktop.login1",
+                        "/org/freedesktop/login1/session/_31", f"org.freedesktop.login1.Session.{method}",
+                        *arguments], check=True, capture_output=True, timeout=10)

@@ -15,7 +15,6 @@ public:
     TimeTextPlatform(TimeText time, KeySender& keys, KeepAwake& awake, ScreenLock& lock)
         : time_(std::move(time)), keys_(keys), awake_(awake), lock_(lock) {}
 
-    TimeValue CurrentTime() override { return TimeText::CurrentTime(); }
     TimeValue CurrentDateTime() override { return TimeText::CurrentDateTime(); }
     std::int64_t BootMilliseconds() override { return TimeText::BootMilliseconds(); }
     std::optional<TimeValue> ParseTime(std::string_view text) override { return time_.ParseTime(text); }

@@ -29,10 +29,10 @@ TEST(ChannelProblems, FailuresStayUntilClearedAndKeysUnavailableStaysForGood) {
     problems.CheckChannel("{");
     problems.AddFailure("Record key not typed: display gone");
     problems.AddFailure("Keys not typed: display gone");
-    EXPECT_EQ(problems.Text("\r\n"),
-              "Keys cannot be typed: no XTest\r\n"
-              "position 1: unclosed {\r\n"
-              "Record key not typed: display gone\r\n"
+    EXPECT_EQ(problems.Text(),
+              "Keys cannot be typed: no XTest\n"
+              "position 1: unclosed {\n"
+              "Record key not typed: display gone\n"
               "Keys not typed: display gone");
 
     problems.ClearFailures();

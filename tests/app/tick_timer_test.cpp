@@ -3,15 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <thread>
 
 namespace kalvero {
 namespace {
 
 // A tick is aimed just after each whole second; the lead before it when a
-// trigger is due then; at the half second too while the clock box holds
-// typed text. Aimed from a moment already past the aim, the timer takes
-// the next one.
+// trigger is due then (at once, when aimed within the lead: the trigger's
+// second is never skipped); at the half second too while the clock box
+// holds typed text. Aimed from a moment already past the aim, the timer
+// takes the next one.
 TEST(TickTimer, AimsJustAfterEachSecondEarlyForATriggerAndAtTheHalfForAnEditedClock) {
     struct Case {
         int from;
@@ -20,49 +20,47 @@ TEST(TickTimer, AimsJustAfterEachSecondEarlyForATriggerAndAtTheHalfForAnEditedCl
     };
     constexpr TickAim plain{}, trigger{true, false}, edited{false, true}, both{true, true};
     for (const Case c : {Case{0, plain, 1001}, Case{500, plain, 1001}, Case{999, plain, 1001},
-                         Case{0, trigger, 980}, Case{979, trigger, 980}, Case{980, trigger, 1980},
+                         Case{0, trigger, 980}, Case{979, trigger, 980}, Case{980, trigger, 981}, Case{999, trigger, 1000},
                          Case{0, edited, 501}, Case{499, edited, 501}, Case{500, edited, 1001},
                          Case{999, edited, 1001}, Case{0, both, 501}, Case{500, both, 980},
-                         Case{980, both, 1501}}) {
+                         Case{990, both, 991}}) {
         EXPECT_EQ(c.from + MillisecondsToNextTick(c.from, c.aim), c.fires)
             << "aimed at ms " << c.from << (c.aim.triggerAhead ? ", a trigger ahead" : "")
             << (c.aim.shownStale ? ", the clock edited" : "");
     }
 }
 
-// A near whole second is found, and waiting for it never ends before it;
-// a second long past is not waited for again.
-TEST(TickTimer, WaitingForANearSecondEndsAfterIt) {
+// A whole second within the lead is found; from the middle of a second, or
+// more than the lead before the next, none is.
+TEST(TickTimer, FindsTheWholeSecondWithinTheLead) {
     using namespace std::chrono;
-    for (int round = 0; round < 3; ++round) {
-        const auto since = duration_cast<microseconds>(system_clock::now().time_since_epoch());
-        const auto second = system_clock::time_point(
-            duration_cast<system_clock::duration>((since / seconds(1) + 1) * seconds(1)));
-        std::this_thread::sleep_until(second - milliseconds(TickLeadMilliseconds));
-        const auto ahead = SecondAhead();
-        // A loaded machine may have slept past the second itself.
-        if (system_clock::now() < second) {
-            ASSERT_TRUE(ahead.has_value());
+    const system_clock::time_point second{seconds(1'797'000'000)};
+    struct Case {
+        milliseconds before;
+        bool found;
+    };
+    for (const Case c : {Case{milliseconds(1), true}, Case{milliseconds(TickLeadMilliseconds), true},
+                         Case{milliseconds(TickLeadMilliseconds + 2), true},
+                         Case{milliseconds(TickLeadMilliseconds + 3), false}, Case{milliseconds(500), false},
+                         Case{milliseconds(1000), false}}) {
+        const auto ahead = SecondAhead(second - c.before);
+        EXPECT_EQ(ahead.has_value(), c.found) << c.before.count() << " ms before";
+        if (ahead) {
             EXPECT_EQ(*ahead, second);
         }
-        WaitForTheSecond(second);
-        EXPECT_GE(system_clock::now(), second);
     }
+}
+
+// Waiting never ends before the second; a second long past is not waited
+// for again.
+TEST(TickTimer, WaitingForANearSecondEndsAfterIt) {
+    using namespace std::chrono;
+    const auto soon = system_clock::now() + milliseconds(30);
+    WaitForTheSecond(soon);
+    EXPECT_GE(system_clock::now(), soon);
     const auto before = steady_clock::now();
     WaitForTheSecond(system_clock::now() - seconds(1));
     EXPECT_LT(steady_clock::now() - before, milliseconds(500));
-}
-
-TEST(TickTimer, NoSecondAheadInTheMiddleOfASecond) {
-    using namespace std::chrono;
-    const auto since = duration_cast<microseconds>(system_clock::now().time_since_epoch());
-    const auto middle = system_clock::time_point(
-        duration_cast<system_clock::duration>((since / seconds(1) + 1) * seconds(1) + milliseconds(500)));
-    std::this_thread::sleep_until(middle);
-    // Unless the machine stalled for most of a second after waking.
-    if (system_clock::now() - middle < milliseconds(400)) {
-        EXPECT_FALSE(SecondAhead().has_value());
-    }
 }
 
 }  // namespace

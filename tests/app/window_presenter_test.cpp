@@ -151,7 +151,7 @@ TEST_F(WindowPresenterTest, TickWritesTheClockThenRunsTheSchedule) {
     platform.SetClock(22, 10, 0);
     Enable();
     platform.SetClock(22, 10, 1);
-    presenter.Tick();
+    presenter.Timer();
     EXPECT_EQ(controls.clock, "22:10:01");
     EXPECT_EQ(controls.title, "Start in 00:04:59");
 }
@@ -160,26 +160,26 @@ TEST_F(WindowPresenterTest, TickWritesTheClockThenRunsTheSchedule) {
 TEST_F(WindowPresenterTest, TheTitleIsSetOnlyWhenItChanges) {
     platform.SetClock(22, 10, 0);
     Enable();
-    presenter.Tick();
-    presenter.Tick();
+    presenter.Timer();
+    presenter.Timer();
     EXPECT_EQ(controls.titlesSet, 1);
     platform.SetClock(22, 10, 1);
-    presenter.Tick();
+    presenter.Timer();
     EXPECT_EQ(controls.titlesSet, 2);
 }
 
 // Minimized or hidden and disarmed, the timer stops; armed, it runs on.
 TEST_F(WindowPresenterTest, TheTimerStopsOnlyWhileHiddenAndDisarmed) {
-    EXPECT_TRUE(presenter.Ticks());
+    EXPECT_TRUE(presenter.TimerRuns());
     presenter.SetShown(false);
-    EXPECT_FALSE(presenter.Ticks());
+    EXPECT_FALSE(presenter.TimerRuns());
     platform.SetClock(22, 10, 0);
     Enable();
-    EXPECT_TRUE(presenter.Ticks()) << "the title counts down in the taskbar";
+    EXPECT_TRUE(presenter.TimerRuns()) << "the title counts down in the taskbar";
     presenter.Click();
-    EXPECT_FALSE(presenter.Ticks());
+    EXPECT_FALSE(presenter.TimerRuns());
     presenter.SetShown(true);
-    EXPECT_TRUE(presenter.Ticks());
+    EXPECT_TRUE(presenter.TimerRuns());
 }
 
 // The next tick comes just after the next second; at the half second while
@@ -187,15 +187,15 @@ TEST_F(WindowPresenterTest, TheTimerStopsOnlyWhileHiddenAndDisarmed) {
 TEST_F(WindowPresenterTest, TheNextTickIsAimedByWhatItMustDo) {
     EXPECT_EQ(presenter.MillisecondsToNextTick(0), 501) << "the clock box is empty before the first tick";
     platform.SetClock(22, 14, 58);
-    presenter.Tick();
+    presenter.Timer();
     EXPECT_EQ(presenter.MillisecondsToNextTick(0), 1001);
     presenter.ClockEdited();
     EXPECT_EQ(presenter.MillisecondsToNextTick(0), 501);
-    presenter.Tick();
+    presenter.Timer();
     Enable();
     EXPECT_EQ(presenter.MillisecondsToNextTick(0), 501) << "the countdown titles the window within half a second";
     platform.SetClock(22, 14, 59);
-    presenter.Tick();
+    presenter.Timer();
     EXPECT_EQ(presenter.MillisecondsToNextTick(0), 1000 - TickLeadMilliseconds) << "the start is due at 22:15:00";
 }
 

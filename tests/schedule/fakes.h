@@ -185,7 +185,6 @@ public:
         date += days;
     }
 
-    TimeValue CurrentTime() override { return now; }
     TimeValue CurrentDateTime() override { return date + now; }
     std::int64_t BootMilliseconds() override { return bootMs; }
     std::optional<TimeValue> ParseTime(std::string_view text) override {

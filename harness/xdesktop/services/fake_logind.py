@@ -1,19 +1,68 @@
 #!/usr/bin/python3
-"""logind's Inhibit for the tests, on the bus that DBUS_SYSTEM_BUS_ADDRESS
-names: hands out the write end of a pipe as the lock, as logind does, and
+"""logind for the tests, on the bus that DBUS_SYSTEM_BUS_ADDRESS names.
+
+Inhibit hands out the write end of a pipe as the lock, as logind does, and
 logs each lock and its release (the holder closing its end) to
-$SERVICE_LOG."""
+$SERVICE_LOG. GetSessionByPID gives every caller the one session, whose
+object sends Lock and Unlock when its Lock and Unlock methods are called
+(as `loginctl lock-session` has logind do) and holds LockedHint, which
+SetLockedHint sets (as a locker does) with PropertiesChanged."""
 
 import os
 
 import dbus
+import dbus.lowlevel
 import dbus.service
 from gi.repository import GLib
 
 from service import log, serve
 
+SESSION_PATH = "/org/freedesktop/login1/session/_31"
+SESSION = "org.freedesktop.login1.Session"
+PROPERTIES = "org.freedesktop.DBus.Properties"
+
+
+class Session(dbus.service.Object):
+    locked_hint = False
+
+    @dbus.service.method(SESSION)
+    def Lock(self):
+        log("LOCK")
+        self.send("Lock")
+
+    @dbus.service.method(SESSION)
+    def Unlock(self):
+        log("UNLOCK")
+        self.send("Unlock")
+
+    def send(self, member):
+        """Sends the signal `member` of the session (dbus-python names a
+        signal after its Python method, which here is the method's)."""
+        self.connection.send_message(dbus.lowlevel.SignalMessage(SESSION_PATH, SESSION, member))
+
+    @dbus.service.method(SESSION, in_signature="b")
+    def SetLockedHint(self, locked):
+        self.locked_hint = bool(locked)
+        log("LOCKED-HINT", self.locked_hint)
+        self.PropertiesChanged(SESSION, {"LockedHint": dbus.Boolean(self.locked_hint)}, [])
+
+    @dbus.service.method(PROPERTIES, in_signature="ss", out_signature="v")
+    def Get(self, interface, name):
+        if interface == SESSION and name == "LockedHint":
+            return dbus.Boolean(self.locked_hint)
+        raise dbus.exceptions.DBusException(f"no property {name}",
+                                            name="org.freedesktop.DBus.Error.UnknownProperty")
+
+    @dbus.service.signal(PROPERTIES, signature="sa{sv}as")
+    def PropertiesChanged(self, interface, changed, invalidated):
+        pass
+
 
 class Manager(dbus.service.Object):
+    def __init__(self, bus, path):
+        super().__init__(bus, path)
+        self.session = Session(bus, SESSION_PATH)
+
     @dbus.service.method("org.freedesktop.login1.Manager", in_signature="ssss", out_signature="h")
     def Inhibit(self, what, who, why, mode):
         log("INHIBIT", what, who, f"reason={why}", mode)
@@ -28,6 +77,10 @@ class Manager(dbus.service.Object):
         lock = dbus.types.UnixFd(write_end)  # a duplicate goes to the caller
         os.close(write_end)
         return lock
+
+    @dbus.service.method("org.freedesktop.login1.Manager", in_signature="u", out_signature="o")
+    def GetSessionByPID(self, pid):
+        return dbus.ObjectPath(SESSION_PATH)
 
 
 serve(Manager, "/org/freedesktop/login1", "org.freedesktop.login1", system=True)

@@ -11,7 +11,6 @@ namespace kalvero {
 namespace {
 
 const QString RequestInterface = QStringLiteral("org.freedesktop.portal.Request");
-const QString SessionInterface = QStringLiteral("org.freedesktop.portal.Session");
 
 // The portal names its request object after our connection and the token,
 // so we listen before we ask: the answer may come before the reply that
@@ -25,6 +24,7 @@ QString RequestPath(const QDBusConnection& bus, const QString& token) {
 
 const QString PortalRequest::Service = QStringLiteral("org.freedesktop.portal.Desktop");
 const QString PortalRequest::Path = QStringLiteral("/org/freedesktop/portal/desktop");
+const QString PortalRequest::SessionInterface = QStringLiteral("org.freedesktop.portal.Session");
 
 PortalRequest* PortalRequest::Ask(QObject* owner, const QString& interface, const QString& method,
                                   const QList<QVariant>& arguments, QVariantMap options, Answer answer) {

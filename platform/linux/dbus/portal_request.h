@@ -56,6 +56,8 @@ public:
     // Where the portal is.
     static const QString Service;
     static const QString Path;
+    // A remote desktop session's own interface (Close, Closed).
+    static const QString SessionInterface;
 
 private slots:
     void Response(uint response, const QVariantMap& results);

@@ -16,7 +16,6 @@ namespace kalvero {
 namespace {
 
 const QString RemoteDesktop = QStringLiteral("org.freedesktop.portal.RemoteDesktop");
-const QString SessionInterface = QStringLiteral("org.freedesktop.portal.Session");
 constexpr uint KeyboardDevice = 1;
 constexpr uint Released = 0;
 constexpr uint Pressed = 1;
@@ -132,7 +131,7 @@ KeyFailure PortalKeySender::GetReady(const std::vector<std::string>& keys) {
                 sessionHandle_ = SessionPath(reply.results.value(QStringLiteral("session_handle")));
                 if (reply.response != PortalRequest::Success || sessionHandle_.isEmpty())
                     return Refuse(Declined(reply.response));
-                QDBusConnection::sessionBus().connect(PortalRequest::Service, sessionHandle_, SessionInterface,
+                QDBusConnection::sessionBus().connect(PortalRequest::Service, sessionHandle_, PortalRequest::SessionInterface,
                                                       QStringLiteral("Closed"), this, SLOT(SessionClosed()));
                 SelectDevices();
             });
@@ -208,7 +207,7 @@ void PortalKeySender::SessionClosed() {
 }
 
 void PortalKeySender::StopWatchingSession() {
-    QDBusConnection::sessionBus().disconnect(PortalRequest::Service, sessionHandle_, SessionInterface,
+    QDBusConnection::sessionBus().disconnect(PortalRequest::Service, sessionHandle_, PortalRequest::SessionInterface,
                                              QStringLiteral("Closed"), this, SLOT(SessionClosed()));
 }
 

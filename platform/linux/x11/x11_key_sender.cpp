@@ -191,10 +191,10 @@ std::optional<bool> X11KeySender::OwnWindowFocused() {
     return focus == ownWindow_;
 }
 
-X11KeySender::X11KeySender(const char* displayName, bool xwayland)
-    : x_(std::make_unique<Connection>()), xwayland_(xwayland) {
+X11KeySender::X11KeySender(X11Display display)
+    : x_(std::make_unique<Connection>()), xwayland_(display == X11Display::XWayland) {
     XSetErrorHandler(RecordXError);
-    x_->display = XOpenDisplay(displayName);
+    x_->display = XOpenDisplay(nullptr);
     if (!x_->display) {
         SetUnavailable("there is no X display to type into (keys reach X applications only)");
         return;
@@ -263,9 +263,8 @@ KeyFailure X11KeySender::TypeRun(const std::vector<Segment>& segments) {
         const std::vector<KeyCode> held = ReleaseUserModifiers(display, keyboard);
         // The server spaces the events, not we: the first goes at once, each
         // other after a pause that lets a receiver which reads the modifier
-        // state apart from the key (mpv) see the state that goes with it.
-        // (Sending the first key with its modifiers at once as well made
-        // mpv read a later modifier with it.)
+        // state apart from the key (mpv) see the state that goes with it,
+        // the first key's modifiers included.
         unsigned long pause = 0;
         TypePresses(presses, [display, &pause](std::uint32_t code, bool down) {
             XTestFakeKeyEvent(display, code, down ? True : False, pause);

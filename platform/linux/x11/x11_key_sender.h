@@ -11,12 +11,14 @@
 
 namespace kalvero {
 
+// The X display keys are typed into: an X desktop's own, or a Wayland
+// desktop's XWayland, whose keys reach X applications only.
+enum class X11Display { Desktop, XWayland };
+
 class X11KeySender : public DesktopKeySender {
 public:
-    // Opens its own connection to the display (DISPLAY when empty).
-    // `xwayland`: the display is a Wayland desktop's XWayland, whose keys
-    // reach X applications only.
-    explicit X11KeySender(const char* displayName = nullptr, bool xwayland = false);
+    // Opens its own connection to the display DISPLAY names.
+    explicit X11KeySender(X11Display display = X11Display::Desktop);
     ~X11KeySender() override;
     X11KeySender(const X11KeySender&) = delete;
     X11KeySender& operator=(const X11KeySender&) = delete;

@@ -228,7 +228,7 @@ private slots:
     // after any problem, and is no problem itself.
     void layoutAndWayOfTypingShowInTheChannelBox() {
         auto* channel = Control<QLineEdit>(Channel);
-        window->SetTypingWay(QStringLiteral("Keys are typed through a test."));
+        window->SetTypingWay("Keys are typed through a test.");
         QCOMPARE(channel->toolTip(), QStringLiteral("Keys are typed through a test."));
         QVERIFY(!channel->property("problem").toBool());
         keys.lacking = "€";
@@ -252,7 +252,7 @@ private slots:
         ClickButton();
         QVERIFY(!channel->property("problem").toBool());
 
-        window->SetKeysUnavailable(QStringLiteral("no XTest"));
+        window->SetKeysUnavailable("no XTest");
         ClickButton();
         ClickButton();
         QVERIFY(channel->property("problem").toBool());

@@ -160,6 +160,34 @@ class DesktopLocker(DesktopTestCase):
                 self.d.close()
                 self.d = type(self.d)(self.env, self.kalvero, self.receiver)
 
+    def test_logind_locking_the_session_holds_the_start_until_it_is_unlocked(self):
+        # As `loginctl lock-session` does: logind sends Lock, and the
+        # locker, once it shows, sets LockedHint. Each is enough alone: the
+        # Lock signal covers the moment before the locker says anything.
+        self.bus.start_logind(self.log)
+        for locker_says, unlock in ((True, ("SetLockedHint", "boolean:false")), (False, ("Unlock",))):
+            with self.subTest(locker_says=locker_says):
+                window = self.d.start_kalvero(stderr_path=self.errors, DBUS_SESSION_BUS_ADDRESS=NOWHERE,
+                                              DBUS_SYSTEM_BUS_ADDRESS=self.bus.address)
+                start = self.d.future(4)
+                self.d.arm(window, hhmmss(start), hhmmss(self.d.future(3600)), "7")
+                self.d.focus_receiver()
+                time.sleep(max(0.0, start.timestamp() - 2 - time.time()))
+                self.bus.session("Lock")
+                if locker_says:
+                    self.bus.session("SetLockedHint", "boolean:true")
+                self.assertTrue(wait_for(lambda: said(self.errors, f"Kalvero: The screen was locked at "
+                                                                   f"{hhmmss(start)}: the start waits"), 15))
+                self.assertEqual(self.d.keys(), [])
+                time.sleep(1.05 - time.time() % 1)
+                unlocked = time.time()
+                self.bus.session(*unlock)
+                keys, _ = self.d.wait_for_keys(2, 10)
+                self.assertEqual(keys, ["7", "R"])
+                self.assertLess(int(self.d.keys()[0][0]) / 1000 - unlocked, 0.5, "typed at the unlock's signal")
+                self.d.close()
+                self.d = type(self.d)(self.env, self.kalvero, self.receiver)
+
 
 if __name__ == "__main__":
     unittest.main(verbosity=2)

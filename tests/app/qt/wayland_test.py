@@ -117,6 +117,28 @@ class OnSway(unittest.TestCase):
         self.assertEqual(sorted([runs[:11], runs[11:22]]), ["1111111111R", "2222222222R"], runs)
         self.assertEqual(runs[22:], "SS")
 
+    def test_a_start_due_while_kalvero_is_in_front_waits_for_another_window(self):
+        # A start that passed a minute ago falls due at Enable, pressed
+        # through the keyboard: Kalvero has the keyboard, and no Wayland
+        # client may know which window has it but its own.
+        def said(errors, text):
+            errors.seek(0)
+            return text in errors.read()
+
+        for platform in (None, "xcb"):
+            with self.subTest(window=platform or "wayland"):
+                window, errors = self.start_kalvero(platform)
+                self.arm(window, hhmmss(future(-60)), hhmmss(future(3600)), "7")
+                self.assertTrue(wait_for(lambda: said(errors, "Kalvero: Kalvero's own window was in front at "), 15))
+                self.assertTrue(said(errors, ": the start waits until another window is active"))
+                _, log = self.desktop.receivers["xdg_shell"]
+                self.assertEqual(log.entries(), [])
+                log = self.desktop.focus_receiver("xdg_shell")
+                self.assertEqual(log.wait(2), ["7", "R"])
+                self.assertTrue(wait_for(lambda: said(errors, "Kalvero: Another window was active at ")))
+                self.stop_kalveros()
+                log.forget()
+
     def test_xtest_through_xwayland_says_it_reaches_x_applications_only(self):
         window, errors = self.start_kalvero(KALVERO_KEYS="xtest")
         # A character the layout lacks borrows a keycode, on the keyboard

@@ -1,0 +1,48 @@
+// Kalvero on Linux as one object: the way of typing, keeping the computer
+// awake and the screen lock, then the window that uses them. Members are
+// made in the order they are declared and end in reverse: the window goes
+// first, then what it used, which gives back what it holds (a portal
+// session, lent keycodes, keep-awake requests) while the application and
+// its D-Bus connection still stand. What the services tell the window
+// reaches it only while it exists.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/qt/key_sender_choice.h"
+#include "app/qt/main_window.h"
+#include "platform/linux/keep_awake/dbus_keep_awake.h"
+#include "platform/linux/screen_lock/desktop_screen_lock.h"
+#include "platform/linux/time_text/qt_time_text.h"
+#include "platform/linux/x11/x11_key_sender.h"
+#include "platform/portable/time_text_platform.h"
+
+namespace kalvero {
+
+class Application {
+public:
+    // `xtest`: XTest on the X desktop, opened before the application (so
+    // that a display that cannot be opened is told before Qt's abort), or
+    // null. Made within a QApplication.
+    explicit Application(std::unique_ptr<X11KeySender> xtest);
+    ~Application();
+    Application(const Application&) = delete;
+    Application& operator=(const Application&) = delete;
+
+    // Shows the window and runs until it is closed or the program is ended
+    // from outside; the exit status.
+    int Run();
+
+private:
+    void Chosen(DesktopKeySender& way);
+
+    std::unique_ptr<KeySenderChoice> keys_;
+    DBusKeepAwake awake_;
+    DesktopScreenLock lock_;
+    TimeTextPlatform<QtTimeText> platform_;
+    std::optional<MainWindow> window_;
+};
+
+}  // namespace kalvero
