@@ -1,7 +1,10 @@
 # Two commands do everything on a fresh Debian 12 machine, as root:
-#   make run    install what is missing, build, start Kalvero
+#   make run    install what the program needs, build only it, start Kalvero
 #   make test   install what is missing, build both programs, run every test
-.PHONY: run test build benchmark build-windows test-linux test-sanitizers test-windows demo readme-picture package \
+# and one for the inner loop while working on the code:
+#   make check  the unit tests, the Qt window, the layer probes and one
+#               recording end to end on X11, in about a minute after a build
+.PHONY: run check test build build-program deps-run benchmark build-windows test-linux test-sanitizers test-windows demo readme-picture package \
 	benchmark fuzz soak deps-linux deps-test deps-windows deps-package deps-sanitizers clean
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
@@ -14,8 +17,10 @@ TEST_PACKAGES := xvfb xauth xdotool xclip faketime x11-utils x11-xserver-utils i
 	openbox xterm mpv mousepad i3lock at-spi2-core python3-pyatspi \
 	sway xwayland qt6-wayland kwin-wayland \
 	gnome-shell mutter xdg-desktop-portal-gnome xdg-desktop-portal-gtk foot
-# The window on a Wayland desktop without XWayland.
-RUN_PACKAGES := qt6-wayland
+# What the program alone needs to build and run (the window on a Wayland
+# desktop without XWayland too); the tests' libraries are left out.
+RUN_PACKAGES := cmake ninja-build g++ make pkg-config python3 qt6-base-dev libxtst-dev libxi-dev libx11-dev \
+	libwayland-dev libxkbcommon-dev plasma-wayland-protocols fonts-liberation qt6-wayland
 # Wine draws the window's font with Liberation's metrics; without them the
 # boxes' texts measure wider and the layout tests see another window.
 WINDOWS_PACKAGES := g++-mingw-w64-x86-64 wine wine64 locales python3 fonts-liberation
@@ -35,6 +40,9 @@ endef
 deps-linux:
 	$(call install_missing,$(BUILD_PACKAGES))
 
+deps-run:
+	$(call install_missing,$(RUN_PACKAGES))
+
 deps-test: deps-linux
 	$(call install_missing,$(TEST_PACKAGES))
 
@@ -48,11 +56,15 @@ test test-linux test-sanitizers test-windows: WERROR = ON
 CONFIGURE_FLAGS = -DCMAKE_COMPILE_WARNING_AS_ERROR=$(WERROR)
 
 build: deps-linux
-	cmake --preset default $(CONFIGURE_FLAGS)
+	cmake --preset default $(CONFIGURE_FLAGS) -DBUILD_TESTING=ON
 	cmake --build --preset default
 
-run: build
-	$(call install_missing,$(RUN_PACKAGES))
+# The program alone, without the tests, the harness or the benchmark.
+build-program: deps-run
+	cmake --preset default $(CONFIGURE_FLAGS) -DBUILD_TESTING=OFF
+	cmake --build --preset default --target Kalvero
+
+run: build-program
 	@if [ -z "$$DISPLAY$$WAYLAND_DISPLAY" ]; then \
 		echo "Kalvero needs a desktop session to show its window (neither DISPLAY nor WAYLAND_DISPLAY is set)."; exit 1; \
 	fi
@@ -61,6 +73,13 @@ run: build
 build-windows: deps-windows
 	cmake --preset windows $(CONFIGURE_FLAGS)
 	cmake --build --preset windows
+
+# The inner loop: everything but the end-to-end suites, and of those one
+# recording on a private X server.
+check: deps-test build
+	ctest --preset default -j2 -LE faked_clock -E '^(qt_|debian_package)'
+	PYTHONPATH=harness KALVERO_BIN=build/Kalvero KEY_RECEIVER_BIN=build/harness/key_receiver \
+		python3 tests/app/qt/end_to_end_test.py EndToEnd.test_recording_types_channel_record_and_stop
 
 # The tests on a faked clock run in test-sanitizers, under UBSan.
 test-linux: deps-test build

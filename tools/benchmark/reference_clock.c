@@ -1,7 +1,10 @@
-/* The idle reference of the benchmark: the least an X window can do that
- * shows a clock the way Kalvero does. It wakes twice a second, just after
- * each whole and half second, and draws the time of day once a second when
- * its text changes. Plain Xlib, no toolkit. */
+/* The reference of the benchmark: the least an X window can do that shows a
+ * clock the way Kalvero does. It wakes twice a second, just after each whole
+ * and half second, and draws the time of day once a second when its text
+ * changes. Started with the argument "title", it also titles itself once a
+ * second, as Kalvero's countdown must while armed (a window manager mirrors
+ * each title into properties of its own). One thread, plain Xlib, no
+ * toolkit. */
 #include <X11/Xlib.h>
 #include <poll.h>
 #include <stdio.h>
@@ -14,7 +17,8 @@ static void draw(Display* display, Window window, const char* text) {
     XFlush(display);
 }
 
-int main(void) {
+int main(int argc, char** argv) {
+    const int titled = argc > 1 && strcmp(argv[1], "title") == 0;
     Display* display = XOpenDisplay(NULL);
     if (!display) return 1;
     const int screen = DefaultScreen(display);
@@ -45,6 +49,11 @@ int main(void) {
         strftime(text, sizeof text, "%H:%M:%S", &local);
         if (strcmp(text, shown) != 0) {
             strcpy(shown, text);
+            if (titled) {
+                char title[32];
+                snprintf(title, sizeof title, "Start in %s", text);
+                XStoreName(display, window, title);
+            }
             draw(display, window, shown);
         }
     }
