@@ -1,6 +1,7 @@
 #include "app/window_presenter.h"
 
 #include <algorithm>
+#include <utility>
 #include <chrono>
 
 #include "app/tick_timer.h"
@@ -14,6 +15,8 @@ WindowPresenter::WindowPresenter(WindowControls& controls, PlatformOperations& p
 void WindowPresenter::Load() {
     schedule_.Load();
     FitTexts();
+    loaded_ = true;
+    AimTimer();
 }
 
 // Arming rewrites the time boxes, perhaps with a date.
@@ -21,6 +24,46 @@ void WindowPresenter::Click() {
     schedule_.Click();
     if (Armed()) shownStale_ = true;  // the countdown titles the window at the next tick
     FitTexts();
+    KeepTicking();
+}
+
+void WindowPresenter::TimerFired() {
+    timerStarted_ = false;
+    Timer();
+    AimTimer();
+}
+
+void WindowPresenter::TickIfWaiting() {
+    if (TriggerWaits()) TimerFired();
+}
+
+void WindowPresenter::ShownChanged(bool shown) {
+    shown_ = shown;
+    if (loaded_) KeepTicking();
+}
+
+void WindowPresenter::ClockEdited() {
+    shownStale_ = true;
+    AimTimer();
+}
+
+void WindowPresenter::AimTimer() {
+    if (!TimerRuns()) {
+        if (std::exchange(timerStarted_, false)) controls_.StopTimer();
+        return;
+    }
+    const auto sinceEpoch = std::chrono::system_clock::now().time_since_epoch();
+    const auto millisecond = std::chrono::duration_cast<std::chrono::milliseconds>(sinceEpoch).count() % 1000;
+    controls_.StartTimer(MillisecondsToNextTick(static_cast<int>(millisecond)));
+    timerStarted_ = true;
+}
+
+void WindowPresenter::KeepTicking() {
+    if (TimerRuns() && !timerStarted_) {
+        TimerFired();
+    } else {
+        AimTimer();
+    }
 }
 
 // The time boxes hold the locale's widest time of day, and what arming

@@ -26,13 +26,19 @@ public:
     WindowPresenter(const WindowPresenter&) = delete;
     WindowPresenter& operator=(const WindowPresenter&) = delete;
 
-    // The window's Load event, once, before it is first shown.
+    // The window's Load event, once, before it is first shown; the timer
+    // starts.
     void Load();
     // The button's Click event.
     void Click();
-    // The timer's event. While armed it first waits for the whole second a
+    // The window's timer fired: a tick, and the timer aimed at the next.
+    void TimerFired();
+    // The tick itself. While armed it first waits for the whole second a
     // trigger may be due at; then the clock, then the schedule.
     void Timer();
+    // What kept a waiting trigger from typing may be gone (Kalvero left the
+    // front, the screen was unlocked): a tick now, not at the next second.
+    void TickIfWaiting();
     // When the timer should fire next, from a moment `millisecondOfSecond`
     // into the current second.
     int MillisecondsToNextTick(int millisecondOfSecond) const;
@@ -44,10 +50,10 @@ public:
     // The window was shown, restored, minimized or hidden. A window whose
     // timer stopped ticks at once when shown again, so the clock box is
     // right at once and the clocks are compared then.
-    void SetShown(bool shown) { shown_ = shown; }
+    void ShownChanged(bool shown);
     // The user typed into the clock box: that text is replaced at a tick
     // within half a second.
-    void ClockEdited() { shownStale_ = true; }
+    void ClockEdited();
     // The user changed the channel text: checked as it will be typed, shown,
     // and handed to the schedule.
     void ChannelEdited();
@@ -90,6 +96,12 @@ private:
     void SetSleepNote(std::string_view note, bool refused) override;
     bool OwnWindowActive() override { return controls_.OwnWindowActive(); }
 
+    // Aims the timer at the next tick, on the clock the schedule reads, or
+    // stops it where nothing needs ticks.
+    void AimTimer();
+    // A timer that stopped ticks at once when it must run again; a running
+    // one is re-aimed.
+    void KeepTicking();
     void ShowChannelProblems();
     void FitTexts();
     void WriteNote(std::string_view message);
@@ -101,6 +113,8 @@ private:
     Widening widening_;
     std::string title_;
     bool shown_ = true;
+    bool loaded_ = false;
+    bool timerStarted_ = false;  // the window's timer will fire
     bool shownStale_ = true;  // the clock box or the title does not show what it should
     Schedule schedule_;
 };

@@ -77,7 +77,7 @@ def trigger_latency(desktop, triggers, **extra_env):
         if len(latencies) >= triggers:
             break
         before = len(desktop.keys())
-        start = desktop.future(3)
+        start = future(3)
         stop = start + datetime.timedelta(seconds=1)
         desktop.arm(window, hhmmss(start), hhmmss(stop))
         desktop.focus_receiver()
@@ -143,7 +143,7 @@ def activity(desktop, seconds, armed, minimized, reference):
     clock = subprocess.Popen([reference, "title"] if armed else [reference], env=desktop.env)
     desktop.processes.append(clock)
     if armed:
-        later = desktop.future(7200)
+        later = future(7200)
         desktop.arm(window, hhmmss(later), hhmmss(later))
     # As in use: the TV application, not Kalvero, is the active window.
     desktop.focus_receiver()

@@ -8,7 +8,7 @@ import datetime
 import subprocess
 import sys
 
-from xdesktop import Desktop, XServer, hhmmss
+from xdesktop import Desktop, XServer, future, hhmmss
 
 
 def main():
@@ -22,7 +22,7 @@ def main():
     desktop = Desktop(x.env, args.kalvero, args.receiver)
     try:
         window = desktop.start_kalvero()
-        start, stop = desktop.future(4), desktop.future(7)
+        start, stop = future(4), future(7)
         print(f"Scheduling: start {hhmmss(start)}, channel 7, stop {hhmmss(stop)}")
         desktop.arm(window, hhmmss(start), hhmmss(stop), "7")
         desktop.focus_receiver()

@@ -6,7 +6,6 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QStyleOptionFrame>
-#include <QTime>
 #include <cstdio>
 
 #include "app/help_text.h"
@@ -55,23 +54,16 @@ MainWindow::MainWindow(PlatformOperations& platform, std::function<void()> befor
     }
     Control(*TabOrder.front())->setFocus();
 
-    connect(command1_, &QPushButton::clicked, this, [this] {
-        presenter_.Click();
-        KeepTicking();
-    });
-    connect(clock_, &QLineEdit::textEdited, this, [this] {
-        presenter_.ClockEdited();
-        AimTimer();
-    });
+    connect(command1_, &QPushButton::clicked, this, [this] { presenter_.Click(); });
+    connect(clock_, &QLineEdit::textEdited, this, [this] { presenter_.ClockEdited(); });
     connect(channel_, &QLineEdit::textChanged, this, [this] { presenter_.ChannelEdited(); });
-
-    presenter_.Load();
 
     timer1_.setObjectName(QStringLiteral("Timer1"));
     timer1_.setSingleShot(true);
     timer1_.setTimerType(Qt::PreciseTimer);
-    connect(&timer1_, &QTimer::timeout, this, [this] { Timer1Timer(); });
-    AimTimer();
+    connect(&timer1_, &QTimer::timeout, this, [this] { presenter_.TimerFired(); });
+
+    presenter_.Load();
 }
 
 QWidget* MainWindow::CreateControl(const ControlLayout& layout) {
@@ -115,33 +107,7 @@ QWidget* MainWindow::Control(const ControlLayout& layout) const {
     return findChild<QWidget*>(ToQString(layout.name), Qt::FindDirectChildrenOnly);
 }
 
-void MainWindow::AimTimer() {
-    if (presenter_.TimerRuns()) {
-        timer1_.start(presenter_.MillisecondsToNextTick(QTime::currentTime().msec()));
-    } else {
-        timer1_.stop();
-    }
-}
-
-void MainWindow::Timer1Timer() {
-    presenter_.Timer();
-    AimTimer();
-}
-
-// A timer that stopped while nothing could change ticks at once when it
-// starts again; a running one is re-aimed.
-void MainWindow::KeepTicking() {
-    if (presenter_.TimerRuns() && !timer1_.isActive()) {
-        Timer1Timer();
-    } else {
-        AimTimer();
-    }
-}
-
-void MainWindow::ShownChanged() {
-    presenter_.SetShown(isVisible() && !isMinimized());
-    KeepTicking();
-}
+void MainWindow::ShownChanged() { presenter_.ShownChanged(isVisible() && !isMinimized()); }
 
 void MainWindow::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
@@ -150,10 +116,6 @@ void MainWindow::changeEvent(QEvent* event) {
     // another window is active, once the event that told us has been handled.
     if (event->type() == QEvent::ActivationChange && !isActiveWindow() && presenter_.TriggerWaits())
         QTimer::singleShot(0, this, [this] { TickIfWaiting(); });
-}
-
-void MainWindow::TickIfWaiting() {
-    if (presenter_.TriggerWaits()) Timer1Timer();
 }
 
 bool MainWindow::OwnWindowActive() {

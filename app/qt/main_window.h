@@ -42,7 +42,7 @@ public:
     void SetFocusProbe(std::function<std::optional<bool>()> probe) { focusProbe_ = std::move(probe); }
     // What kept a waiting trigger from typing may be gone (the screen was
     // unlocked): the window ticks now, not at the next second.
-    void TickIfWaiting();
+    void TickIfWaiting() { presenter_.TickIfWaiting(); }
 
 private:
     std::string StartText() const override;
@@ -61,12 +61,11 @@ private:
     int BoxMarginTwips() const override;
     void WidenColumns(Widening widening) override;
     bool OwnWindowActive() override;
+    void StartTimer(int milliseconds) override { timer1_.start(milliseconds); }
+    void StopTimer() override { timer1_.stop(); }
 
     QWidget* CreateControl(const ControlLayout& layout);
     QWidget* Control(const ControlLayout& layout) const;
-    void Timer1Timer();
-    void AimTimer();
-    void KeepTicking();
     void ShownChanged();
 
     void changeEvent(QEvent* event) override;

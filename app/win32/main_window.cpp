@@ -110,7 +110,6 @@ bool MainWindow::Create(HINSTANCE instance, int show) {
     ShowWindow(window_, show);
     lastFocus_ = Control(IdOf(*TabOrder.front()));
     SetFocus(lastFocus_);
-    AimTimer();
     return true;
 }
 
@@ -165,37 +164,11 @@ void MainWindow::Layout(UINT dpi) {
     font_ = std::move(font);
 }
 
-void MainWindow::AimTimer() {
-    if (!presenter_.TimerRuns()) {
-        KillTimer(window_, Timer1);
-        paused_ = true;
-        return;
-    }
-    SYSTEMTIME now;
-    GetLocalTime(&now);
-    SetTimer(window_, Timer1, static_cast<UINT>(presenter_.MillisecondsToNextTick(now.wMilliseconds)), nullptr);
-    paused_ = false;
+void MainWindow::StartTimer(int milliseconds) {
+    SetTimer(window_, Timer1, static_cast<UINT>(milliseconds), nullptr);
 }
 
-void MainWindow::Timer1Timer() {
-    presenter_.Timer();
-    AimTimer();
-}
-
-// A timer that stopped while nothing could change ticks at once when it
-// starts again; a running one is re-aimed.
-void MainWindow::KeepTicking() {
-    if (presenter_.TimerRuns() && paused_) {
-        Timer1Timer();
-    } else {
-        AimTimer();
-    }
-}
-
-void MainWindow::ShownChanged(bool shown) {
-    presenter_.SetShown(shown);
-    KeepTicking();
-}
+void MainWindow::StopTimer() { KillTimer(window_, Timer1); }
 
 // `text` must live as long as the tip shows it.
 void MainWindow::SetToolTip(int id, std::wstring& text) {
@@ -250,30 +223,32 @@ LRESULT MainWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             return 0;
         }
         case WM_TIMER:
-            if (wParam == Timer1) Timer1Timer();
+            // The timer fires once; the presenter aims it again.
+            if (wParam == Timer1) {
+                KillTimer(window_, Timer1);
+                presenter_.TimerFired();
+            }
             return 0;
         case TickIfWaitingMessage:
-            if (presenter_.TriggerWaits()) Timer1Timer();
+            presenter_.TickIfWaiting();
             return 0;
         case WM_SIZE:
             if (wParam == SIZE_MINIMIZED) {
-                ShownChanged(false);
+                presenter_.ShownChanged(false);
             } else if (wParam == SIZE_RESTORED || wParam == SIZE_MAXIMIZED) {
-                ShownChanged(IsWindowVisible(window_) != FALSE);
+                presenter_.ShownChanged(IsWindowVisible(window_) != FALSE);
             }
             return 0;
         case WM_SHOWWINDOW:
-            ShownChanged(wParam != FALSE && !IsIconic(window_));
+            presenter_.ShownChanged(wParam != FALSE && !IsIconic(window_));
             return 0;
         case WM_COMMAND:
             if (LOWORD(wParam) == IdCommand1 && HIWORD(wParam) == BN_CLICKED) {
                 presenter_.Click();
-                KeepTicking();
             } else if (LOWORD(wParam) == IdChannel && HIWORD(wParam) == EN_CHANGE) {
                 presenter_.ChannelEdited();
             } else if (LOWORD(wParam) == IdClock && HIWORD(wParam) == EN_CHANGE && !settingClock_) {
                 presenter_.ClockEdited();
-                AimTimer();
             }
             return 0;
         case WM_CTLCOLOREDIT:

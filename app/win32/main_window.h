@@ -42,15 +42,13 @@ private:
     int BoxMarginTwips() const override;
     void WidenColumns(Widening widening) override;
     bool OwnWindowActive() override;
+    void StartTimer(int milliseconds) override;
+    void StopTimer() override;
 
     static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam);
     void CreateControls();
     void Layout(UINT dpi);
-    void AimTimer();
-    void Timer1Timer();
-    void KeepTicking();
-    void ShownChanged(bool shown);
     void SetToolTip(int id, std::wstring& text);
     HWND Control(int id) const { return GetDlgItem(window_, id); }
 
@@ -63,7 +61,6 @@ private:
     bool channelProblem_ = false;
     Widening widening_;
     std::wstring buttonTip_;
-    bool paused_ = false;  // the timer was stopped while nothing could change
     bool settingClock_ = false;
     WindowPresenter presenter_;
 };

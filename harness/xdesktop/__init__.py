@@ -201,8 +201,7 @@ class Desktop:
 
     def keys(self):
         self.log.flush()
-        with open(self.log.name, encoding="utf-8") as log:
-            return [line.rstrip("\n").split("\t", 1) for line in log if "\t" in line]
+        return key_entries(self.log.name)
 
     def wait_for_keys(self, count, seconds, windows=()):
         """Waits until `count` keys arrived; returns them and every title seen."""
@@ -224,8 +223,40 @@ class Desktop:
         look()  # a trigger types first and sets its title after: the title that follows the last key
         return [text for _, text in self.keys()], titles
 
-    def future(self, seconds):
-        return future(seconds)
+
+def key_entries(path, start=0):
+    """What a key receiver logged to `path` from byte `start` on: (the
+    milliseconds since the epoch, what the key gave) of each key."""
+    with open(path, encoding="utf-8") as log:
+        log.seek(start)
+        return [tuple(line.rstrip("\n").split("\t", 1)) for line in log if "\t" in line]
+
+
+def said(path, text):
+    """Whether the file at `path` (a program's standard error, a service's
+    log) holds `text`."""
+    with open(path, encoding="utf-8", errors="replace") as log:
+        return text in log.read()
+
+
+def tail(log, characters=3000):
+    """The end of what a program wrote to `log`, an open file, so far (all
+    of it when `characters` is None)."""
+    log.flush()
+    with open(log.name, errors="replace") as written:
+        text = written.read()
+    return text if characters is None else text[-characters:]
+
+
+def end(process, seconds=10):
+    """Asks a program to end, and makes it end after `seconds`."""
+    if process.poll() is None:
+        process.terminate()
+        try:
+            process.wait(seconds)
+        except subprocess.TimeoutExpired:
+            process.kill()
+            process.wait()
 
 
 def wait_for(condition, seconds=15):

@@ -11,7 +11,7 @@ import shutil
 import subprocess
 import tempfile
 
-from . import wait_for
+from . import end, tail, wait_for
 
 KWIN = "/usr/bin/kwin_wayland"
 
@@ -66,9 +66,7 @@ class KWin:
         return self.dbus("/KWin", "org.freedesktop.DBus.Peer.Ping").returncode == 0
 
     def said(self):
-        self.log.flush()
-        with open(self.log.name, errors="replace") as log:
-            return log.read()
+        return tail(self.log, None)
 
     def script(self, source):
         """Runs a KWin script once; what it prints lands in KWin's log."""
@@ -102,13 +100,7 @@ class KWin:
         return wait_for(lambda: process.poll() is None and self.title(process.pid), seconds)
 
     def stop(self):
-        if self.process.poll() is None:
-            self.process.terminate()
-            try:
-                self.process.wait(15)
-            except subprocess.TimeoutExpired:
-                self.process.kill()
-                self.process.wait()
+        end(self.process, 15)
         self.bus.kill()
         self.bus.wait()
         self.bus.stdout.close()

@@ -14,7 +14,7 @@ import subprocess
 import tempfile
 import time
 
-from . import wait_for
+from . import end, key_entries, tail, wait_for
 
 NOBODY = 65534
 
@@ -66,18 +66,10 @@ class Sway:
             self.env.pop(name, None)
 
     def said(self):
-        self.log.flush()
-        with open(self.log.name) as log:
-            return log.read()[-2000:]
+        return tail(self.log, 2000)
 
     def stop(self):
-        if self.process.poll() is None:
-            self.process.terminate()
-            try:
-                self.process.wait(10)
-            except subprocess.TimeoutExpired:
-                self.process.kill()
-                self.process.wait()
+        end(self.process)
         self.log.close()
         shutil.rmtree(self.root, ignore_errors=True)
 
@@ -157,9 +149,7 @@ class KeyLog:
     def entries(self):
         """(milliseconds since the epoch, what the key gave) of each key."""
         self.file.flush()
-        with open(self.file.name, encoding="utf-8") as log:
-            log.seek(self.start)
-            return [tuple(line.rstrip("\n").split("\t", 1)) for line in log if "\t" in line]
+        return key_entries(self.file.name, self.start)
 
     def keys(self):
         return [text for _, text in self.entries()]

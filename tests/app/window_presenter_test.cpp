@@ -44,7 +44,17 @@ public:
     int TextTwips(std::string_view text) const override { return 100 * static_cast<int>(text.size()); }
     int BoxMarginTwips() const override { return 100; }
     void WidenColumns(Widening widening) override { widenings.push_back(widening); }
-    bool OwnWindowActive() override { return false; }
+    bool inFront = false;
+    bool OwnWindowActive() override { return inFront; }
+    // The timer as the toolkit would run it: aimed (milliseconds ahead), or
+    // stopped (-1).
+    int timer = -1;
+    int timerStarts = 0;
+    void StartTimer(int milliseconds) override {
+        timer = milliseconds;
+        ++timerStarts;
+    }
+    void StopTimer() override { timer = -1; }
 };
 
 class WindowPresenterTest : public ::testing::Test {
@@ -169,17 +179,46 @@ TEST_F(WindowPresenterTest, TheTitleIsSetOnlyWhenItChanges) {
 }
 
 // Minimized or hidden and disarmed, the timer stops; armed, it runs on.
+// Shown again, the window ticks at once, so the clock box is right at once.
 TEST_F(WindowPresenterTest, TheTimerStopsOnlyWhileHiddenAndDisarmed) {
     EXPECT_TRUE(presenter.TimerRuns());
-    presenter.SetShown(false);
+    EXPECT_GT(controls.timer, 0) << "aimed at Load";
+    presenter.ShownChanged(false);
     EXPECT_FALSE(presenter.TimerRuns());
+    EXPECT_EQ(controls.timer, -1);
     platform.SetClock(22, 10, 0);
     Enable();
     EXPECT_TRUE(presenter.TimerRuns()) << "the title counts down in the taskbar";
+    EXPECT_EQ(controls.clock, "22:10:00") << "a stopped timer ticks at once when it must run again";
+    EXPECT_GT(controls.timer, 0);
     presenter.Click();
     EXPECT_FALSE(presenter.TimerRuns());
-    presenter.SetShown(true);
+    EXPECT_EQ(controls.timer, -1);
+    platform.SetClock(22, 11, 0);
+    presenter.ShownChanged(true);
     EXPECT_TRUE(presenter.TimerRuns());
+    EXPECT_EQ(controls.clock, "22:11:00");
+    EXPECT_GT(controls.timer, 0);
+}
+
+// A trigger waiting for Kalvero to leave the front types as soon as the
+// window says it may have, not at the next tick; without one, nothing ticks.
+TEST_F(WindowPresenterTest, AWaitingTriggerTicksWhenTold) {
+    platform.SetClock(22, 15, 30);
+    controls.inFront = true;
+    controls.channel = "7";
+    Enable();  // the start, 22:15, passed half a minute ago
+    presenter.Timer();
+    EXPECT_TRUE(presenter.TriggerWaits());
+    EXPECT_TRUE(platform.keys.typed.empty());
+    const int starts = controls.timerStarts;
+    controls.inFront = false;
+    presenter.TickIfWaiting();
+    EXPECT_FALSE(presenter.TriggerWaits());
+    EXPECT_EQ(platform.keys.typed, (std::vector<std::string>{"7", "{R}", "|"}));
+    EXPECT_EQ(controls.timerStarts, starts + 1) << "aimed again after the tick";
+    presenter.TickIfWaiting();
+    EXPECT_EQ(controls.timerStarts, starts + 1);
 }
 
 // The next tick comes just after the next second; at the half second while

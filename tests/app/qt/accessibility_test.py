@@ -5,7 +5,7 @@ box named by its label, and the button by its caption."""
 
 import unittest
 
-from xdesktop import DesktopTestCase, hhmmss, wait_for
+from xdesktop import DesktopTestCase, future, hhmmss, wait_for
 from xdesktop.private_bus import PrivateBus
 
 
@@ -25,7 +25,7 @@ class Accessibility(DesktopTestCase):
         self.assertEqual(boxes, ["start", "channel", "stop", "clock"])
         self.assertEqual(self.named("push button"), ["Enable"])
 
-        start = self.d.future(3600)
+        start = future(3600)
         self.d.arm(window, hhmmss(start), hhmmss(start))
         self.assertTrue(wait_for(lambda: self.named("push button") == ["Disable"]), "the name follows the caption")
 

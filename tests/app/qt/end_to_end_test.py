@@ -11,7 +11,8 @@ import tempfile
 import time
 import unittest
 
-from xdesktop import BUTTON, CHANNEL_BOX, START_BOX, STOP_BOX, Desktop, DesktopTestCase, XServer, hhmmss, wait_for
+from xdesktop import (BUTTON, CHANNEL_BOX, START_BOX, STOP_BOX, Desktop, DesktopTestCase, XServer, future, hhmmss,
+                      said, wait_for)
 
 KALVERO = os.environ.get("KALVERO_BIN", "build/Kalvero")
 RECEIVER = os.environ.get("KEY_RECEIVER_BIN", "build/harness/key_receiver")
@@ -31,15 +32,10 @@ def focus_nothing(display):
     xlib.XCloseDisplay(connection)
 
 
-def said(path, text):
-    with open(path, encoding="utf-8") as log:
-        return text in log.read()
-
-
 class EndToEnd(DesktopTestCase):
     def test_recording_types_channel_record_and_stop(self):
         window = self.d.start_kalvero()
-        start, stop = self.d.future(3), self.d.future(5)
+        start, stop = future(3), future(5)
         self.d.arm(window, hhmmss(start), hhmmss(stop), "7")
         self.d.focus_receiver()
         keys, titles = self.d.wait_for_keys(3, 10, [window])
@@ -54,7 +50,7 @@ class EndToEnd(DesktopTestCase):
         self.assertEqual(self.d.box_text(window, START_BOX), hhmmss(start), "the boxes keep their texts")
 
     def test_boxes_are_rewritten_in_the_locale(self):
-        later = self.d.future(7200)
+        later = future(7200)
         start = later.replace(minute=15, second=0)
         for lang, written in (("de_DE.UTF-8", start.strftime("%H:%M:%S")),
                               ("en_US.UTF-8", start.strftime("%I:%M:%S %p").lstrip("0"))):
@@ -78,7 +74,7 @@ class EndToEnd(DesktopTestCase):
 
     def test_characters_missing_from_the_layout_arrive(self):
         window = self.d.start_kalvero()
-        start = self.d.future(3)
+        start = future(3)
         self.d.arm(window, hhmmss(start), hhmmss(start), "ä€{F5}+(x)")
         self.d.focus_receiver()
         keys, _ = self.d.wait_for_keys(6, 8)
@@ -95,7 +91,7 @@ class EndToEnd(DesktopTestCase):
         channel = "".join(chr(0x4E00 + i) for i in range(300))
         try:
             window = d.start_kalvero(stderr_path=errors)
-            start, stop = d.future(4), d.future(6)
+            start, stop = future(4), future(6)
             d.arm(window, hhmmss(start), hhmmss(stop), channel)
             d.focus_receiver()
             keys = wait_for(lambda: [text for _, text in d.keys()] if d.keys()[-1:] and d.keys()[-1][1] == "S"
@@ -122,7 +118,7 @@ class EndToEnd(DesktopTestCase):
         errors = os.path.join(tempfile.mkdtemp(), "kalvero.err")
         try:
             window = d.start_kalvero(stderr_path=errors)
-            start = d.future(4)
+            start = future(4)
             d.arm(window, hhmmss(start), hhmmss(start), "+a")
             subprocess.run(["xmodmap", "-e", "keycode 50 =", "-e", "keycode 62 ="], env=x.env, check=True,
                            timeout=10)
@@ -137,7 +133,7 @@ class EndToEnd(DesktopTestCase):
     def test_with_no_window_focused_the_keys_are_typed_and_the_window_says_so(self):
         errors = os.path.join(tempfile.mkdtemp(), "kalvero.err")
         window = self.d.start_kalvero(stderr_path=errors)
-        start = self.d.future(3)
+        start = future(3)
         self.d.arm(window, hhmmss(start), hhmmss(start))
         focus_nothing(self.env["DISPLAY"])
         _, titles = self.d.wait_for_keys(1, 8, [window])
@@ -150,8 +146,8 @@ class EndToEnd(DesktopTestCase):
         # own button has the focus: nothing may land in its boxes.
         errors = os.path.join(tempfile.mkdtemp(), "kalvero.err")
         window = self.d.start_kalvero(stderr_path=errors)
-        start = self.d.future(-60)
-        self.d.arm(window, hhmmss(start), hhmmss(self.d.future(3600)), "7{ENTER}")
+        start = future(-60)
+        self.d.arm(window, hhmmss(start), hhmmss(future(3600)), "7{ENTER}")
         self.assertTrue(wait_for(lambda: said(errors, "Kalvero: Kalvero's own window was in front at ") and said(
             errors, ": the start waits until another window is active")), "said why it waits")
         self.assertTrue(self.wait_title(window, "Start in 23:5"), "still counting down to the start")
@@ -172,7 +168,7 @@ class EndToEnd(DesktopTestCase):
         channels = ["1234567890", "abcdefghij", "klmnopqrst"]
         expected = 0
         for _ in range(3):
-            start = self.d.future(7)
+            start = future(7)
             for window, channel in zip(windows, channels):
                 self.d.arm(window, hhmmss(start), hhmmss(start), channel)
             self.d.focus_receiver()
@@ -192,7 +188,7 @@ class EndToEnd(DesktopTestCase):
 
     def test_caps_lock_does_not_change_what_arrives(self):
         window = self.d.start_kalvero()
-        start = self.d.future(3)
+        start = future(3)
         self.d.arm(window, hhmmss(start), hhmmss(start), "ab")
         self.d.focus_receiver()
         self.d.xdo("key", "Caps_Lock")
@@ -206,7 +202,7 @@ class EndToEnd(DesktopTestCase):
 
     def test_a_held_shift_is_let_go_for_the_keys_and_pressed_again(self):
         window = self.d.start_kalvero()
-        start = self.d.future(3)
+        start = future(3)
         self.d.arm(window, hhmmss(start), hhmmss(start), "ab")
         self.d.focus_receiver()
         self.d.xdo("keydown", "shift")
@@ -221,9 +217,9 @@ class EndToEnd(DesktopTestCase):
     def test_two_instances_firing_in_the_same_second_never_interleave(self):
         first = self.d.start_kalvero(top=0)
         second = self.d.start_kalvero(top=170)
-        start = self.d.future(4)
-        self.d.arm(first, hhmmss(start), hhmmss(self.d.future(3600)), "1234567890")
-        self.d.arm(second, hhmmss(start), hhmmss(self.d.future(3600)), "abcdefghij")
+        start = future(4)
+        self.d.arm(first, hhmmss(start), hhmmss(future(3600)), "1234567890")
+        self.d.arm(second, hhmmss(start), hhmmss(future(3600)), "abcdefghij")
         self.d.focus_receiver()
         keys, _ = self.d.wait_for_keys(22, 10)
         typed = "".join(keys)
@@ -237,7 +233,7 @@ class EndToEnd(DesktopTestCase):
                 self.assertFalse(self.lent("U014B"))
                 errors = os.path.join(tempfile.mkdtemp(), "kalvero.err")
                 window = self.d.start_kalvero(stderr_path=errors)
-                start, stop = self.d.future(3), self.d.future(3600)
+                start, stop = future(3), future(3600)
                 self.d.arm(window, hhmmss(start), hhmmss(stop), "ŋ")
                 self.d.focus_receiver()
                 before = len(self.d.keys())

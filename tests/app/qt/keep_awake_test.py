@@ -8,7 +8,7 @@ import os
 import tempfile
 import unittest
 
-from xdesktop import BUTTON, DesktopTestCase, hhmmss, wait_for
+from xdesktop import BUTTON, DesktopTestCase, future, hhmmss, wait_for
 from xdesktop.private_bus import PrivateBus
 
 NOWHERE = "unix:path=/nonexistent/kalvero-test-bus"
@@ -42,7 +42,7 @@ class KeepAwake(DesktopTestCase):
 
     def record(self, window):
         """Arms a recording a few seconds ahead and waits for its keys."""
-        start, stop = self.d.future(3), self.d.future(5)
+        start, stop = future(3), future(5)
         self.d.arm(window, hhmmss(start), hhmmss(stop), "7")
         self.d.focus_receiver()
         keys, _ = self.d.wait_for_keys(3, 12, [window])
@@ -52,7 +52,7 @@ class KeepAwake(DesktopTestCase):
     def test_portal_inhibits_logout_suspend_and_idle_from_arming_until_disarming_and_the_stop(self):
         self.bus.start_portal(self.log)
         window = self.start(self.bus.address, NOWHERE)
-        later, stop = self.d.future(3600), self.d.future(7200)
+        later, stop = future(3600), future(7200)
         self.d.arm(window, hhmmss(later), hhmmss(stop))
         self.assertTrue(wait_for(lambda: self.logged("INHIBIT")), lines(self.log))
         request = self.logged("INHIBIT")[0]
@@ -74,7 +74,7 @@ class KeepAwake(DesktopTestCase):
         system.start_logind(self.log)
         self.bus.start_portal(self.log, mode="idle-only")
         window = self.start(self.bus.address, system.address)
-        self.d.arm(window, hhmmss(self.d.future(3600)), hhmmss(self.d.future(7200)))
+        self.d.arm(window, hhmmss(future(3600)), hhmmss(future(7200)))
         portal = lambda: [line.split()[2] for line in self.logged("INHIBIT") if "flags=" in line]
         logind = lambda: [line.split()[1] for line in self.logged("INHIBIT") if "flags=" not in line]
         self.assertTrue(wait_for(lambda: len(logind()) == 2), lines(self.log))
@@ -88,7 +88,7 @@ class KeepAwake(DesktopTestCase):
     def test_ended_by_a_signal_it_gives_the_request_back(self):
         self.bus.start_portal(self.log)
         window = self.start(self.bus.address, NOWHERE)
-        self.d.arm(window, hhmmss(self.d.future(3600)), hhmmss(self.d.future(7200)))
+        self.d.arm(window, hhmmss(future(3600)), hhmmss(future(7200)))
         self.assertTrue(wait_for(lambda: self.logged("INHIBIT")), lines(self.log))
         self.assertEqual(self.d.end(window), 0)
         self.assertTrue(wait_for(lambda: self.logged("CLOSE")), lines(self.log))
@@ -103,7 +103,7 @@ class KeepAwake(DesktopTestCase):
     def test_without_a_portal_logind_holds_the_lock(self):
         self.bus.start_logind(self.log)
         window = self.start(NOWHERE, self.bus.address)
-        self.d.arm(window, hhmmss(self.d.future(3600)), hhmmss(self.d.future(7200)))
+        self.d.arm(window, hhmmss(future(3600)), hhmmss(future(7200)))
         self.assertTrue(wait_for(lambda: self.logged("INHIBIT")), lines(self.stderr))
         self.assertTrue(wait_for(lambda: len(self.logged("INHIBIT")) == 2), lines(self.log))
         asked = [(words[1], words[2], words[-1]) for words in (line.split() for line in self.logged("INHIBIT"))]

@@ -9,7 +9,7 @@ they run in the build with UndefinedBehaviorSanitizer alone."""
 import re
 import unittest
 
-from xdesktop import BUTTON, FAKED_CLOCK, START_BOX, STOP_BOX, DesktopTestCase, hhmmss
+from xdesktop import BUTTON, DesktopTestCase, FAKED_CLOCK, START_BOX, STOP_BOX, future, hhmmss
 
 
 class LocaleAndClock(DesktopTestCase):
@@ -33,7 +33,7 @@ class LocaleAndClock(DesktopTestCase):
 
     def test_a_start_written_with_todays_date_fires(self):
         window = self.d.start_kalvero("de_DE.UTF-8")
-        start, stop = self.d.future(4), self.d.future(6)
+        start, stop = future(4), future(6)
         self.d.arm(window, start.strftime("%d.%m.%Y %H:%M:%S"), hhmmss(stop), "7")
         self.d.focus_receiver()
         keys, _ = self.d.wait_for_keys(3, 12)

@@ -11,7 +11,7 @@ import tempfile
 import time
 import unittest
 
-from xdesktop import BUTTON, DesktopTestCase, hhmmss, wait_for
+from xdesktop import BUTTON, DesktopTestCase, future, hhmmss, wait_for
 from xdesktop.private_bus import PrivateBus
 
 NOWHERE = "unix:path=/nonexistent/kalvero-test-bus"
@@ -56,7 +56,7 @@ class PortalKeys(DesktopTestCase):
 
     def test_enable_asks_once_and_the_keys_arrive_in_order(self):
         window = self.start("grant")
-        start, stop = self.d.future(6), self.d.future(8)
+        start, stop = future(6), future(8)
         self.d.arm(window, hhmmss(start), hhmmss(stop), "7é+x{F5}~")
         self.d.focus_receiver()  # the TV application in front at the trigger
         # Asked while the user is at the screen, before the trigger.
@@ -79,7 +79,7 @@ class PortalKeys(DesktopTestCase):
         # The portal stops answering: closing Kalvero's session at the end
         # waits for it, for seconds. A second SIGTERM ends that at once.
         window = self.start("grant")
-        self.d.arm(window, hhmmss(self.d.future(3600)), hhmmss(self.d.future(7200)), "7")
+        self.d.arm(window, hhmmss(future(3600)), hhmmss(future(7200)), "7")
         self.assertTrue(wait_for(lambda: self.logged("KEY"), 20), "the session was granted")
         portal = self.bus.processes[-1]  # started last, after its backend
         pid = int(self.d.xdo("getwindowpid", window))
@@ -104,7 +104,7 @@ class PortalKeys(DesktopTestCase):
                 self.bus.stop()
                 self.bus = PrivateBus()
                 window = self.start(mode)
-                start, stop = self.d.future(4), self.d.future(6)
+                start, stop = future(4), future(6)
                 self.d.arm(window, hhmmss(start), hhmmss(stop), "7")
                 self.d.focus_receiver()  # the TV application in front at the trigger
                 self.assertTrue(wait_for(lambda: "Keys will not be typed: " + reason in self.said()), self.said())
@@ -118,7 +118,7 @@ class PortalKeys(DesktopTestCase):
 
     def test_disabling_closes_the_session(self):
         window = self.start("grant")
-        self.d.arm(window, hhmmss(self.d.future(3600)), hhmmss(self.d.future(7200)), "7")
+        self.d.arm(window, hhmmss(future(3600)), hhmmss(future(7200)), "7")
         self.assertTrue(wait_for(lambda: self.logged("KEY") == tapped(SHIFT)), lines(self.log))
         self.d.click(window, BUTTON)
         self.assertTrue(wait_for(lambda: self.logged("CLOSE")), lines(self.log))
@@ -126,13 +126,13 @@ class PortalKeys(DesktopTestCase):
 
     def test_an_answer_in_a_closed_sessions_dialog_is_not_taken_for_the_next(self):
         window = self.start("stale")
-        self.d.arm(window, hhmmss(self.d.future(3600)), hhmmss(self.d.future(7200)), "7")
+        self.d.arm(window, hhmmss(future(3600)), hhmmss(future(7200)), "7")
         self.assertTrue(wait_for(lambda: self.logged("START")), lines(self.log))
         # Disable takes the open question back with its session.
         self.d.click(window, BUTTON)
         self.assertTrue(wait_for(lambda: self.logged("CLOSE-REQUEST") and self.logged("CLOSE ")), lines(self.log))
         # Asked again, the user cancels the old dialog and shares in the new.
-        start, stop = self.d.future(6), self.d.future(8)
+        start, stop = future(6), future(8)
         self.d.arm(window, hhmmss(start), hhmmss(stop), "7")
         self.d.focus_receiver()  # the TV application in front at the trigger
         self.assertTrue(wait_for(lambda: len(self.logged("KEY")) == 8, 20), lines(self.log))
@@ -154,7 +154,7 @@ class PortalKeys(DesktopTestCase):
 
     def test_ended_by_a_signal_it_closes_the_session(self):
         window = self.start("grant")
-        self.d.arm(window, hhmmss(self.d.future(3600)), hhmmss(self.d.future(7200)), "7")
+        self.d.arm(window, hhmmss(future(3600)), hhmmss(future(7200)), "7")
         self.assertTrue(wait_for(lambda: self.logged("START")), lines(self.log))
         self.assertEqual(self.d.end(window), 0)
         self.assertTrue(wait_for(lambda: self.logged("CLOSE")), lines(self.log))

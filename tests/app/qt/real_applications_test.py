@@ -11,7 +11,7 @@ import subprocess
 import tempfile
 import unittest
 
-from xdesktop import Desktop, WindowManager, XServer, hhmmss, wait_for
+from xdesktop import Desktop, WindowManager, XServer, future, hhmmss, wait_for
 
 KALVERO = os.environ.get("KALVERO_BIN", "build/Kalvero")
 
@@ -54,7 +54,7 @@ class RealApplications(unittest.TestCase):
         """Arms Kalvero for a few seconds ahead, then gives the application
         the focus and waits for the stop."""
         kalvero = self.d.start_kalvero(lang="C.UTF-8", top=400)
-        start, stop = self.d.future(4), self.d.future(6)
+        start, stop = future(4), future(6)
         self.d.arm(kalvero, hhmmss(start), hhmmss(stop), channel)
         self.d.xdo("windowactivate", "--sync", app_window)
         self.assertTrue(wait_for(lambda: self.d.xdo("getwindowname", kalvero) == "Ostrami", 15), "the stop fired")

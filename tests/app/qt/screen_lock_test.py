@@ -12,7 +12,7 @@ import tempfile
 import time
 import unittest
 
-from xdesktop import FAKED_CLOCK, DesktopTestCase, hhmmss, wait_for
+from xdesktop import FAKED_CLOCK, DesktopTestCase, future, hhmmss, said, wait_for
 from xdesktop.private_bus import PrivateBus
 
 NOWHERE = "unix:path=/nonexistent/kalvero-test-bus"
@@ -45,11 +45,6 @@ def keyboard_grabbed(display):
         xlib.XCloseDisplay(connection)
 
 
-def said(path, text):
-    with open(path, encoding="utf-8") as log:
-        return text in log.read()
-
-
 class ScreenLock(DesktopTestCase):
     def lock(self):
         """Starts i3lock and waits until it holds the keyboard; returns the
@@ -71,8 +66,8 @@ class ScreenLock(DesktopTestCase):
     def test_keys_wait_for_the_unlock(self):
         errors = os.path.join(tempfile.mkdtemp(), "kalvero.err")
         window = self.d.start_kalvero(stderr_path=errors)
-        start = self.d.future(4)
-        self.d.arm(window, hhmmss(start), hhmmss(self.d.future(3600)), "7{ENTER}")
+        start = future(4)
+        self.d.arm(window, hhmmss(start), hhmmss(future(3600)), "7{ENTER}")
         self.d.focus_receiver()
         locker_log = self.lock()
         self.assertTrue(wait_for(lambda: said(errors, f"Kalvero: The screen was locked at {hhmmss(start)}: "
@@ -126,7 +121,7 @@ class DesktopLocker(DesktopTestCase):
     def test_a_screen_saver_that_never_answers_does_not_make_the_keys_late(self):
         self.bus.start_screen_saver(self.log, hung=True)
         window = self.start()
-        start, stop = self.d.future(4), self.d.future(6)
+        start, stop = future(4), future(6)
         self.d.arm(window, hhmmss(start), hhmmss(stop), "7")
         self.d.focus_receiver()
         keys, _ = self.d.wait_for_keys(3, 12)
@@ -141,8 +136,8 @@ class DesktopLocker(DesktopTestCase):
             with self.subTest(kind=kind):
                 self.bus.start_screen_saver(self.log, kind)
                 window = self.start()
-                start = self.d.future(4)
-                self.d.arm(window, hhmmss(start), hhmmss(self.d.future(3600)), "7")
+                start = future(4)
+                self.d.arm(window, hhmmss(start), hhmmss(future(3600)), "7")
                 self.d.focus_receiver()
                 self.bus.set_screen_saver_active(True, kind)
                 self.assertTrue(wait_for(lambda: said(self.errors, f"Kalvero: The screen was locked at "
@@ -169,8 +164,8 @@ class DesktopLocker(DesktopTestCase):
             with self.subTest(locker_says=locker_says):
                 window = self.d.start_kalvero(stderr_path=self.errors, DBUS_SESSION_BUS_ADDRESS=NOWHERE,
                                               DBUS_SYSTEM_BUS_ADDRESS=self.bus.address)
-                start = self.d.future(4)
-                self.d.arm(window, hhmmss(start), hhmmss(self.d.future(3600)), "7")
+                start = future(4)
+                self.d.arm(window, hhmmss(start), hhmmss(future(3600)), "7")
                 self.d.focus_receiver()
                 time.sleep(max(0.0, start.timestamp() - 2 - time.time()))
                 self.bus.session("Lock")

@@ -13,7 +13,7 @@ import os
 import tempfile
 import unittest
 
-from xdesktop import BUTTON, FAKED_CLOCK, DesktopTestCase, hhmmss
+from xdesktop import BUTTON, DesktopTestCase, FAKED_CLOCK, future, hhmmss
 
 DAYS = int(os.environ.get("KALVERO_SOAK_DAYS", "30"))
 SPEED = 17280  # a simulated day in five seconds
@@ -52,7 +52,7 @@ class Soak(DesktopTestCase):
             out.write("+0\n")
         window = self.d.start_kalvero(LD_PRELOAD=FAKED_CLOCK, FAKETIME_TIMESTAMP_FILE=spec, FAKETIME_NO_CACHE="1",
                                       FAKETIME_DONT_FAKE_MONOTONIC="1")
-        start, stop = self.d.future(4), self.d.future(1800)
+        start, stop = future(4), future(1800)
         self.d.arm(window, hhmmss(start), hhmmss(stop), "7")
         self.d.focus_receiver()
         keys, _ = self.d.wait_for_keys(2, 12)
