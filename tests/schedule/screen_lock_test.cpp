@@ -56,17 +56,21 @@ protected:
         platform.lock.locked = on && o.locked ? std::optional<std::string>(LockedScreen) : std::nullopt;
         window.inFront = on && o.inFront;
     }
+    // Armed for 22:15 with a fresh window, and the start due behind `o`.
+    void StartDueBehind(const Obstacle& o) {
+        window = FakeWindow{};
+        platform.SetClock(22, 0);
+        Enable("22:15", "23:40", "7");
+        Block(o, true);
+        TickAt(22, 15);
+    }
 };
 
 TEST_F(WaitingTrigger, FiresOnceTheObstacleIsGoneAndSaysWhen) {
     for (const Obstacle& o : Obstacles) {
         SCOPED_TRACE(o.name);
-        window = FakeWindow{};
         platform.keys.typed.clear();
-        platform.SetClock(22, 0);
-        Enable("22:15", "23:40", "7");
-        Block(o, true);
-        TickAt(22, 15);
+        StartDueBehind(o);
         TickAt(22, 17);
         EXPECT_EQ(Typed(), Keys{});
         EXPECT_TRUE(schedule.TriggerWaits());
@@ -84,11 +88,7 @@ TEST_F(WaitingTrigger, FiresOnceTheObstacleIsGoneAndSaysWhen) {
 TEST_F(WaitingTrigger, IsMissedPastItsWindow) {
     for (const Obstacle& o : Obstacles) {
         SCOPED_TRACE(o.name);
-        window = FakeWindow{};
-        platform.SetClock(22, 0);
-        Enable("22:15", "23:40", "7");
-        Block(o, true);
-        TickAt(22, 15);
+        StartDueBehind(o);
         TickAt(22, 29, 23);  // the last second of the window
         TickAt(22, 29, 24);
         EXPECT_EQ(window.failures.back(), o.missed);
@@ -193,11 +193,7 @@ TEST_F(ScheduleTest, TheDisplayIsKeptOnFromAMinuteBeforeEachTriggerUntilItsKeys)
 TEST_F(WaitingTrigger, DisablingForgetsIt) {
     for (const Obstacle& o : Obstacles) {
         SCOPED_TRACE(o.name);
-        window = FakeWindow{};
-        platform.SetClock(22, 0);
-        Enable("22:15", "23:40", "7");
-        Block(o, true);
-        TickAt(22, 15);
+        StartDueBehind(o);
         schedule.Click();
         EXPECT_FALSE(schedule.TriggerWaits());
         Block(o, false);
