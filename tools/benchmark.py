@@ -16,9 +16,9 @@ import subprocess
 import tempfile
 import time
 
-from xdesktop import Desktop, WindowManager, XServer, future, hhmmss, wait_for
-from xdesktop.private_bus import PrivateBus
-from xdesktop.sway import SwayDesktop
+from desktops import Desktop, WindowManager, XServer, future, hhmmss, wait_for
+from desktops.private_bus import PrivateBus
+from desktops.sway import SwayDesktop
 
 
 def percentile(values, p):

@@ -8,7 +8,7 @@ import datetime
 import subprocess
 import sys
 
-from xdesktop import Desktop, XServer, future, hhmmss
+from desktops import Desktop, XServer, future, hhmmss
 
 
 def main():

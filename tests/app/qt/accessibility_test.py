@@ -5,8 +5,8 @@ box named by its label, and the button by its caption."""
 
 import unittest
 
-from xdesktop import DesktopTestCase, future, hhmmss, wait_for
-from xdesktop.private_bus import PrivateBus
+from desktops import DesktopTestCase, future, hhmmss, wait_for
+from desktops.private_bus import PrivateBus
 
 
 class Accessibility(DesktopTestCase):

@@ -11,7 +11,7 @@ import tempfile
 import time
 import unittest
 
-from xdesktop import (BUTTON, CHANNEL_BOX, START_BOX, STOP_BOX, Desktop, DesktopTestCase, XServer, future, hhmmss,
+from desktops import (BUTTON, CHANNEL_BOX, START_BOX, STOP_BOX, Desktop, DesktopTestCase, XServer, future, hhmmss,
                       said, wait_for)
 
 KALVERO = os.environ.get("KALVERO_BIN", "build/Kalvero")

@@ -14,14 +14,14 @@ import subprocess
 import tempfile
 import unittest
 
-from xdesktop import future, hhmmss, wait_for
-from xdesktop.gnome import GnomeShell
-from xdesktop.private_bus import SYSTEM_PYTHON
+from desktops import future, hhmmss, wait_for
+from desktops.gnome import GnomeShell
+from desktops.private_bus import SYSTEM_PYTHON
 
 BUILD = os.environ.get("KALVERO_BUILD_DIR", "build")
 KALVERO = os.environ.get("KALVERO_BIN", os.path.join(BUILD, "Kalvero"))
 RECEIVER = os.environ.get("KEY_RECEIVER_BIN", os.path.join(BUILD, "harness", "key_receiver"))
-HARNESS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "harness", "xdesktop")
+HARNESS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "harness", "desktops")
 DIALOG = "Remote desktop"
 
 

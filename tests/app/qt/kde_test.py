@@ -10,9 +10,9 @@ import subprocess
 import tempfile
 import unittest
 
-from xdesktop import future, hhmmss, wait_for
-from xdesktop.kwin import KWin
-from xdesktop.sway import KeyLog, Typist, arming_keys
+from desktops import future, hhmmss, wait_for
+from desktops.kwin import KWin
+from desktops.sway import KeyLog, Typist, arming_keys
 
 BUILD = os.environ.get("KALVERO_BUILD_DIR", "build")
 RECEIVER = os.environ.get("KEY_RECEIVER_BIN", "build/harness/key_receiver")

@@ -8,8 +8,8 @@ import os
 import tempfile
 import unittest
 
-from xdesktop import BUTTON, DesktopTestCase, future, hhmmss, wait_for
-from xdesktop.private_bus import PrivateBus
+from desktops import BUTTON, DesktopTestCase, future, hhmmss, wait_for
+from desktops.private_bus import PrivateBus
 
 NOWHERE = "unix:path=/nonexistent/kalvero-test-bus"
 

@@ -9,7 +9,7 @@ they run in the build with UndefinedBehaviorSanitizer alone."""
 import re
 import unittest
 
-from xdesktop import BUTTON, DesktopTestCase, FAKED_CLOCK, START_BOX, STOP_BOX, future, hhmmss
+from desktops import BUTTON, DesktopTestCase, FAKED_CLOCK, START_BOX, STOP_BOX, future, hhmmss
 
 
 class LocaleAndClock(DesktopTestCase):

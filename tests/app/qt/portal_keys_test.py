@@ -11,8 +11,8 @@ import tempfile
 import time
 import unittest
 
-from xdesktop import BUTTON, DesktopTestCase, future, hhmmss, wait_for
-from xdesktop.private_bus import PrivateBus
+from desktops import BUTTON, DesktopTestCase, future, hhmmss, wait_for
+from desktops.private_bus import PrivateBus
 
 NOWHERE = "unix:path=/nonexistent/kalvero-test-bus"
 SHIFT, ENTER, F5 = "ffe1", "ff0d", "ffc2"

@@ -11,7 +11,7 @@ import subprocess
 import tempfile
 import unittest
 
-from xdesktop import Desktop, WindowManager, XServer, future, hhmmss, wait_for
+from desktops import Desktop, WindowManager, XServer, future, hhmmss, wait_for
 
 KALVERO = os.environ.get("KALVERO_BIN", "build/Kalvero")
 

@@ -12,8 +12,8 @@ import tempfile
 import time
 import unittest
 
-from xdesktop import FAKED_CLOCK, DesktopTestCase, future, hhmmss, said, wait_for
-from xdesktop.private_bus import PrivateBus
+from desktops import FAKED_CLOCK, DesktopTestCase, future, hhmmss, said, wait_for
+from desktops.private_bus import PrivateBus
 
 NOWHERE = "unix:path=/nonexistent/kalvero-test-bus"
 

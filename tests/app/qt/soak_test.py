@@ -13,7 +13,7 @@ import os
 import tempfile
 import unittest
 
-from xdesktop import BUTTON, DesktopTestCase, FAKED_CLOCK, future, hhmmss
+from desktops import BUTTON, DesktopTestCase, FAKED_CLOCK, future, hhmmss
 
 DAYS = int(os.environ.get("KALVERO_SOAK_DAYS", "30"))
 SPEED = 17280  # a simulated day in five seconds

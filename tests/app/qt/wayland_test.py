@@ -10,8 +10,8 @@ import subprocess
 import tempfile
 import unittest
 
-from xdesktop import future, hhmmss, wait_for
-from xdesktop.sway import SwayDesktop
+from desktops import future, hhmmss, wait_for
+from desktops.sway import SwayDesktop
 
 KALVERO = os.environ.get("KALVERO_BIN", "build/Kalvero")
 RECEIVER = os.environ.get("KEY_RECEIVER_BIN", "build/harness/key_receiver")
