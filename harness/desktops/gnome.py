@@ -9,7 +9,12 @@ session runs as the unprivileged user "nobody" when the tests run as root,
 as CI does: the shell, the portals and the programs the tests start in it.
 Headless, the seat has no keyboard: GNOME gives it one only when a remote
 desktop session types its first key. `keyboard=True` stands in for a
-keyboard plugged in, through a remote desktop session of the tests' own."""
+keyboard plugged in, through a remote desktop session of the tests' own.
+
+The shell builds its lock screen only where logind and GDM run: with
+`lock_screen=True` stand-ins for both are on its system bus before it
+starts, and it is in their one session (XDG_SESSION_ID), which it then
+follows (logind's Lock and Unlock) and tells (SetLockedHint)."""
 
 import os
 import pwd
@@ -37,7 +42,9 @@ ON_DEMAND = {
 
 
 class GnomeShell:
-    def __init__(self, keyboard=False, width=1280, height=800):
+    SESSION = "/org/freedesktop/login1/session/_31"
+
+    def __init__(self, keyboard=False, width=1280, height=800, lock_screen=False):
         self.root = tempfile.mkdtemp(prefix="kalvero-gnome-")
         self.user = pwd.getpwnam("nobody") if os.getuid() == 0 else None
         os.chmod(self.root, 0o755)
@@ -68,12 +75,14 @@ class GnomeShell:
                 if not address:
                     raise RuntimeError(f"the {kind} bus did not start")
                 self.env[f"DBUS_{kind.upper()}_BUS_ADDRESS"] = address
+            if lock_screen:
+                self.start_lock_screen_services()
             self.log = open(os.path.join(self.root, "gnome-shell.log"), "w+")
             shell = self.start(["gnome-shell", "--headless", "--wayland", "--no-x11", "--wayland-display=wayland-0",
                                 "--virtual-monitor", f"{width}x{height}"], stdout=self.log)
             self.env["WAYLAND_DISPLAY"] = "wayland-0"
             self.watching = threading.Event()
-            threading.Thread(target=self.free_stuck_spawns, args=(shell.pid,), daemon=True).start()
+            threading.Thread(target=free_stuck_spawns, args=(shell.pid, self.watching), daemon=True).start()
             if not wait_for(lambda: self.has_name("org.gnome.Shell") or shell.poll() is not None, 60) \
                     or shell.poll() is not None:
                 raise RuntimeError("GNOME Shell did not start: " + self.said())
@@ -98,6 +107,40 @@ class GnomeShell:
             self.stop()
             raise
 
+    def start_lock_screen_services(self):
+        """logind's and GDM's stand-ins on the system bus, logging to
+        `logind_log` (the session's locks and hints) and `gdm_log`."""
+        self.logind_log, self.gdm_log = (os.path.join(self.root, name) for name in ("logind.log", "gdm.log"))
+        for script, name, log in (("fake_logind.py", "org.freedesktop.login1", self.logind_log),
+                                  ("fake_gdm.py", "org.gnome.DisplayManager", self.gdm_log)):
+            # As the tests run (root in CI), as the real ones run as root.
+            self.processes.append(subprocess.Popen(
+                [SYSTEM_PYTHON, os.path.join(HERE, "services", script)], stdin=subprocess.DEVNULL,
+                env=dict(os.environ, DBUS_SYSTEM_BUS_ADDRESS=self.env["DBUS_SYSTEM_BUS_ADDRESS"], SERVICE_LOG=log),
+                start_new_session=True))
+            if not wait_for(lambda: self.has_name(name, system=True), 30):  # noqa: B023 (waited for at once)
+                raise RuntimeError(f"{script} did not take {name}")
+        self.env["XDG_SESSION_ID"] = "31"
+
+    def session(self, method, *arguments):
+        """Calls a method of logind's session (Lock, Unlock); returns once
+        it has answered."""
+        done = self.run(["dbus-send", "--system", "--print-reply", "--dest=org.freedesktop.login1", self.SESSION,
+                         f"org.freedesktop.login1.Session.{method}", *arguments])
+        if done.returncode:
+            raise RuntimeError(f"logind's {method}: {done.stderr}")
+
+    def screen_saver(self, method, *arguments):
+        """Calls a method of the shell's screen shield (org.gnome.ScreenSaver:
+        Lock, SetActive, GetActive) and gives its answer. The shell answers
+        Lock once its lock screen shows."""
+        done = self.run(["gdbus", "call", "--session", "--timeout", "30", "--dest", "org.gnome.Shell.ScreenShield",
+                         "--object-path", "/org/gnome/ScreenSaver", "--method", f"org.gnome.ScreenSaver.{method}",
+                         *arguments])
+        if done.returncode:
+            raise RuntimeError(f"the screen shield's {method}: {done.stderr}")
+        return done.stdout.strip()
+
     def folder(self, name):
         path = os.path.join(self.root, name)
         os.makedirs(path, 0o700)
@@ -113,17 +156,19 @@ class GnomeShell:
     def start(self, command, env=None, stdout=subprocess.DEVNULL, stderr=subprocess.STDOUT):
         """Starts a program in the session, as its user; it ends with the
         session."""
-        user = {"user": self.user.pw_uid, "group": self.user.pw_gid, "extra_groups": []} if self.user else {}
         process = subprocess.Popen(command, env=env or self.env, cwd=self.env["HOME"], stdin=subprocess.DEVNULL,
-                                   stdout=stdout, stderr=stderr, start_new_session=True, **user)
+                                   stdout=stdout, stderr=stderr, start_new_session=True, **self.as_user())
         self.processes.append(process)
         return process
 
     def run(self, command, **extra):
         """Runs a program in the session, as its user, and waits for it."""
-        user = {"user": self.user.pw_uid, "group": self.user.pw_gid, "extra_groups": []} if self.user else {}
         return subprocess.run(command, env=self.env, cwd=self.env["HOME"], stdin=subprocess.DEVNULL,
-                              capture_output=True, text=True, timeout=60, **user, **extra)
+                              capture_output=True, text=True, timeout=60, **self.as_user(), **extra)
+
+    def as_user(self):
+        """What makes a program run as the session's user."""
+        return {"user": self.user.pw_uid, "group": self.user.pw_gid, "extra_groups": []} if self.user else {}
 
     def install(self, binary):
         """A copy of a program the session's user may run wherever the build
@@ -166,33 +211,6 @@ class GnomeShell:
         with open(self.log.name, errors="replace") as log:
             return log.read()[-3000:]
 
-    def free_stuck_spawns(self, shell):
-        """GNOME Shell 43 starts ibus-daemon with a JavaScript function run
-        in the forked child before exec. Now and then (one start in six
-        here) another thread held GLib's type lock at the fork, the child
-        waits for it for ever, and the shell waits for the child: frozen,
-        answering nothing. A child still the shell's own image seconds after
-        its fork is that child; ended, it lets the shell go on (the spawn
-        counts as done, and ibus-daemon is not installed anyway)."""
-        image = os.path.realpath(f"/proc/{shell}/exe")
-        seen = set()
-        while not self.watching.wait(1):
-            forked = set()
-            for pid in filter(str.isdigit, os.listdir("/proc")):
-                try:
-                    with open(f"/proc/{pid}/stat") as stat:
-                        parent = int(stat.read().rsplit(")", 1)[1].split()[1])
-                    if parent == shell and os.path.realpath(f"/proc/{pid}/exe") == image:
-                        forked.add(int(pid))
-                except (OSError, IndexError, ValueError):
-                    continue  # ended meanwhile, or not ours to read
-            for pid in forked & seen:
-                try:
-                    os.kill(pid, 9)
-                except ProcessLookupError:
-                    pass
-            seen = forked
-
     def stop(self):
         """Ends every program of the session, those the buses started too:
         asked to end, and after five seconds made to."""
@@ -222,3 +240,51 @@ class GnomeShell:
         if getattr(self, "log", None):
             self.log.close()
         shutil.rmtree(self.root, ignore_errors=True)
+
+
+# Workarounds for GNOME Shell 43, as Debian 12 ships it.
+
+def free_stuck_spawns(shell, stopped):
+    """GNOME Shell 43 starts ibus-daemon with a JavaScript function run
+    in the forked child before exec. Now and then (one start in six
+    here) another thread held GLib's type lock at the fork, the child
+    waits for it for ever, and the shell waits for the child: frozen,
+    answering nothing. A child still the shell's own image seconds after
+    its fork is that child; ended, it lets the shell go on (the spawn
+    counts as done, and ibus-daemon is not installed anyway)."""
+    image = os.path.realpath(f"/proc/{shell}/exe")
+    seen = set()
+    while not stopped.wait(1):
+        forked = set()
+        for pid in filter(str.isdigit, os.listdir("/proc")):
+            try:
+                with open(f"/proc/{pid}/stat") as stat:
+                    parent = int(stat.read().rsplit(")", 1)[1].split()[1])
+                if parent == shell and os.path.realpath(f"/proc/{pid}/exe") == image:
+                    forked.add(int(pid))
+            except (OSError, IndexError, ValueError):
+                continue  # ended meanwhile, or not ours to read
+        for pid in forked & seen:
+            try:
+                os.kill(pid, 9)
+            except ProcessLookupError:
+                pass
+        seen = forked
+
+
+def end_sessions(sessions):
+    """Ends every process still in one of the sessions the harness started
+    (each program of the session starts a session of its own): what a bus
+    started on demand, and what those started, which outlive their group's
+    leader."""
+    for pid in filter(str.isdigit, os.listdir("/proc")):
+        try:
+            with open(f"/proc/{pid}/stat") as stat:
+                session = int(stat.read().rsplit(")", 1)[1].split()[3])
+        except (OSError, IndexError, ValueError):
+            continue  # ended meanwhile
+        if session in sessions:
+            try:
+                os.kill(int(pid), 9)
+            except ProcessLookupError:
+                pass

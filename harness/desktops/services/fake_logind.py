@@ -3,8 +3,9 @@
 
 Inhibit hands out the write end of a pipe as the lock, as logind does, and
 logs each lock and its release (the holder closing its end) to
-$SERVICE_LOG. GetSessionByPID gives every caller the one session, whose
-object sends Lock and Unlock when its Lock and Unlock methods are called
+$SERVICE_LOG. GetSessionByPID, and GetSession of its id (31, which a
+desktop shell finds in XDG_SESSION_ID), give every caller the one session,
+whose object sends Lock and Unlock when its Lock and Unlock methods are called
 (as `loginctl lock-session` has logind do) and holds LockedHint, which
 SetLockedHint sets (as a locker does) with PropertiesChanged."""
 
@@ -17,6 +18,7 @@ from gi.repository import GLib
 
 from service import log, serve
 
+SESSION_ID = "31"
 SESSION_PATH = "/org/freedesktop/login1/session/_31"
 SESSION = "org.freedesktop.login1.Session"
 PROPERTIES = "org.freedesktop.DBus.Properties"
@@ -46,12 +48,21 @@ class Session(dbus.service.Object):
         log("LOCKED-HINT", self.locked_hint)
         self.PropertiesChanged(SESSION, {"LockedHint": dbus.Boolean(self.locked_hint)}, [])
 
+    def properties(self):
+        # Active: the session is in front, as a desktop's session is.
+        return {"Id": dbus.String(SESSION_ID), "Active": dbus.Boolean(True),
+                "LockedHint": dbus.Boolean(self.locked_hint)}
+
     @dbus.service.method(PROPERTIES, in_signature="ss", out_signature="v")
     def Get(self, interface, name):
-        if interface == SESSION and name == "LockedHint":
-            return dbus.Boolean(self.locked_hint)
+        if interface == SESSION and name in self.properties():
+            return self.properties()[name]
         raise dbus.exceptions.DBusException(f"no property {name}",
                                             name="org.freedesktop.DBus.Error.UnknownProperty")
+
+    @dbus.service.method(PROPERTIES, in_signature="s", out_signature="a{sv}")
+    def GetAll(self, interface):
+        return self.properties() if interface == SESSION else {}
 
     @dbus.service.signal(PROPERTIES, signature="sa{sv}as")
     def PropertiesChanged(self, interface, changed, invalidated):
@@ -80,6 +91,13 @@ class Manager(dbus.service.Object):
 
     @dbus.service.method("org.freedesktop.login1.Manager", in_signature="u", out_signature="o")
     def GetSessionByPID(self, pid):
+        return dbus.ObjectPath(SESSION_PATH)
+
+    @dbus.service.method("org.freedesktop.login1.Manager", in_signature="s", out_signature="o")
+    def GetSession(self, session_id):
+        if session_id != SESSION_ID:
+            raise dbus.exceptions.DBusException(f"no session {session_id}",
+                                                name="org.freedesktop.login1.NoSuchSession")
         return dbus.ObjectPath(SESSION_PATH)
 
 

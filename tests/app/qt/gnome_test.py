@@ -10,8 +10,10 @@ driven by a remote control."""
 
 import datetime
 import os
+import re
 import subprocess
 import tempfile
+import time
 import unittest
 
 from desktops import future, hhmmss, wait_for
@@ -23,6 +25,7 @@ KALVERO = os.environ.get("KALVERO_BIN", os.path.join(BUILD, "Kalvero"))
 RECEIVER = os.environ.get("KEY_RECEIVER_BIN", os.path.join(BUILD, "harness", "key_receiver"))
 HARNESS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "harness", "desktops")
 DIALOG = "Remote desktop"
+FOCUS_EVENT = re.compile("\x1b\\[([IO])")  # what a terminal sends for focus in and out
 
 
 def read(path):
@@ -32,10 +35,11 @@ def read(path):
 
 class OnGnome(unittest.TestCase):
     keyboard = False
+    lock_screen = False
 
     @classmethod
     def setUpClass(cls):
-        cls.gnome = GnomeShell(keyboard=cls.keyboard)
+        cls.gnome = GnomeShell(keyboard=cls.keyboard, lock_screen=cls.lock_screen)
         cls.kalvero = cls.gnome.install(KALVERO)
         cls.receiver = cls.gnome.install(RECEIVER)
 
@@ -87,13 +91,20 @@ class OnGnome(unittest.TestCase):
         self.assertTrue(wait_for(lambda: self.dialogs() == 0, 20), "the question stayed")
 
     def start_foot(self):
-        """foot, a terminal, typing what it gets into a file as it comes."""
-        typed = os.path.join(self.gnome.env["HOME"], "typed")
-        with open(typed, "w"):
+        """foot, a terminal, typing what it gets into a file as it comes.
+        It reports its focus there too (focus events, mode 1004), which
+        foot_focus() reads and the text returned leaves out."""
+        self.foot_log = os.path.join(self.gnome.env["HOME"], "typed")
+        with open(self.foot_log, "w"):
             pass
-        os.chmod(typed, 0o666)
-        self.start(["foot", "--", "sh", "-c", f"stty -icanon -echo min 1; exec cat > {typed}"])
-        return lambda: read(typed)
+        os.chmod(self.foot_log, 0o666)
+        self.start(["foot", "--", "sh", "-c",
+                    f"stty -icanon -echo min 1; printf '\\033[?1004h'; exec cat > {self.foot_log}"])
+        return lambda: FOCUS_EVENT.sub("", read(self.foot_log))
+
+    def foot_focus(self):
+        """foot's focus events so far: "I" for each focus in, "O" out."""
+        return "".join(FOCUS_EVENT.findall(read(self.foot_log)))
 
     def record_into_foot(self, expected):
         """Arms a recording of channel 7, shares, and the keys arrive in foot."""
@@ -174,6 +185,95 @@ class GnomeWithKeyboard(OnGnome):
         arrived = lambda: [line.split("\t", 1)[1] for line in read(log).splitlines()]  # noqa: E731
         self.assertTrue(wait_for(lambda: len(arrived()) >= 4, 40), arrived())
         self.assertEqual(arrived(), ["7", "{ENTER}", "R", "S"])
+
+
+class GnomeLockScreen(OnGnome):
+    """GNOME Shell's own lock screen, which it builds with logind and GDM
+    there (stand-ins here): locked across a start, nothing is typed into it,
+    and the keys come right after the unlock.
+
+    A key that did reach the lock screen shows up as input in Mutter's idle
+    time, and opens the shell's password prompt, which the GDM stand-in
+    cannot serve (no reauthentication channel): the shell then retries for
+    ever and does not unlock on logind's Unlock, so the idle time is checked
+    first."""
+
+    lock_screen = True
+
+    def shield(self):
+        return {"(true,)": True, "(false,)": False}.get(self.gnome.screen_saver("GetActive"))
+
+    def idle(self):
+        """Milliseconds since the seat's last input event, any device's
+        (Mutter's idle monitor): a key typed into the lock screen is one."""
+        reply = self.gnome.run(["gdbus", "call", "--session", "--dest", "org.gnome.Mutter.IdleMonitor",
+                                "--object-path", "/org/gnome/Mutter/IdleMonitor/Core",
+                                "--method", "org.gnome.Mutter.IdleMonitor.GetIdletime"]).stdout
+        return int(reply.strip("(),\n").split()[-1])
+
+    def test_nothing_is_typed_into_the_lock_screen_and_the_keys_come_at_the_unlock(self):
+        ways = {
+            # logind locks the session (loginctl lock-session), the shell
+            # follows and sets LockedHint; logind unlocks it.
+            "logind": (lambda: self.gnome.session("Lock"), lambda: self.gnome.session("Unlock")),
+            # The shell locks itself (asked as gnome-settings-daemon asks it
+            # for Super+L; its menu's Lock does the same) and tells logind;
+            # SetActive(false) takes it down as a right password does.
+            "shell": (lambda: self.gnome.screen_saver("Lock"),
+                      lambda: self.gnome.screen_saver("SetActive", "false")),
+            # The shield up without a lock (as when the screen blanks with
+            # locking off): only the shell's ActiveChanged tells it, no
+            # LockedHint is set.
+            "shield": (lambda: self.gnome.screen_saver("SetActive", "true"),
+                       lambda: self.gnome.screen_saver("SetActive", "false")),
+        }
+        for way, (lock, unlock) in ways.items():
+            with self.subTest(way=way):
+                try:
+                    self.lock_across_a_start(way, lock, unlock)
+                finally:
+                    # The next way starts afresh: unlocked, no Kalvero, no foot.
+                    self.tearDown()
+                    self.started.clear()
+                    if self.shield():
+                        self.gnome.screen_saver("SetActive", "false")
+                        wait_for(lambda: self.shield() is False, 20)
+
+    def lock_across_a_start(self, way, lock, unlock):
+        self.assertIs(self.shield(), False)
+        hints = len(read(self.gnome.logind_log).splitlines())
+        self.start_kalvero()
+        start = future(14)
+        self.arm(start, start + datetime.timedelta(hours=2), "7{ENTER}")
+        self.answer("share")
+        typed = self.start_foot()
+        # In front before the lock (a window that shows while the screen is
+        # locked does not get the focus, which is another test).
+        self.assertTrue(wait_for(lambda: self.foot_focus().endswith("I"), 30), "foot did not get the focus")
+        locking = time.monotonic()
+        lock()
+        self.assertTrue(wait_for(self.shield, 20), "the lock screen did not show")
+        self.assertTrue(wait_for(lambda: self.foot_focus().endswith("O")), "the lock screen left foot the focus")
+        ahead = (start - datetime.datetime.now()).total_seconds()
+        self.assertGreater(ahead, 0, "locked too late for the start")
+        self.assertTrue(wait_for(lambda: f"Kalvero: The screen was locked at {hhmmss(start)}: the start waits for it "
+                                         "to be unlocked" in self.said(), ahead + 20), self.said())
+        self.assertEqual(typed(), "")
+        since_locking = time.monotonic() - locking  # taken before the idle time is asked
+        self.assertGreaterEqual(self.idle() / 1000, since_locking, "an input event reached the lock screen")
+        unlocking = time.monotonic()
+        unlock()
+        self.assertTrue(wait_for(typed, 20), f"foot's focus: {self.foot_focus()}\n" + self.said())
+        first = time.monotonic() - unlocking
+        self.assertTrue(wait_for(lambda: typed() == "7\nR", 20), repr(typed()) + self.said())
+        self.assertLess(self.idle() / 1000, time.monotonic() - unlocking, "the keys came as input events")
+        self.assertTrue(wait_for(lambda: "Kalvero: The screen was unlocked at " in self.said()), self.said())
+        self.assertNotIn("own window", self.said())
+        self.assertIs(self.shield(), False)
+        told = read(self.gnome.logind_log).splitlines()[hints:]
+        self.assertEqual("LOCKED-HINT True" in told, way != "shield", told)
+        print(f"\n{way}: locked {ahead:.1f} s before the start, the first key {first:.2f} s after the unlock was "
+              f"asked; foot's focus: {self.foot_focus()}", flush=True)
 
 
 del OnGnome  # the cases are in the classes above
