@@ -89,7 +89,10 @@ void WindowPresenter::FitTexts() {
 
 void WindowPresenter::Timer() {
     if (schedule_.TriggerAtNextSecond()) {
-        if (const auto second = SecondAhead(std::chrono::system_clock::now())) WaitForTheSecond(*second);
+        if (const auto second = SecondAhead(std::chrono::system_clock::now())) {
+            schedule_.AskObstaclesAhead();
+            WaitForTheSecond(*second);
+        }
     }
     shownStale_ = false;
     if (beforeTick_) beforeTick_();

@@ -25,6 +25,7 @@ void Schedule::Disarm() {
     platform_.Awake().Release();
     displayHeld_ = false;
     held_ = Held{};
+    ahead_.reset();
     platform_.Lock().Follow(false);
     window_.SetSleepNote("", false);
 }

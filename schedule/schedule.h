@@ -60,6 +60,11 @@ public:
     // Whether a trigger falls due at the second after the last tick's, so
     // that tick is aimed at the second itself.
     bool TriggerAtNextSecond() const;
+    // Called in that tick, just before its second: what may keep the keys
+    // from the TV application (a locked screen, Kalvero in front) is asked
+    // now, so the round trips to the display server do not come between the
+    // second and the first key.
+    void AskObstaclesAhead();
     // Whether a trigger that fell due waits: for the screen to be unlocked,
     // or for another window than Kalvero's own to be active. The window
     // ticks at once when either may have changed.
@@ -101,6 +106,7 @@ private:
         Obstacle by = Obstacle::LockedScreen;
     };
     bool Waits(Trigger due);
+    std::optional<Obstacle> ObstacleNow();
     void TellTypedAfterWaiting(Held waited);
 
     ScheduleState state_;
@@ -114,6 +120,12 @@ private:
     // daylight-saving change, a correction), if it did.
     std::optional<TimeValue> jumpedFrom_;
     Held held_;
+    // What AskObstaclesAhead found, and the second it is for.
+    struct ObstacleAhead {
+        std::int64_t second = 0;
+        std::optional<Obstacle> by;
+    };
+    std::optional<ObstacleAhead> ahead_;
     bool displayHeld_ = false;
     WindowOperations& window_;
     PlatformOperations& platform_;

@@ -126,14 +126,9 @@ bool Schedule::Waits(Trigger due) {
         }
         return false;
     }
-    Obstacle by;
-    if (platform_.Lock().Locked()) {
-        by = Obstacle::LockedScreen;
-    } else if (window_.OwnWindowActive()) {
-        by = Obstacle::OwnWindow;
-    } else {
-        return false;
-    }
+    const std::optional<Obstacle> found = ObstacleNow();
+    if (!found) return false;
+    const Obstacle by = *found;
     if (held_.due != due || held_.by != by) {
         const std::string name(NameOf(due == Trigger::Starting));
         const std::string at = platform_.TimeToText(now_);
@@ -145,6 +140,25 @@ bool Schedule::Waits(Trigger due) {
     }
     held_ = Held{due, by};
     return true;
+}
+
+// What keeps keys from the TV application at this tick's second: asked
+// ahead if it was, else now.
+std::optional<Schedule::Obstacle> Schedule::ObstacleNow() {
+    const std::optional<ObstacleAhead> ahead = std::exchange(ahead_, std::nullopt);
+    if (ahead && ahead->second == ToSeconds(wall_)) return ahead->by;
+    if (platform_.Lock().Locked()) return Obstacle::LockedScreen;
+    if (window_.OwnWindowActive()) return Obstacle::OwnWindow;
+    return std::nullopt;
+}
+
+// Only a trigger whose time is the coming second is foreseen; one fired late
+// in its window (after a sleep, a jump, an unlock, Kalvero leaving the
+// front) asks when it is due.
+void Schedule::AskObstaclesAhead() {
+    ahead_.reset();
+    if (!TriggerAtNextSecond()) return;
+    ahead_ = ObstacleAhead{ToSeconds(wall_) + 1, ObstacleNow()};
 }
 
 // Says what became of a trigger that waited.

@@ -270,10 +270,10 @@ def main():
     reference = build_reference_clock(os.path.dirname(os.path.abspath(args.kalvero)))
     x = XServer()
 
-    def run(measure, *rest):
+    def run(measure, *rest, **extra_env):
         desktop = Desktop(x.env, args.kalvero, args.receiver)
         try:
-            return measure(desktop, *rest)
+            return measure(desktop, *rest, **extra_env)
         finally:
             desktop.close()
 

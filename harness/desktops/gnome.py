@@ -24,7 +24,7 @@ import tempfile
 import threading
 import time
 
-from . import wait_for
+from . import tail, wait_for
 from .private_bus import SYSTEM_PYTHON, bus_config
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -207,9 +207,7 @@ class GnomeShell:
         return done.returncode == 0, done.stdout.strip()
 
     def said(self):
-        self.log.flush()
-        with open(self.log.name, errors="replace") as log:
-            return log.read()[-3000:]
+        return tail(self.log)
 
     def stop(self):
         """Ends every program of the session, those the buses started too:

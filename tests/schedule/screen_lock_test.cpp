@@ -174,6 +174,32 @@ TEST_F(ScheduleTest, TheLockIsAskedOnlyWhenATriggerIsDue) {
     EXPECT_EQ(platform.lock.asked, 1);
 }
 
+// The tick just before a trigger's second asks what may keep the keys from
+// the TV application, and that answer serves the second's tick; it serves
+// no other second.
+TEST_F(ScheduleTest, ObstaclesAreAskedAheadOfATriggersSecond) {
+    platform.SetClock(22, 0);
+    Enable("22:15", "23:40", "7");
+    TickAt(22, 14, 59);
+    ASSERT_TRUE(schedule.TriggerAtNextSecond());
+    schedule.AskObstaclesAhead();
+    EXPECT_EQ(platform.lock.asked, 1);
+    platform.lock.locked = LockedScreen;  // locked since: the answer ahead stands
+    TickAt(22, 15);
+    EXPECT_EQ(platform.lock.asked, 1);
+    EXPECT_EQ(Typed(), (Keys{"7", "{R}", "|"}));
+    platform.lock.locked.reset();
+
+    TickAt(23, 39, 59);
+    window.inFront = true;
+    schedule.AskObstaclesAhead();
+    window.inFront = false;
+    TickAt(23, 40, 1);
+    EXPECT_EQ(platform.lock.asked, 3) << "the answer for 23:40:00 is asked again at 23:40:01";
+    EXPECT_EQ(Typed(), (Keys{"7", "{R}", "|", "{S}", "|"}));
+    EXPECT_TRUE(window.failures.empty());
+}
+
 TEST_F(ScheduleTest, TheDisplayIsKeptOnFromAMinuteBeforeEachTriggerUntilItsKeys) {
     platform.SetClock(22, 0);
     Enable("22:15", "23:40");
