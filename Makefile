@@ -123,7 +123,7 @@ test-windows: build-windows
 
 test: test-linux test-sanitizers test-windows
 
-# Figures for BENCHMARKS.md; takes about four minutes.
+# Figures for BENCHMARKS.md; takes about twenty minutes (--seconds 30 halves the activity part).
 benchmark: deps-test build
 	PYTHONPATH=harness python3 tools/benchmark.py
 
