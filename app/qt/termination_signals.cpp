@@ -45,9 +45,9 @@ TerminationSignals::~TerminationSignals() {
 }
 
 // The first signal ends the program cleanly. What it gives back on the way
-// may wait on a desktop service that hangs: the next signal then ends the
-// program at once, as it would have without us (this thread no longer
-// blocks it, so it is delivered here).
+// may wait on a desktop service that hangs, so the signals are unblocked in
+// this thread: the next one takes its default action here and ends the
+// program at once.
 void TerminationSignals::Read() {
     signalfd_siginfo info{};
     while (read(fd_, &info, sizeof info) == static_cast<ssize_t>(sizeof info)) {
