@@ -46,6 +46,18 @@ void QueuedKeySender::TypePresses(const std::vector<PlannedKey>& presses,
     }
 }
 
+void QueuedKeySender::NoteWhereTyped(KeysWent where, std::optional<std::string> dropped) {
+    if (where == KeysWent::Nowhere) {
+        misdirected_ = "no window had the keyboard focus";
+    } else if (dropped) {
+        misdirected_ = std::move(dropped);
+    } else if (where == KeysWent::OwnWindow) {
+        misdirected_ = "the keys went to Kalvero's own window";
+    } else {
+        misdirected_.reset();
+    }
+}
+
 void QueuedKeySender::AddFailure(KeyFailure& failure, const std::string& reason) {
     failure = failure ? *failure + "; " + reason : reason;
 }

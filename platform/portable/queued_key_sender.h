@@ -21,6 +21,8 @@ public:
     KeyFailure EndTick() final;
     KeyFailure Prepare(const std::vector<std::string>& keys) final;
     void Unprepare() final;
+    // Where the last run went, as the way of typing noted it.
+    std::optional<std::string> Misdirected() override { return misdirected_; }
 
     // Empty when keys can be typed this way; otherwise why not.
     const std::string& Unavailable() const { return unavailable_; }
@@ -71,6 +73,13 @@ protected:
     // were sent before the schedule was disarmed (the stop key).
     virtual void ReleasePrepared() {}
 
+    // Where a run's keys went once typed: to no window, to Kalvero's own,
+    // or to another. `dropped` says why that other window will not see
+    // them, where the platform can tell (Windows keeps keys from a program
+    // with higher rights). The keys are typed all the same.
+    enum class KeysWent { Elsewhere, Nowhere, OwnWindow };
+    void NoteWhereTyped(KeysWent where, std::optional<std::string> dropped = std::nullopt);
+
     // Adds a reason to a run's failure, after those before it.
     static void AddFailure(KeyFailure& failure, const std::string& reason);
 
@@ -84,6 +93,7 @@ protected:
 
 private:
     std::string unavailable_;
+    std::optional<std::string> misdirected_;
     std::vector<Segment> pending_;
     bool releaseAfterRun_ = false;
 };

@@ -224,14 +224,14 @@ KeyFailure SendInputKeySender::TypeRun(const std::vector<Segment>& segments) {
 
     DWORD process = 0;
     if (foreground) GetWindowThreadProcessId(foreground, &process);
-    misdirected_.reset();
     if (!foreground) {
-        misdirected_ = "no window had the keyboard focus";
-    } else if (const auto program = rights_->ProgramOf(foreground); program && program->higher) {
-        // SendInput counts them typed all the same.
-        misdirected_ = KeysDroppedTo(*program);
-    } else if (process == GetCurrentProcessId()) {
-        misdirected_ = "the keys went to Kalvero's own window";
+        NoteWhereTyped(KeysWent::Nowhere);
+    } else {
+        // SendInput counts keys that Windows drops typed all the same.
+        const auto program = rights_->ProgramOf(foreground);
+        NoteWhereTyped(process == GetCurrentProcessId() ? KeysWent::OwnWindow : KeysWent::Elsewhere,
+                       program && program->higher ? std::optional<std::string>(KeysDroppedTo(*program))
+                                                  : std::nullopt);
     }
 
     if (sent != inputs.size()) {

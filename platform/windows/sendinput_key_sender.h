@@ -23,8 +23,6 @@ public:
     // user means to record from.
     void SetOwnWindow(HWND window) { own_ = window; }
 
-    std::optional<std::string> Misdirected() override { return misdirected_; }
-
 private:
     KeyFailure TypeRun(const std::vector<Segment>& segments) override;
     // Says at arming, while the user is at the screen, when Windows would
@@ -33,7 +31,6 @@ private:
 
     std::unique_ptr<WindowRights> rights_;
     HWND own_ = nullptr;
-    std::optional<std::string> misdirected_;
 };
 
 }  // namespace kalvero

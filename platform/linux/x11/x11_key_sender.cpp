@@ -278,11 +278,12 @@ KeyFailure X11KeySender::TypeRun(const std::vector<Segment>& segments) {
     Window focus = None;
     int revert = 0;
     XGetInputFocus(display, &focus, &revert);
-    misdirected_.reset();
-    if (!presses.empty() && focus == None) {
-        misdirected_ = "no window had the keyboard focus";
-    } else if (!presses.empty() && ownWindow_ && focus == ownWindow_) {
-        misdirected_ = "the keys went to Kalvero's own window";
+    if (presses.empty()) {
+        NoteWhereTyped(KeysWent::Elsewhere);
+    } else {
+        NoteWhereTyped(focus == None                        ? KeysWent::Nowhere
+                       : ownWindow_ && focus == ownWindow_ ? KeysWent::OwnWindow
+                                                           : KeysWent::Elsewhere);
     }
     if (errors.Error()) {
         AddFailure(failure, "the X server refused the keys (error " + std::to_string(errors.Error()) + ")");

@@ -43,7 +43,6 @@ public:
     // Kalvero's own window, which keys should not go to.
     void SetOwnWindow(unsigned long window) override { ownWindow_ = window; }
 
-    std::optional<std::string> Misdirected() override { return misdirected_; }
 
     // Whether another client holds the keyboard (a screen locker), asked
     // without grabbing it or moving the focus.
@@ -60,7 +59,6 @@ private:
     std::unique_ptr<Connection> x_;
     bool xwayland_ = false;
     unsigned long ownWindow_ = 0;
-    std::optional<std::string> misdirected_;
 };
 
 }  // namespace kalvero
