@@ -14,13 +14,17 @@ void ChannelProblems::CheckChannel(std::string_view text, const KeySender* keys)
     if (notationProblem_.empty() && keys) notationProblem_ = keys->Check(text).value_or("");
 }
 
-void ChannelProblems::AddFailure(std::string_view message) { failures_.emplace_back(message); }
+void ChannelProblems::AddFailure(std::string_view message, std::string_view at) {
+    if (at.empty() || message.find(at) != std::string_view::npos) {
+        failures_.emplace_back(message);
+    } else {
+        failures_.push_back("At " + std::string(at) + ": " + std::string(message));
+    }
+}
 
 void ChannelProblems::ClearFailures() { failures_.clear(); }
 
-bool ChannelProblems::Any() const {
-    return !keysUnavailable_.empty() || !notationProblem_.empty() || !failures_.empty();
-}
+bool ChannelProblems::Invalid() const { return !keysUnavailable_.empty() || !notationProblem_.empty(); }
 
 std::string ChannelProblems::Text() const {
     std::string text;
@@ -32,6 +36,7 @@ std::string ChannelProblems::Text() const {
     add(keysUnavailable_);
     add(notationProblem_);
     for (const std::string& failure : failures_) add(failure);
+    if (notationProblem_.empty()) add(std::string(NotationSummary));
     add(typingWay_);
     return text;
 }

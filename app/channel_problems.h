@@ -1,8 +1,9 @@
-// What the channel box shows in its tooltip, and in its colour, when the
-// keys it holds may not reach the TV application: keys that cannot be typed
-// at all on this desktop, a channel text that is not valid key notation,
-// and failures the schedule reported while typing. The presenter holds it
-// for either window.
+// What the channel box shows in its tooltip, and in its colour. Red means
+// the text now in the box cannot be typed: it is not valid key notation, or
+// no keys can be typed on this desktop at all. The tooltip tells those, the
+// failures of the last trigger with the time they happened, and, while the
+// text is valid, how the notation is written. The presenter holds it for
+// either window.
 #pragma once
 
 #include <string>
@@ -12,6 +13,12 @@
 #include "schedule/key_sender.h"
 
 namespace kalvero {
+
+// What the tooltip tells of the notation while the text is valid.
+inline constexpr std::string_view NotationSummary =
+    "Typed as written, before R. {ENTER} or ~ is Enter; {TAB}, {ESC}, {F5} and the like name keys; + Shift, "
+    "^ Ctrl and % Alt hold for the next key; {+} {^} {%} {~} {(} {)} {{} {}} are those signs.\n"
+    "Examples: 12~ types 1, 2 and Enter; ^{F5} types Ctrl+F5.";
 
 class ChannelProblems {
 public:
@@ -26,11 +33,14 @@ public:
     // its notation, then what `keys` can tell of typing it here.
     void CheckChannel(std::string_view text, const KeySender* keys = nullptr);
 
-    // Failures reported by the schedule stay until the next arming.
-    void AddFailure(std::string_view message);
+    // Failures reported by the schedule stay until the next arming. `at` is
+    // the time of day they happened, put in front unless the message tells
+    // it already.
+    void AddFailure(std::string_view message, std::string_view at);
     void ClearFailures();
 
-    bool Any() const;
+    // Whether the text now in the box cannot be typed.
+    bool Invalid() const;
 
     // Every problem, one a line ("\n" between), in the order above, then
     // the way of typing.

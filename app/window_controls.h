@@ -7,17 +7,18 @@
 #include <string_view>
 
 #include "app/box_fit.h"
+#include "app/window_layout.h"
 #include "schedule/window_operations.h"
 
 namespace kalvero {
 
 class WindowControls : public WindowTexts {
 public:
-    // The channel box's tooltip (lines joined by "\n"), and whether the box
-    // is coloured as holding a problem.
-    virtual void ShowChannelProblems(std::string_view tooltip, bool problem) = 0;
-    // The button's tooltip.
-    virtual void SetButtonTip(std::string_view tip) = 0;
+    // A control's tooltip, lines joined by "\n"; empty for none.
+    virtual void SetToolTip(const ControlLayout& control, std::string_view tip) = 0;
+    // Whether the channel box is coloured as holding a text that cannot be
+    // typed.
+    virtual void ShowChannelInvalid(bool invalid) = 0;
     // One line where the program writes what went wrong: standard error on
     // Linux, the debugger's output on Windows.
     virtual void WriteNote(std::string_view line) = 0;

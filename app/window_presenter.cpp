@@ -130,7 +130,7 @@ void WindowPresenter::SetTypingWay(std::string_view way) {
 
 void WindowPresenter::ReportFailure(std::string_view message) {
     WriteNote(message);
-    channelProblems_.AddFailure(message);
+    channelProblems_.AddFailure(message, platform_.TimeToText(FromSeconds(SecondOfDay(platform_.CurrentDateTime()))));
     ShowChannelProblems();
 }
 
@@ -143,11 +143,17 @@ void WindowPresenter::ClearFailure() {
 // tooltip tells it either way.
 void WindowPresenter::SetSleepNote(std::string_view note, bool refused) {
     if (refused) WriteNote(note);
-    controls_.SetButtonTip(note);
+    controls_.SetToolTip(Command1, note);
+}
+
+void WindowPresenter::ShowTimeRefusals(std::string_view start, std::string_view stop) {
+    controls_.SetToolTip(Start, start);
+    controls_.SetToolTip(Stopp, stop);
 }
 
 void WindowPresenter::ShowChannelProblems() {
-    controls_.ShowChannelProblems(channelProblems_.Text(), channelProblems_.Any());
+    controls_.SetToolTip(Channel, channelProblems_.Text());
+    controls_.ShowChannelInvalid(channelProblems_.Invalid());
 }
 
 void WindowPresenter::TellEnding(std::string_view how) {

@@ -68,7 +68,8 @@ public:
     // How keys are typed here, shown after any problem.
     void SetTypingWay(std::string_view way);
     // Keys that could not be typed: written as a note, and shown on the
-    // channel box until the next arming.
+    // channel box's tooltip, with the time it happened, until the next
+    // arming.
     void ReportFailure(std::string_view message) override;
 
     bool Armed() const { return schedule_.State().Armed; }
@@ -93,6 +94,7 @@ private:
     void SetTitle(std::string_view title) override;
     void SetClockText(std::string_view text) override { controls_.SetClockText(text); }
     void ClearFailure() override;
+    void ShowTimeRefusals(std::string_view start, std::string_view stop) override;
     void SetSleepNote(std::string_view note, bool refused) override;
     bool OwnWindowActive() override { return controls_.OwnWindowActive(); }
 

@@ -1,6 +1,8 @@
 // The button: arming from the two time boxes, and disarming.
+#include <algorithm>
 #include <exception>
 #include <string>
+#include <vector>
 
 #include "schedule/schedule.h"
 
@@ -27,29 +29,44 @@ void Schedule::Disarm() {
     held_ = Held{};
     ahead_.reset();
     platform_.Lock().Follow(false);
-    window_.SetSleepNote("", false);
+    // The stop key has not been typed: the TV application may record on.
+    window_.SetSleepNote(state_.Recording ? StillRecordingNote : "", false);
 }
 
-void Schedule::RejectArming() {
+// Both boxes are emptied; each tells why its text was refused.
+void Schedule::RejectArming(const std::string& start, const std::string& stop) {
     window_.SetStartText("");
     window_.SetStopText("");
+    std::string startWhy, stopWhy;
+    try {
+        startWhy = RefusalOf(start);
+        stopWhy = RefusalOf(stop);
+    } catch (...) {
+        // The platform failed where it read the times: no examples then.
+    }
+    if (startWhy.empty() && stopWhy.empty()) startWhy = "“" + start + "” could not be read.";
+    window_.ShowTimeRefusals(startWhy, stopWhy);
 }
 
 // Reading the two times is all the button may reject: any error there
-// empties both boxes, never a message. What follows (getting the keys
-// ready, keeping the computer awake) either completes or disarms again and
-// says why, so the button never reads "Disable" over a schedule that was
-// only half set up.
+// empties both boxes, and each box's tooltip says why. What follows
+// (getting the keys ready, keeping the computer awake) either completes or
+// disarms again and says why, so the button never reads "Disable" over a
+// schedule that was only half set up.
 void Schedule::Arm() {
+    const std::string start = window_.StartText();
+    const std::string stop = window_.StopText();
+    bool read = false;
     try {
-        if (!ReadTimes()) {
-            RejectArming();
-            return;
-        }
+        read = ReadTimes();
     } catch (...) {
-        RejectArming();
+        read = false;
+    }
+    if (!read) {
+        RejectArming(start, stop);
         return;
     }
+    window_.ShowTimeRefusals("", "");
     state_.Armed = true;
     window_.SetButtonCaption(DisableCaption);
     window_.ClearFailure();
@@ -71,37 +88,83 @@ void Schedule::GetReady() {
     HoldAwake();
 }
 
+// A time needs a separator between hours and minutes: ":", or the locale's
+// own, which is how we write the boxes back.
+bool Schedule::LooksLikeTime(const std::string& text) {
+    const std::string separator = platform_.TimeSeparator();
+    return text.find(':') != std::string::npos || (!separator.empty() && text.find(separator) != std::string::npos);
+}
+
+// A time with a date whose window has passed can never fire.
+bool Schedule::Passed(TimeValue value) const {
+    return HasDate(value) && ToSeconds(wall_) - ToSeconds(value) >= TriggerWindowSeconds;
+}
+
+bool Schedule::TooFarAhead(TimeValue value) const {
+    return HasDate(value) && ToSeconds(value) - ToSeconds(wall_) > FurthestDateDays * SecondsPerDay;
+}
+
 // Reads both boxes into StartTime and StopTime and rewrites them in the
 // locale's long form; false when either cannot be read. A stop that cannot
 // be read leaves the new StartTime in place; it does nothing while the
 // schedule is not armed.
 bool Schedule::ReadTimes() {
-    // A time needs a separator between hours and minutes: ":", or the
-    // locale's own, which is how we write the boxes back.
-    const std::string separator = platform_.TimeSeparator();
-    auto looksLikeTime = [&](const std::string& text) {
-        return text.find(':') != std::string::npos ||
-               (!separator.empty() && text.find(separator) != std::string::npos);
-    };
-    if (!looksLikeTime(window_.StartText()) || !looksLikeTime(window_.StopText())) return false;
-
-    // A time with a date whose window has passed can never fire: it is
-    // refused like a text that cannot be read.
     ReadClock();
-    const auto passed = [this](TimeValue value) {
-        return HasDate(value) && ToSeconds(wall_) - ToSeconds(value) >= TriggerWindowSeconds;
-    };
+    if (!LooksLikeTime(window_.StartText()) || !LooksLikeTime(window_.StopText())) return false;
+    const auto refused = [this](TimeValue value) { return Passed(value) || TooFarAhead(value); };
 
     const auto start = platform_.ParseTime(window_.StartText());
-    if (!start || passed(ToWholeSeconds(*start))) return false;
+    if (!start || refused(ToWholeSeconds(*start))) return false;
     state_.StartTime = ToWholeSeconds(*start);
     window_.SetStartText(platform_.TimeToText(state_.StartTime));
 
     const auto stop = platform_.ParseTime(window_.StopText());
-    if (!stop || passed(ToWholeSeconds(*stop))) return false;
+    if (!stop || refused(ToWholeSeconds(*stop))) return false;
     state_.StopTime = ToWholeSeconds(*stop);
     window_.SetStopText(platform_.TimeToText(state_.StopTime));
     return true;
+}
+
+// Why a box's text is not armed, in the user's words; empty when it reads.
+std::string Schedule::RefusalOf(const std::string& text) {
+    const std::string quoted = "“" + text + "”";
+    if (text.find_first_not_of(" \t") == std::string::npos) return "No time was typed. Type " + TimeExamples() + ".";
+    const auto read = LooksLikeTime(text) ? platform_.ParseTime(text) : std::nullopt;
+    if (!read) return quoted + " is not a time of day. Type " + TimeExamples() + ".";
+    const TimeValue value = ToWholeSeconds(*read);
+    if (Passed(value)) {
+        return quoted + " has passed: a dated time arms only until 14 minutes 24 seconds after it. Type a time of "
+               "day, or a date from today on, as in " + TimeExamples() + ".";
+    }
+    if (TooFarAhead(value)) {
+        const std::int64_t days = (ToSeconds(value) - ToSeconds(wall_)) / SecondsPerDay;
+        return quoted + " lies " + (days >= 2 * 365 ? std::to_string(days / 365) + " years" : std::to_string(days) + " days") +
+               " ahead: a dated time must fall within a year, its year written as in " + TimeExamples() + ".";
+    }
+    return {};
+}
+
+// "22:15, 22:15:30 or 24.12.2026 22:15", in the locale's own forms, each
+// one this platform reads back: the short time, the long one, and
+// tomorrow's date with the short time.
+std::string Schedule::TimeExamples() {
+    const TimeValue evening = FromSeconds(22 * 3600 + 15 * 60);
+    const TimeValue tomorrow = FromSeconds(ToSeconds(wall_) - SecondOfDay(wall_) + SecondsPerDay) + evening;
+    std::vector<std::string> examples;
+    const auto add = [&](TimeValue value, std::string text) {
+        const auto read = LooksLikeTime(text) ? platform_.ParseTime(text) : std::nullopt;
+        if (!read || ToSeconds(*read) != ToSeconds(value)) text = platform_.TimeToText(value);
+        if (std::find(examples.begin(), examples.end(), text) == examples.end()) examples.push_back(text);
+    };
+    add(evening, platform_.ShortTimeText(evening));
+    add(evening + FromSeconds(30), platform_.TimeToText(evening + FromSeconds(30)));
+    add(tomorrow, platform_.ShortTimeText(tomorrow));
+    std::string joined;
+    for (std::size_t i = 0; i < examples.size(); ++i) {
+        if (i > 0) joined += i + 1 == examples.size() ? " or " : ", ";
+        joined += examples[i];
+    }
+    return joined;
 }
 
 // The platform learns at arming what the triggers may type, and again when

@@ -25,4 +25,15 @@ std::string FormatTime(TimeValue value, std::string_view pattern, std::string_vi
     return text;
 }
 
+std::string_view CountdownSeparator(std::string_view separator) {
+    if (separator.empty()) return ":";
+    for (const char c : separator) {
+        const auto byte = static_cast<unsigned char>(c);
+        const bool punctuation = byte > ' ' && byte < 0x7F && !(c >= '0' && c <= '9') &&
+                                 !((c | 0x20) >= 'a' && (c | 0x20) <= 'z');
+        if (!punctuation) return ":";
+    }
+    return separator;
+}
+
 }  // namespace kalvero

@@ -13,4 +13,9 @@ namespace kalvero {
 
 std::string FormatTime(TimeValue value, std::string_view pattern, std::string_view separator);
 
+// What the countdown joins its fields with: the locale's separator where it
+// is punctuation ("." in Finnish); ":" where it holds letters or spaces,
+// since Canadian French " h " would read "10 h 14 h 56".
+std::string_view CountdownSeparator(std::string_view separator);
+
 }  // namespace kalvero

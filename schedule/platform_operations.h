@@ -36,6 +36,11 @@ public:
     // the date in front when the value has one.
     virtual std::string TimeToText(TimeValue value) = 0;
 
+    // The locale's short text, as users type it: the time of day without
+    // seconds, with the locale's short date in front when the value has one.
+    // A time that was refused is answered with examples in it.
+    virtual std::string ShortTimeText(TimeValue value) = 0;
+
     // The locale's time separator, ":" in most locales. The countdown is
     // written with it, and arming accepts it in place of ":".
     virtual std::string TimeSeparator() = 0;

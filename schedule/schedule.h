@@ -23,6 +23,14 @@ inline constexpr std::string_view StopKey = "{S}";
 inline constexpr std::string_view CountdownPattern = "hh:mm:ss";
 inline constexpr std::string_view KeepsAwakeNote = "Keeps the computer awake until the stop";
 inline constexpr std::string_view SleepNotPreventedNote = "Sleep is not prevented: ";
+// After a Disable during a recording: the next Enable counts down to the
+// stop and types no start.
+inline constexpr std::string_view StillRecordingNote =
+    "The TV application may still be recording: Enable now counts down to the stop and types S";
+
+// A dated time further ahead than this is refused: it is a year misread
+// (a Buddhist-era 2569 for 2026), not a recording anyone waits for.
+inline constexpr std::int64_t FurthestDateDays = 366;
 // What the desktop is told while armed, as the reason not to sleep, log out
 // or shut down now: "Recording armed: start 22:15:00, stop 23:40:00".
 inline constexpr std::string_view ArmedLabel = "Recording armed: ";
@@ -82,8 +90,13 @@ public:
     std::string ArmedRecording() const;
 
 private:
-    void RejectArming();
+    void RejectArming(const std::string& start, const std::string& stop);
     bool ReadTimes();
+    bool LooksLikeTime(const std::string& text);
+    bool Passed(TimeValue value) const;
+    bool TooFarAhead(TimeValue value) const;
+    std::string RefusalOf(const std::string& text);
+    std::string TimeExamples();
     void GetReady();
     void PrepareKeys();
     void HoldAwake();

@@ -56,7 +56,7 @@ void Schedule::ScheduleTick() {
     std::string title(towardsStop ? StopLabel : StartLabel);
     // More than a day ahead (a date), the whole days come first: "2d 04:05:06".
     if (left >= SecondsPerDay) title += std::to_string(left / SecondsPerDay) + "d ";
-    title += FormatTime(FromSeconds(left), CountdownPattern, platform_.TimeSeparator());
+    title += FormatTime(FromSeconds(left), CountdownPattern, CountdownSeparator(platform_.TimeSeparator()));
     // The countdown is shown after a trigger's keys: setting the title wakes
     // the display server, which on a busy machine could take the processor
     // from the keys. The stop's disarming titles the window last.

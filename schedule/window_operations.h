@@ -31,9 +31,15 @@ public:
     virtual void ReportFailure(std::string_view message) = 0;
     virtual void ClearFailure() = 0;
 
-    // What the button tells about sleep while armed (its tooltip); empty
-    // while disarmed. `refused` when the desktop would not keep the computer
-    // awake, which the window also writes where it writes failures.
+    // Why Enable refused the text each time box held, in the user's words
+    // ("“25:00” is not a time of day. Type 22:15, …"); empty for a box that
+    // was read. Shown until the next arming, which clears both.
+    virtual void ShowTimeRefusals(std::string_view start, std::string_view stop) = 0;
+
+    // What the button tells (its tooltip): about sleep while armed; while
+    // disarmed, that the TV application may still be recording, or nothing.
+    // `refused` when the desktop would not keep the computer awake, which
+    // the window also writes where it writes failures.
     virtual void SetSleepNote(std::string_view note, bool refused) = 0;
 
     // Whether Kalvero's own window is the active one, so that typed keys

@@ -150,13 +150,14 @@ void MainWindow::SetClockText(std::string_view text) {
     if (clock_->text() != clock) clock_->setText(clock);
 }
 
-void MainWindow::ShowChannelProblems(std::string_view tooltip, bool problem) {
-    channel_->setToolTip(ToQString(tooltip));
-    channel_->setStyleSheet(problem ? QStringLiteral("QLineEdit { background: #ffd0d0; }") : QString());
-    channel_->setProperty("problem", problem);
+void MainWindow::SetToolTip(const ControlLayout& control, std::string_view tip) {
+    Control(control)->setToolTip(ToQString(tip));
 }
 
-void MainWindow::SetButtonTip(std::string_view tip) { command1_->setToolTip(ToQString(tip)); }
+void MainWindow::ShowChannelInvalid(bool invalid) {
+    channel_->setStyleSheet(invalid ? QStringLiteral("QLineEdit { background: #ffd0d0; }") : QString());
+    channel_->setProperty("invalid", invalid);
+}
 
 int MainWindow::TextTwips(std::string_view text) const {
     return QFontMetrics(start_->font()).horizontalAdvance(ToQString(text)) * TwipsPerPixel;

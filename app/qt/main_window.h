@@ -54,8 +54,8 @@ private:
     void SetButtonCaption(std::string_view caption) override;
     void SetTitle(std::string_view title) override;
     void SetClockText(std::string_view text) override;
-    void ShowChannelProblems(std::string_view tooltip, bool problem) override;
-    void SetButtonTip(std::string_view tip) override;
+    void SetToolTip(const ControlLayout& control, std::string_view tip) override;
+    void ShowChannelInvalid(bool invalid) override;
     void WriteNote(std::string_view line) override;
     int TextTwips(std::string_view text) const override;
     int BoxMarginTwips() const override;

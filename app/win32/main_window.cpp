@@ -128,9 +128,10 @@ void MainWindow::CreateControls() {
     tooltip_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP,
                                CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, window_, nullptr,
                                instance, nullptr);
-    // The channel box tells its problems, the button whether the computer
-    // is kept awake.
-    for (const int id : {IdChannel, IdCommand1}) {
+    // The time boxes tell why a time was refused, the channel box its
+    // problems and the notation, the button whether the computer is kept
+    // awake.
+    for (const int id : {IdStart, IdStopp, IdChannel, IdCommand1}) {
         TOOLINFOW tool{};
         tool.cbSize = sizeof tool;
         tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
@@ -169,16 +170,6 @@ void MainWindow::StartTimer(int milliseconds) {
 }
 
 void MainWindow::StopTimer() { KillTimer(window_, Timer1); }
-
-// `text` must live as long as the tip shows it.
-void MainWindow::SetToolTip(int id, std::wstring& text) {
-    TOOLINFOW tool{};
-    tool.cbSize = sizeof tool;
-    tool.hwnd = window_;
-    tool.uId = reinterpret_cast<UINT_PTR>(Control(id));
-    tool.lpszText = text.data();
-    SendMessageW(tooltip_, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&tool));
-}
 
 LRESULT CALLBACK MainWindow::Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_NCCREATE) {
@@ -252,7 +243,7 @@ LRESULT MainWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             }
             return 0;
         case WM_CTLCOLOREDIT:
-            if (reinterpret_cast<HWND>(lParam) == Control(IdChannel) && channelProblem_) {
+            if (reinterpret_cast<HWND>(lParam) == Control(IdChannel) && channelInvalid_) {
                 SetBkColor(reinterpret_cast<HDC>(wParam), ProblemColour);
                 return reinterpret_cast<LRESULT>(problemBrush_.Get());
             }
@@ -299,21 +290,27 @@ void MainWindow::SetClockText(std::string_view text) {
 }
 
 // Tooltips show lines broken by CR LF.
-void MainWindow::ShowChannelProblems(std::string_view tooltip, bool problem) {
+void MainWindow::SetToolTip(const ControlLayout& control, std::string_view tip) {
     std::wstring text;
-    for (const wchar_t c : Widen(tooltip)) {
+    for (const wchar_t c : Widen(tip)) {
         if (c == L'\n') text += L'\r';
         text += c;
     }
-    tooltipText_ = std::move(text);
-    channelProblem_ = problem;
-    SetToolTip(IdChannel, tooltipText_);
-    InvalidateRect(Control(IdChannel), nullptr, TRUE);
+    const int id = IdOf(control);
+    std::wstring& kept = tips_[id];
+    kept = std::move(text);
+    TOOLINFOW tool{};
+    tool.cbSize = sizeof tool;
+    tool.hwnd = window_;
+    tool.uId = reinterpret_cast<UINT_PTR>(Control(id));
+    tool.lpszText = kept.data();
+    SendMessageW(tooltip_, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&tool));
 }
 
-void MainWindow::SetButtonTip(std::string_view tip) {
-    buttonTip_ = Widen(tip);
-    SetToolTip(IdCommand1, buttonTip_);
+void MainWindow::ShowChannelInvalid(bool invalid) {
+    if (invalid == channelInvalid_) return;
+    channelInvalid_ = invalid;
+    InvalidateRect(Control(IdChannel), nullptr, TRUE);
 }
 
 // Measured in the boxes' font at the window's DPI, and given in twips.

@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <map>
 #include <string>
 
 #include "app/win32/gdi_object.h"
@@ -35,8 +36,8 @@ private:
     void SetButtonCaption(std::string_view caption) override;
     void SetTitle(std::string_view title) override;
     void SetClockText(std::string_view text) override;
-    void ShowChannelProblems(std::string_view tooltip, bool problem) override;
-    void SetButtonTip(std::string_view tip) override;
+    void SetToolTip(const ControlLayout& control, std::string_view tip) override;
+    void ShowChannelInvalid(bool invalid) override;
     void WriteNote(std::string_view line) override;
     int TextTwips(std::string_view text) const override;
     int BoxMarginTwips() const override;
@@ -49,7 +50,6 @@ private:
     LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam);
     void CreateControls();
     void Layout(UINT dpi);
-    void SetToolTip(int id, std::wstring& text);
     HWND Control(int id) const { return GetDlgItem(window_, id); }
 
     HWND window_ = nullptr;
@@ -57,10 +57,10 @@ private:
     HWND lastFocus_ = nullptr;  // given back when the window is activated again
     Font font_;
     Brush problemBrush_;
-    std::wstring tooltipText_;  // the channel box's
-    bool channelProblem_ = false;
+    // Each tool's text, by control id: a tip shows it from here.
+    std::map<int, std::wstring> tips_;
+    bool channelInvalid_ = false;
     Widening widening_;
-    std::wstring buttonTip_;
     bool settingClock_ = false;
     WindowPresenter presenter_;
 };

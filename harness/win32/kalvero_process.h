@@ -4,6 +4,7 @@
 #pragma once
 
 #include <windows.h>
+#include <commctrl.h>
 
 #include <string>
 
@@ -66,6 +67,42 @@ public:
     }
     std::wstring Text(int id) const { return Text(Control(id)); }
     std::wstring Title() const { return Text(window_); }
+    // A control's tooltip text, asked of Kalvero's tooltip window with the
+    // text's buffer in Kalvero's own memory, where the tooltip writes it.
+    std::wstring ToolTip(int id) const {
+        HWND tip = nullptr;
+        EnumThreadWindows(
+            process_.dwThreadId,
+            [](HWND window, LPARAM found) -> BOOL {
+                wchar_t name[64] = {};
+                GetClassNameW(window, name, 64);
+                if (std::wstring(name) != L"tooltips_class32") return TRUE;
+                *reinterpret_cast<HWND*>(found) = window;
+                return FALSE;
+            },
+            reinterpret_cast<LPARAM>(&tip));
+        if (!tip) return L"(no tooltip window)";
+        constexpr SIZE_T TextChars = 4096;
+        char* remote = static_cast<char*>(VirtualAllocEx(process_.hProcess, nullptr,
+                                                         sizeof(TOOLINFOW) + TextChars * sizeof(wchar_t),
+                                                         MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
+        if (!remote) return L"(no memory in Kalvero)";
+        TOOLINFOW tool{};
+        tool.cbSize = sizeof tool;
+        tool.hwnd = window_;
+        tool.uId = reinterpret_cast<UINT_PTR>(Control(id));
+        tool.lpszText = reinterpret_cast<wchar_t*>(remote + sizeof tool);
+        std::wstring text(TextChars, L'\0');
+        WriteProcessMemory(process_.hProcess, remote, &tool, sizeof tool, nullptr);
+        WriteProcessMemory(process_.hProcess, tool.lpszText, text.data(), sizeof(wchar_t), nullptr);
+        SendMessageTimeoutW(tip, TTM_GETTEXTW, TextChars, reinterpret_cast<LPARAM>(remote), SMTO_BLOCK, 5000,
+                            nullptr);
+        ReadProcessMemory(process_.hProcess, tool.lpszText, text.data(), TextChars * sizeof(wchar_t), nullptr);
+        VirtualFreeEx(process_.hProcess, remote, 0, MEM_RELEASE);
+        text.resize(text.find(L'\0') == std::wstring::npos ? TextChars : text.find(L'\0'));
+        return text;
+    }
+
     void Click() const { SendMessageTimeoutW(Control(IdCommand1), BM_CLICK, 0, 0, SMTO_BLOCK, 5000, nullptr); }
 
     void Arm(const std::wstring& start, const std::wstring& stop, const std::wstring& channel = L"") const {

@@ -64,8 +64,8 @@ public:
 
     ParsedKeys Run() {
         while (i_ < text_.size() && !error_) Step();
-        if (!error_ && pending_ != NoModifier) Fail(pendingAt_, "modifier with no key after it");
-        if (!error_ && !groups_.empty()) Fail(groups_.back().openedAt, "unclosed (");
+        if (!error_ && pending_ != NoModifier) FailModifier();
+        if (!error_ && !groups_.empty()) Fail(groups_.back().openedAt, UnclosedGroup);
         ParsedKeys result;
         if (error_) {
             result.error = std::move(error_);
@@ -81,8 +81,24 @@ private:
         std::size_t openedAt;
     };
 
+    static constexpr const char* UnclosedBrace =
+        "{ starts a key name, as in {ENTER}, and is not closed; for a brace write {{}";
+    static constexpr const char* UnclosedGroup =
+        "( starts a group for a modifier, as in +(ab), and is not closed; for a parenthesis write {(}";
+
     void Fail(std::size_t index, std::string reason) {
         error_ = NotationError{index + 1, std::move(reason)};
+    }
+
+    // Names the modifier that has no key and how to type the sign itself:
+    // "+ holds Shift for the next key, and none follows; for a plus sign
+    // write {+}".
+    void FailModifier() {
+        switch (text_[pendingAt_]) {
+            case '^': return Fail(pendingAt_, "^ holds Ctrl for the next key, and none follows; for a caret write {^}");
+            case '%': return Fail(pendingAt_, "% holds Alt for the next key, and none follows; for a percent sign write {%}");
+            default: return Fail(pendingAt_, "+ holds Shift for the next key, and none follows; for a plus sign write {+}");
+        }
     }
 
     std::uint8_t GroupModifiers() const {
@@ -106,14 +122,14 @@ private:
             pending_ = NoModifier;
             ++i_;
         } else if (c == ')') {
-            if (pending_ != NoModifier) return Fail(pendingAt_, "modifier with no key after it");
-            if (groups_.empty()) return Fail(i_, "unmatched )");
+            if (pending_ != NoModifier) return FailModifier();
+            if (groups_.empty()) return Fail(i_, ") closes no group; for a parenthesis write {)}");
             groups_.pop_back();
             ++i_;
         } else if (c == '{') {
             Brace();
         } else if (c == '}') {
-            Fail(i_, "unmatched }");
+            Fail(i_, "} closes no key name; for a brace write {}}");
         } else if (c == '~') {
             Emit(NamedKey::Enter, 0);
             ++i_;
@@ -128,10 +144,10 @@ private:
     void Brace() {
         const std::size_t open = i_;
         std::size_t j = open + 1;
-        if (j >= text_.size()) return Fail(open, "unclosed {");
+        if (j >= text_.size()) return Fail(open, UnclosedBrace);
         const std::size_t nameStart = j++;
         while (j < text_.size() && text_[j] != '}' && text_[j] != ' ') ++j;
-        if (j >= text_.size()) return Fail(open, "unclosed {");
+        if (j >= text_.size()) return Fail(open, UnclosedBrace);
         const std::vector<char32_t> name(text_.begin() + static_cast<std::ptrdiff_t>(nameStart),
                                          text_.begin() + static_cast<std::ptrdiff_t>(j));
         int count = 1;
@@ -142,7 +158,7 @@ private:
                 if (count <= MaxRepeatCount) count = count * 10 + static_cast<int>(text_[j] - '0');
                 ++j;
             }
-            if (j >= text_.size()) return Fail(open, "unclosed {");
+            if (j >= text_.size()) return Fail(open, UnclosedBrace);
             if (j == countAt || text_[j] != '}') return Fail(countAt, "repeat count is not a number");
             if (count < 1 || count > MaxRepeatCount) return Fail(countAt, "repeat count must be 1 to 255");
         }
@@ -153,6 +169,8 @@ private:
         } else {
             std::string reason = "unknown key name ";
             for (char32_t cp : name) AppendUtf8(reason, cp);
+            reason += " (the names are ENTER, TAB, ESC, BACKSPACE or BS, DELETE or DEL, INSERT, HOME, END, PGUP, "
+                      "PGDN, UP, DOWN, LEFT, RIGHT, SPACE and F1 to F16)";
             return Fail(nameStart, std::move(reason));
         }
         i_ = j + 1;

@@ -19,6 +19,7 @@ public:
     std::int64_t BootMilliseconds() override { return TimeText::BootMilliseconds(); }
     std::optional<TimeValue> ParseTime(std::string_view text) override { return time_.ParseTime(text); }
     std::string TimeToText(TimeValue value) override { return time_.TimeToText(value); }
+    std::string ShortTimeText(TimeValue value) override { return time_.ShortTimeText(value); }
     std::string TimeSeparator() override { return time_.TimeSeparator(); }
     KeySender& Keys() override { return keys_; }
     KeepAwake& Awake() override { return awake_; }

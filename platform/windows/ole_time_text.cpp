@@ -127,4 +127,18 @@ std::string OleTimeText::TimeToText(TimeValue value) const {
     return Narrow(text);
 }
 
+// The locale's short time (GetTimeFormat without seconds) and short date.
+std::string OleTimeText::ShortTimeText(TimeValue value) const {
+    SYSTEMTIME time{};
+    if (!VariantTimeToSystemTime(value < 0 ? value : ToWholeSeconds(value) + 1e-9, &time)) return TimeToText(value);
+    wchar_t buffer[128] = {};
+    if (GetTimeFormatW(locale_, TIME_NOSECONDS, &time, nullptr, buffer, 128) == 0) return TimeToText(value);
+    std::wstring text = buffer;
+    if (HasDate(value)) {
+        if (GetDateFormatW(locale_, DATE_SHORTDATE, &time, nullptr, buffer, 128) == 0) return TimeToText(value);
+        text = std::wstring(buffer) + L" " + text;
+    }
+    return Narrow(text);
+}
+
 }  // namespace kalvero

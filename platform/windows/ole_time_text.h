@@ -27,6 +27,7 @@ public:
 
     std::optional<TimeValue> ParseTime(std::string_view text) const;
     std::string TimeToText(TimeValue value) const;
+    std::string ShortTimeText(TimeValue value) const;
     std::string TimeSeparator() const { return separator_; }
 
 private:

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "app/tick_timer.h"
 #include "tests/schedule/fakes.h"
 
@@ -14,8 +16,8 @@ class FakeControls : public WindowControls {
 public:
     std::string start, stop, channel, clock, title;
     std::string caption = "Enable";
-    std::string channelTip, buttonTip;
-    bool channelProblem = false;
+    std::map<std::string, std::string> tips;  // by control name
+    bool channelInvalid = false;
     std::vector<std::string> notes;
 
     std::string StartText() const override { return start; }
@@ -31,11 +33,10 @@ public:
         ++titlesSet;
     }
     void SetClockText(std::string_view t) override { clock = t; }
-    void ShowChannelProblems(std::string_view tooltip, bool problem) override {
-        channelTip = tooltip;
-        channelProblem = problem;
+    void SetToolTip(const ControlLayout& control, std::string_view tip) override {
+        tips[std::string(control.name)] = tip;
     }
-    void SetButtonTip(std::string_view tip) override { buttonTip = tip; }
+    void ShowChannelInvalid(bool invalid) override { channelInvalid = invalid; }
     void WriteNote(std::string_view line) override { notes.emplace_back(line); }
 
     // A font of 100 twips a byte, and boxes that keep 100 twips for their
@@ -83,45 +84,82 @@ TEST_F(WindowPresenterTest, ChannelIsCheckedAsTyped) {
     struct Case {
         std::string text;
         std::string tip;
-        bool problem;
+        bool invalid;
     };
-    for (const Case& c : {Case{"{FOO}", "position 2: unknown key name FOO\nKeys are typed through a test.", true},
+    const std::string summary(NotationSummary);
+    for (const Case& c : {Case{"{FOO}", "position 2: unknown key name FOO", true},
                           Case{"café", "the keyboard layout has no key for é\nKeys are typed through a test.", true},
-                          Case{"7", "Keys are typed through a test.", false}}) {
+                          Case{"7", summary + "\nKeys are typed through a test.", false}}) {
         EditChannel(c.text);
-        EXPECT_EQ(controls.channelTip, c.tip) << c.text;
-        EXPECT_EQ(controls.channelProblem, c.problem) << c.text;
+        EXPECT_TRUE(controls.tips["Channel"].starts_with(c.tip)) << c.text << ": " << controls.tips["Channel"];
+        EXPECT_TRUE(controls.tips["Channel"].ends_with("Keys are typed through a test.")) << c.text;
+        EXPECT_EQ(controls.channelInvalid, c.invalid) << c.text;
     }
 }
 
-// A failure is written as a note and stays on the channel box until the
-// next arming; keys that cannot be typed at all stay for good.
-TEST_F(WindowPresenterTest, FailuresStayUntilTheNextArming) {
-    presenter.SetKeysUnavailable("no XTest");
+// A failure is written as a note, and stays in the channel box's tooltip
+// with the time it happened until the next arming. It does not colour the
+// box: red is for a text that cannot be typed, and keys that cannot be
+// typed at all stay red for good.
+TEST_F(WindowPresenterTest, FailuresAreNotesUntilTheNextArming) {
+    platform.SetClock(22, 15, 0);
     presenter.ReportFailure("Keys not typed: display gone");
     EXPECT_EQ(controls.notes, (std::vector<std::string>{"Kalvero: Keys not typed: display gone"}));
-    EXPECT_EQ(controls.channelTip, "Keys cannot be typed: no XTest\nKeys not typed: display gone");
-    EXPECT_TRUE(controls.channelProblem);
+    EXPECT_TRUE(controls.tips["Channel"].starts_with("At 22:15:00: Keys not typed: display gone\n"));
+    EXPECT_FALSE(controls.channelInvalid);
 
     Enable();
     EXPECT_EQ(controls.caption, "Disable");
-    EXPECT_EQ(controls.channelTip, "Keys cannot be typed: no XTest");
-    EXPECT_TRUE(controls.channelProblem);
+    EXPECT_EQ(controls.tips["Channel"], std::string(NotationSummary));
+
+    presenter.SetKeysUnavailable("no XTest");
+    EXPECT_TRUE(controls.tips["Channel"].starts_with("Keys cannot be typed: no XTest\n"));
+    EXPECT_TRUE(controls.channelInvalid);
+}
+
+// A refused time empties both boxes; the refused box's tooltip says why,
+// with examples this platform reads, until an arming succeeds.
+TEST_F(WindowPresenterTest, ARefusedTimeSaysWhyInItsBox) {
+    platform.dated["day 46369 22:15"] = 46369 + FromSeconds(22 * 3600 + 15 * 60);
+    controls.start = "25:00";
+    controls.stop = "23:40";
+    presenter.Click();
+    EXPECT_EQ(controls.start, "");
+    EXPECT_EQ(controls.tips["Start"], "“25:00” is not a time of day. Type 22:15, 22:15:30 or day 46369 22:15.");
+    EXPECT_EQ(controls.tips["Stopp"], "");
+
+    Enable();
+    EXPECT_EQ(controls.tips["Start"], "");
+    EXPECT_EQ(controls.tips["Stopp"], "");
+}
+
+// After a Disable during a recording the button says what Enable will do.
+TEST_F(WindowPresenterTest, DisableDuringARecordingSaysTheApplicationMayStillRecord) {
+    platform.SetClock(22, 14, 59);
+    Enable();
+    platform.SetClock(22, 15, 0);
+    presenter.Timer();
+    ASSERT_FALSE(platform.keys.typed.empty());
+    presenter.Click();
+    EXPECT_EQ(controls.tips["Command1"],
+              "The TV application may still be recording: Enable now counts down to the stop and types S");
+    Enable();
+    EXPECT_EQ(controls.tips["Command1"], "Keeps the computer awake until the stop");
 }
 
 // The button's tooltip tells about sleep; only a refusal is also a note.
 TEST_F(WindowPresenterTest, SleepNoteIsTheButtonsTooltip) {
     Enable();
-    EXPECT_EQ(controls.buttonTip, "Keeps the computer awake until the stop");
+    EXPECT_EQ(controls.tips["Command1"], "Keeps the computer awake until the stop");
     EXPECT_TRUE(controls.notes.empty());
 
     presenter.KeepAwakeRefused("the desktop declined");
-    EXPECT_EQ(controls.buttonTip, "Sleep is not prevented: the desktop declined");
+    EXPECT_EQ(controls.tips["Command1"], "Sleep is not prevented: the desktop declined");
     EXPECT_EQ(controls.notes, (std::vector<std::string>{"Kalvero: Sleep is not prevented: the desktop declined"}));
 
     presenter.Click();
     EXPECT_EQ(controls.caption, "Enable");
-    EXPECT_EQ(controls.buttonTip, "");
+    EXPECT_EQ(controls.tips["Command1"], "");
 }
 
 // The layout stays where the times fit ("22:15:00", 900 twips with the

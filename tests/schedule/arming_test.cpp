@@ -57,6 +57,49 @@ INSTANTIATE_TEST_SUITE_P(FailureTable, RejectedArmingTest,
                                            Rejection{"22:00", "23:60", true},
                                            Rejection{"22:00", "23:45 xyz", true}));
 
+// Each refused box says why in its own words, with examples; a box that
+// read says nothing. Examples this platform cannot read back are given in
+// the form it writes.
+TEST_F(ScheduleTest, EachRefusedBoxSaysWhy) {
+    const std::string examples = "22:15, 22:15:30 or day 46369 22:15:00";
+    platform.dated["15.12.2025 22:15"] = 46005 + FromSeconds(22 * 3600 + 15 * 60);
+    platform.dated["12.12.2569 22:15"] = 46368 + 543 * 365 + FromSeconds(22 * 3600 + 15 * 60);
+    struct Case {
+        const char* start;
+        const char* stop;
+        std::string startWhy, stopWhy;
+    };
+    for (const Case& c : {
+             Case{"25:00", "23:45", "“25:00” is not a time of day. Type " + examples + ".", ""},
+             Case{"22:00", "2345", "", "“2345” is not a time of day. Type " + examples + "."},
+             Case{" ", "", "No time was typed. Type " + examples + ".", "No time was typed. Type " + examples + "."},
+             Case{"15.12.2025 22:15", "23:45",
+                  "“15.12.2025 22:15” has passed: a dated time arms only until 14 minutes 24 seconds after it. Type "
+                  "a time of day, or a date from today on, as in " + examples + ".",
+                  ""},
+             Case{"22:00", "12.12.2569 22:15", "",
+                  "“12.12.2569 22:15” lies 543 years ahead: a dated time must fall within a year, its year written "
+                  "as in " + examples + "."},
+         }) {
+        SCOPED_TRACE(c.start);
+        Enable(c.start, c.stop);
+        EXPECT_EQ(window.caption, "Enable");
+        EXPECT_EQ(window.startRefusal, c.startWhy);
+        EXPECT_EQ(window.stopRefusal, c.stopWhy);
+    }
+    Enable("22:15", "23:45");
+    EXPECT_EQ(window.caption, "Disable");
+    EXPECT_EQ(window.startRefusal, "");
+    EXPECT_EQ(window.stopRefusal, "");
+}
+
+// Examples are the platform's short forms where it reads them back.
+TEST_F(ScheduleTest, RefusalExamplesAreTheShortFormsThatReadBack) {
+    platform.dated["day 46369 22:15"] = 46369 + FromSeconds(22 * 3600 + 15 * 60);
+    Enable("8 PM", "23:45");
+    EXPECT_EQ(window.startRefusal, "“8 PM” is not a time of day. Type 22:15, 22:15:30 or day 46369 22:15.");
+}
+
 TEST_F(ScheduleTest, AnyErrorWhileArmingEmptiesTheBoxes) {
     platform.parseThrows = true;
     Enable("22:15", "23:45");

@@ -43,6 +43,11 @@ public:
         failureShown = true;
     }
     void ClearFailure() override { failureShown = false; }
+    std::string startRefusal, stopRefusal;
+    void ShowTimeRefusals(std::string_view startWhy, std::string_view stopWhy) override {
+        startRefusal = startWhy;
+        stopRefusal = stopWhy;
+    }
     std::string sleepNote;
     std::vector<std::string> refusals;  // notes shown as refused, in order
     void SetSleepNote(std::string_view note, bool refused) override {
@@ -208,6 +213,11 @@ public:
         std::string text = SecondsToText(SecondOfDay(value), separator);
         if (const auto days = ToSeconds(value) / SecondsPerDay) text = "day " + std::to_string(days) + " " + text;
         return text;
+    }
+    // "22:15", or "day 46369 22:15".
+    std::string ShortTimeText(TimeValue value) override {
+        const std::string text = TimeToText(value);
+        return text.substr(0, text.size() - 1 - separator.size() - 1);
     }
     std::string TimeSeparator() override { return separator; }
     KeySender& Keys() override { return keys; }

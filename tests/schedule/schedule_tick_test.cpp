@@ -205,7 +205,8 @@ TEST_F(ScheduleTest, ChannelTextThatCannotBeTypedStillStartsTheRecording) {
         schedule.Timer();
         EXPECT_EQ(Typed(), (Keys{"{R}", "|"})) << "the record key is typed in the same tick";
         EXPECT_TRUE(schedule.State().Recording);
-        EXPECT_EQ(window.failures, Keys{c.reported});
+        ASSERT_EQ(window.failures.size(), 1u);
+        EXPECT_TRUE(window.failures[0].starts_with(c.reported)) << window.failures[0];
     }
 }
 

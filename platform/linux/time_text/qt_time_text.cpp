@@ -129,4 +129,12 @@ std::string QtTimeText::TimeToText(TimeValue value) const {
     return text.toStdString();
 }
 
+std::string QtTimeText::ShortTimeText(TimeValue value) const {
+    const QTime time = QTime::fromMSecsSinceStartOfDay(static_cast<int>(SecondOfDay(value) * 1000));
+    QString text = locale_.toString(time, shortTime_);
+    const qint64 days = (ToSeconds(value) - SecondOfDay(value)) / SecondsPerDay;
+    if (days != 0) text = locale_.toString(OleEpoch.addDays(days), QLocale::ShortFormat) + u' ' + text;
+    return text.toStdString();
+}
+
 }  // namespace kalvero

@@ -10,6 +10,7 @@
 #include <QStyleOptionFrame>
 #include <QtTest>
 
+#include "app/channel_problems.h"
 #include "app/help_text.h"
 #include "app/qt/main_window.h"
 #include "app/window_layout.h"
@@ -140,10 +141,11 @@ private slots:
                                                                          .arg(Latin1(layout->name), Latin1(name), text)));
             }
             if (std::string_view(name) == "de_DE") {
-                box(Start)->setText(QStringLiteral("24.12.2030 22:15"));
+                const QDate day = QDate::currentDate().addDays(300);
+                box(Start)->setText(day.toString(QStringLiteral("dd.MM.yyyy 22:15")));
                 box(Stopp)->setText(QStringLiteral("23:40"));
                 QTest::mouseClick(shown.findChild<QPushButton*>(Latin1(Command1.name)), Qt::LeftButton);
-                QCOMPARE(box(Start)->text(), QStringLiteral("24.12.30 22:15:00"));
+                QCOMPARE(box(Start)->text(), day.toString(QStringLiteral("dd.MM.yy 22:15:00")));
                 QVERIFY2(ShowsWhole(box(Start), box(Start)->text()), "the dated start");
             }
         }
@@ -211,52 +213,77 @@ private slots:
         QCOMPARE(Control<QPushButton>(Command1)->text(), QStringLiteral("Enable"));
     }
 
+    // Red is for a text that cannot be typed; while the text is valid the
+    // tooltip tells how the notation is written.
     void channelNotationIsCheckedAsTheUserTypes() {
         auto* channel = Control<QLineEdit>(Channel);
-        QTest::keyClicks(channel, QStringLiteral("7{FOO}"));
-        QVERIFY(channel->property("problem").toBool());
-        QCOMPARE(channel->toolTip(), QStringLiteral("position 3: unknown key name FOO"));
+        QTest::keyClicks(channel, QStringLiteral("C++"));
+        QVERIFY(channel->property("invalid").toBool());
+        QCOMPARE(channel->toolTip(),
+                 QStringLiteral("position 2: + holds Shift for the next key, and none follows; for a plus sign write {+}"));
         channel->setText(QStringLiteral("7\u0007"));
         QCOMPARE(channel->toolTip(), QStringLiteral("position 2: the control character U+0007 cannot be typed"));
         channel->setText(QStringLiteral("+(ab)~"));
-        QVERIFY(!channel->property("problem").toBool());
-        QCOMPARE(channel->toolTip(), QString());
+        QVERIFY(!channel->property("invalid").toBool());
+        QCOMPARE(channel->toolTip(), QString::fromUtf8(NotationSummary.data(), static_cast<qsizetype>(NotationSummary.size())));
     }
 
     // Where keys go through the desktop's layout, a character it lacks shows
     // while the user types; how keys are typed is always in the tooltip,
-    // after any problem, and is no problem itself.
+    // last, and is no problem itself.
     void layoutAndWayOfTypingShowInTheChannelBox() {
         auto* channel = Control<QLineEdit>(Channel);
         window->SetTypingWay("Keys are typed through a test.");
-        QCOMPARE(channel->toolTip(), QStringLiteral("Keys are typed through a test."));
-        QVERIFY(!channel->property("problem").toBool());
+        QVERIFY(channel->toolTip().endsWith(QStringLiteral("\nKeys are typed through a test.")));
+        QVERIFY(!channel->property("invalid").toBool());
         keys.lacking = "€";
         channel->setText(QStringLiteral("7€"));
-        QVERIFY(channel->property("problem").toBool());
+        QVERIFY(channel->property("invalid").toBool());
         QCOMPARE(channel->toolTip(),
                  QStringLiteral("the keyboard layout has no key for €\nKeys are typed through a test."));
         channel->setText(QStringLiteral("7"));
-        QVERIFY(!channel->property("problem").toBool());
+        QVERIFY(!channel->property("invalid").toBool());
         keys.lacking.clear();
     }
 
-    void reportedFailuresStayUntilTheNextArming() {
+    // A failure is a note in the tooltip with its time, never red; it stays
+    // until the next arming. Keys that cannot be typed at all are red.
+    void reportedFailuresAreNotesUntilTheNextArming() {
         auto* channel = Control<QLineEdit>(Channel);
         window->ReportFailure("Keys not typed: display gone");
-        QVERIFY(channel->property("problem").toBool());
-        QCOMPARE(channel->toolTip(), QStringLiteral("Keys not typed: display gone"));
+        QVERIFY(!channel->property("invalid").toBool());
+        QVERIFY(channel->toolTip().contains(QStringLiteral(": Keys not typed: display gone\n")));
+        QVERIFY(channel->toolTip().startsWith(QStringLiteral("At ")));
 
         Control<QLineEdit>(Start)->setText(QStringLiteral("22:15"));
         Control<QLineEdit>(Stopp)->setText(QStringLiteral("23:45"));
         ClickButton();
-        QVERIFY(!channel->property("problem").toBool());
+        QVERIFY(!channel->toolTip().contains(QStringLiteral("display gone")));
 
         window->SetKeysUnavailable("no XTest");
         ClickButton();
         ClickButton();
-        QVERIFY(channel->property("problem").toBool());
-        QCOMPARE(channel->toolTip(), QStringLiteral("Keys cannot be typed: no XTest"));
+        QVERIFY(channel->property("invalid").toBool());
+        QVERIFY(channel->toolTip().startsWith(QStringLiteral("Keys cannot be typed: no XTest\n")));
+    }
+
+    // Both boxes are emptied; the refused one's tooltip says why, with the
+    // locale's own forms as examples, until an arming succeeds.
+    void aRefusedTimeSaysWhyInItsTooltip() {
+        Control<QLineEdit>(Start)->setText(QStringLiteral("22:15"));
+        Control<QLineEdit>(Stopp)->setText(QStringLiteral("25:00"));
+        ClickButton();
+        QCOMPARE(Control<QLineEdit>(Stopp)->text(), QString());
+        const QString tomorrow = QLocale(QStringLiteral("de_DE")).toString(QDate::currentDate().addDays(1), QLocale::ShortFormat);
+        QCOMPARE(Control<QLineEdit>(Stopp)->toolTip(),
+                 QStringLiteral("“25:00” is not a time of day. Type 22:15, 22:15:30 or %1 22:15.").arg(tomorrow));
+        QCOMPARE(Control<QLineEdit>(Start)->toolTip(), QString());
+
+        Control<QLineEdit>(Start)->setText(QStringLiteral("22:15"));
+        Control<QLineEdit>(Stopp)->setText(QStringLiteral("23:45"));
+        ClickButton();
+        QCOMPARE(Control<QLineEdit>(Stopp)->toolTip(), QString());
+        ClickButton();
     }
 };
 

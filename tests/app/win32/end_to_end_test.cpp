@@ -257,8 +257,9 @@ TEST_F(EndToEnd, TwoInstancesInTheSameSecondNeverMix) {
 }
 
 // A start that passed a minute ago falls due at Enable, while Kalvero's own
-// window is in front: nothing is typed into it, the channel box turns red
-// to say why, and the keys go once another window is active.
+// window is in front: nothing is typed into it, the channel box's tooltip
+// says why (the box does not turn red: its text is valid), and the keys go
+// once another window is active.
 TEST_F(EndToEnd, AStartDueWhileKalveroIsInFrontWaitsForAnotherWindow) {
     kalvero_.Arm(TimeAhead(-60), TimeAhead(3600), L"7{ENTER}");
     SetForegroundWindow(kalvero_.Window());
@@ -270,7 +271,10 @@ TEST_F(EndToEnd, AStartDueWhileKalveroIsInFrontWaitsForAnotherWindow) {
         ReleaseDC(nullptr, screen);
         return colour == RGB(0xFF, 0xD0, 0xD0);
     };
-    EXPECT_TRUE(PumpUntil(channelRed)) << "the channel box says why the start waits";
+    EXPECT_TRUE(PumpUntil([this] {
+        return kalvero_.ToolTip(IdChannel).find(L"Kalvero's own window was in front at ") != std::wstring::npos;
+    })) << Narrow(kalvero_.ToolTip(IdChannel));
+    EXPECT_FALSE(channelRed());
     EXPECT_TRUE(PumpUntil([this] { return kalvero_.Title().rfind(L"Start in 23:5", 0) == 0; }))
         << Narrow(kalvero_.Title());
     Pump(1500);
@@ -330,12 +334,17 @@ TEST_F(EndToEnd, BoxesShowTheirWholeText) {
     EXPECT_TRUE(ShowsWhole(kalvero_.Control(IdClock))) << Narrow(kalvero_.Text(IdClock));
     kalvero_.Click();
 
-    // A date two years ahead, in the locale's short date form, where the
+    // A date 300 days ahead, in the locale's short date form, where the
     // runs of the whole suite (de_DE, en_US) check it.
     if (!std::getenv("KALVERO_EXPECTED_22_15")) return;
-    SYSTEMTIME later{};
-    GetLocalTime(&later);
-    later.wYear = static_cast<WORD>(later.wYear + 2);
+    SYSTEMTIME now{}, later{};
+    GetLocalTime(&now);
+    FILETIME day{};
+    SystemTimeToFileTime(&now, &day);
+    ULARGE_INTEGER ticks{{day.dwLowDateTime, day.dwHighDateTime}};
+    ticks.QuadPart += 300ULL * 86400 * 10000000;
+    day = {ticks.LowPart, ticks.HighPart};
+    FileTimeToSystemTime(&day, &later);
     wchar_t date[64] = {};
     GetDateFormatW(LOCALE_USER_DEFAULT, DATE_SHORTDATE, &later, nullptr, date, 64);
     kalvero_.Arm(std::wstring(date) + L" 22:15", L"23:40");
@@ -343,6 +352,27 @@ TEST_F(EndToEnd, BoxesShowTheirWholeText) {
     EXPECT_NE(kalvero_.Text(IdStart).find(date), std::wstring::npos) << Narrow(kalvero_.Text(IdStart));
     EXPECT_TRUE(ShowsWhole(kalvero_.Control(IdStart))) << Narrow(kalvero_.Text(IdStart));
     kalvero_.Click();
+}
+
+// A refused time says why in its box's tooltip; the channel box tells how
+// the notation is written while its text is valid, and why not when not.
+TEST_F(EndToEnd, TooltipsSayWhyATimeOrAChannelIsRefused) {
+    kalvero_.Arm(L"25:00", L"23:40");
+    EXPECT_EQ(kalvero_.Text(IdCommand1), L"Enable");
+    const std::wstring why = kalvero_.ToolTip(IdStart);
+    EXPECT_EQ(why.rfind(L"“25:00” is not a time of day. Type ", 0), 0u) << Narrow(why);
+    EXPECT_EQ(kalvero_.ToolTip(IdStopp), L"");
+
+    kalvero_.SetText(IdChannel, L"C++");
+    EXPECT_EQ(kalvero_.ToolTip(IdChannel).rfind(L"position 2: + holds Shift for the next key", 0), 0u)
+        << Narrow(kalvero_.ToolTip(IdChannel));
+    kalvero_.SetText(IdChannel, L"C{+}{+}");
+    EXPECT_EQ(kalvero_.ToolTip(IdChannel).rfind(L"Typed as written, before R.", 0), 0u)
+        << Narrow(kalvero_.ToolTip(IdChannel));
+
+    kalvero_.Arm(L"22:15", L"23:40", L"7");
+    EXPECT_EQ(kalvero_.Text(IdCommand1), L"Disable");
+    EXPECT_EQ(kalvero_.ToolTip(IdStart), L"");
 }
 
 // What Enable wrote into the boxes arms again after Disable.

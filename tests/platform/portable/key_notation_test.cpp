@@ -77,24 +77,26 @@ TEST_P(BadNotation, NamesThePositionAndTheReason) {
     ASSERT_FALSE(parsed.ok());
     EXPECT_TRUE(parsed.strokes.empty()) << "nothing of a bad string is typed";
     EXPECT_EQ(parsed.error->position, GetParam().position);
-    EXPECT_EQ(parsed.error->reason, GetParam().reason);
+    EXPECT_TRUE(parsed.error->reason.starts_with(GetParam().reason)) << parsed.error->reason;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     KeyNotation, BadNotation,
-    ::testing::Values(Bad{"ab{FOO}", 4, "unknown key name FOO"},
+    ::testing::Values(Bad{"ab{FOO}", 4, "unknown key name FOO (the names are"},
                       Bad{"{F17}", 2, "unknown key name F17"},
                       Bad{"ä{ÄÖ}", 3, "unknown key name ÄÖ"},
-                      Bad{"{", 1, "unclosed {"},
-                      Bad{"x{R", 2, "unclosed {"},
-                      Bad{"{}", 1, "unclosed {"},
-                      Bad{"{a 3", 1, "unclosed {"},
-                      Bad{"a}", 2, "unmatched }"},
-                      Bad{"a)", 2, "unmatched )"},
-                      Bad{"+(ab", 2, "unclosed ("},
-                      Bad{"((a)", 1, "unclosed ("},
-                      Bad{"a+", 2, "modifier with no key after it"},
-                      Bad{"(a^)", 3, "modifier with no key after it"},
+                      Bad{"{", 1, "{ starts a key name, as in {ENTER}, and is not closed; for a brace write {{}"},
+                      Bad{"x{R", 2, "{ starts a key name, as in {ENTER}, and is not closed; for a brace write {{}"},
+                      Bad{"{}", 1, "{ starts a key name, as in {ENTER}, and is not closed; for a brace write {{}"},
+                      Bad{"{a 3", 1, "{ starts a key name, as in {ENTER}, and is not closed; for a brace write {{}"},
+                      Bad{"a}", 2, "} closes no key name; for a brace write {}}"},
+                      Bad{"a)", 2, ") closes no group; for a parenthesis write {)}"},
+                      Bad{"+(ab", 2, "( starts a group for a modifier, as in +(ab), and is not closed; for a parenthesis write {(}"},
+                      Bad{"((a)", 1, "( starts a group for a modifier, as in +(ab), and is not closed; for a parenthesis write {(}"},
+                      Bad{"a+", 2, "+ holds Shift for the next key, and none follows; for a plus sign write {+}"},
+                      Bad{"(a^)", 3, "^ holds Ctrl for the next key, and none follows; for a caret write {^}"},
+                      Bad{"C++", 2, "+ holds Shift"},
+                      Bad{"%^", 1, "% holds Alt for the next key, and none follows; for a percent sign write {%}"},
                       Bad{"{a 256}", 4, "repeat count must be 1 to 255"},
                       Bad{"{a 0}", 4, "repeat count must be 1 to 255"},
                       Bad{"{a 99999999999999999999}", 4, "repeat count must be 1 to 255"},
@@ -106,7 +108,9 @@ INSTANTIATE_TEST_SUITE_P(
                       Bad{"\xC0\xAF", 1, "not valid UTF-8"}));
 
 TEST(KeyNotation, DescribesAnErrorForTheUser) {
-    EXPECT_EQ(ParseKeyNotation("ab{FOO}").error->Describe(), "position 4: unknown key name FOO");
+    EXPECT_EQ(ParseKeyNotation("ab{FOO}").error->Describe(),
+              "position 4: unknown key name FOO (the names are ENTER, TAB, ESC, BACKSPACE or BS, DELETE or DEL, "
+              "INSERT, HOME, END, PGUP, PGDN, UP, DOWN, LEFT, RIGHT, SPACE and F1 to F16)");
 }
 
 TEST(KeyNotation, TypableKeysRefuseControlCharacters) {
