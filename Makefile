@@ -10,7 +10,8 @@
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
 BUILD_PACKAGES := cmake ninja-build g++ make pkg-config googletest libgtest-dev libgmock-dev \
-	qt6-base-dev libxtst-dev libxi-dev libx11-dev libwayland-dev libxkbcommon-dev plasma-wayland-protocols fonts-liberation
+	qt6-base-dev libxtst-dev libxi-dev libx11-dev libwayland-dev libxkbcommon-dev plasma-wayland-protocols fonts-liberation \
+	librsvg2-bin
 TEST_PACKAGES := xvfb xauth xdotool xclip faketime x11-utils x11-xserver-utils imagemagick python3 \
 	dbus-daemon dbus-bin xdg-desktop-portal python3-dbus python3-gi \
 	lintian appstream desktop-file-utils dpkg-dev file \
@@ -20,10 +21,10 @@ TEST_PACKAGES := xvfb xauth xdotool xclip faketime x11-utils x11-xserver-utils i
 # What the program alone needs to build and run (the window on a Wayland
 # desktop without XWayland too); the tests' libraries are left out.
 RUN_PACKAGES := cmake ninja-build g++ make pkg-config python3 qt6-base-dev libxtst-dev libxi-dev libx11-dev \
-	libwayland-dev libxkbcommon-dev plasma-wayland-protocols fonts-liberation qt6-wayland
+	libwayland-dev libxkbcommon-dev plasma-wayland-protocols fonts-liberation qt6-wayland librsvg2-bin
 # Wine draws the window's font with Liberation's metrics; without them the
 # boxes' texts measure wider and the layout tests see another window.
-WINDOWS_PACKAGES := g++-mingw-w64-x86-64 wine wine64 locales python3 fonts-liberation
+WINDOWS_PACKAGES := g++-mingw-w64-x86-64 wine wine64 locales python3 fonts-liberation librsvg2-bin
 
 # Installs, with apt-get, those of the named Debian packages that are missing.
 define install_missing

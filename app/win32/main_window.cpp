@@ -95,7 +95,7 @@ bool MainWindow::Create(HINSTANCE instance, int show) {
     windowClass.cbSize = sizeof windowClass;
     windowClass.lpfnWndProc = Procedure;
     windowClass.hInstance = instance;
-    windowClass.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(IDI_KALVERO));
+    windowClass.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(IDI_KALVERO_CLASS));
     windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
     windowClass.lpszClassName = WindowClassName;

@@ -5,11 +5,13 @@ root (dpkg -x) and checks that every file is where a desktop looks for it."""
 
 import glob
 import os
-import struct
 import subprocess
 import tempfile
+import sys
 import unittest
-import zlib
+
+sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "..", "tools"))
+import png_to_ico  # noqa: E402
 
 BUILD = os.environ.get("KALVERO_BUILD_DIR", "build")
 APP_ID = "io.github.kalvero.Kalvero"
@@ -20,26 +22,9 @@ def run(*command, **kwargs):
 
 
 def read_png(path):
-    """Width, height and RGBA rows of a PNG written without filters, as the
-    build writes the icons."""
+    """Width, height and RGBA rows of an icon the build rendered."""
     with open(path, "rb") as png:
-        data = png.read()
-    assert data[:8] == b"\x89PNG\r\n\x1a\n", path
-    position, idat, header = 8, b"", None
-    while position < len(data):
-        length, kind = struct.unpack(">I4s", data[position:position + 8])
-        body = data[position + 8:position + 8 + length]
-        if kind == b"IHDR":
-            header = struct.unpack(">IIBBBBB", body)
-        elif kind == b"IDAT":
-            idat += body
-        position += 12 + length
-    width, height = header[0], header[1]
-    raw = zlib.decompress(idat)
-    stride = 1 + 4 * width
-    rows = [raw[y * stride + 1:(y + 1) * stride] for y in range(height)]
-    assert all(raw[y * stride] == 0 for y in range(height)), "unfiltered rows"
-    return width, height, rows
+        return png_to_ico.read_png(png.read())
 
 
 class DebianPackage(unittest.TestCase):
@@ -76,8 +61,9 @@ class DebianPackage(unittest.TestCase):
         binary = self.path("usr", "bin", "Kalvero")
         self.assertTrue(os.access(binary, os.X_OK))
         for wanted in (f"usr/share/applications/{APP_ID}.desktop", f"usr/share/metainfo/{APP_ID}.metainfo.xml",
-                       "usr/share/icons/hicolor/32x32/apps/kalvero.xpm", "usr/share/man/man1/Kalvero.1.gz",
-                       "usr/share/doc/kalvero/copyright", "usr/share/doc/kalvero/changelog.gz"):
+                       "usr/share/icons/hicolor/scalable/apps/kalvero.svg", "usr/share/man/man1/Kalvero.1.gz",
+                       "usr/share/doc/kalvero/copyright", "usr/share/doc/kalvero/changelog.gz",
+                       "usr/share/doc/kalvero/README.md"):
             self.assertTrue(os.path.isfile(self.path(wanted)), wanted)
         with open(self.path("usr", "share", "applications", f"{APP_ID}.desktop")) as entry:
             desktop = entry.read()
@@ -85,18 +71,32 @@ class DebianPackage(unittest.TestCase):
         self.assertIn("\nX-KDE-Wayland-Interfaces=org_kde_kwin_fake_input\n", desktop)
         self.assertIn("\nIcon=kalvero\n", desktop)
 
-    def test_icons_are_the_drawing_scaled_without_smoothing(self):
+    # Every size is rendered from the drawing: a large one is not the small
+    # one blown up, which would repeat each pixel in blocks (or blur them).
+    def test_icons_are_rendered_from_the_drawing_at_every_size(self):
         icons = self.path("usr", "share", "icons", "hicolor")
-        width, height, base = read_png(os.path.join(icons, "32x32", "apps", "kalvero.png"))
-        self.assertEqual((width, height), (32, 32))
-        self.assertGreater(len({bytes(row[i:i + 4]) for row in base for i in range(0, 128, 4)}), 4)
-        for scale in (2, 4, 8):
-            size = 32 * scale
+        rows_of = {}
+        for size in (16, 24, 32, 48, 64, 128, 256):
             width, height, rows = read_png(os.path.join(icons, f"{size}x{size}", "apps", "kalvero.png"))
             self.assertEqual((width, height), (size, size))
-            for y in (0, 5, 17, 31):
-                expected = b"".join(base[y][x * 4:x * 4 + 4] * scale for x in range(32))
-                self.assertEqual(rows[y * scale + scale - 1], expected, f"{size}px row {y}")
+            rows_of[size] = rows
+        for size in (128, 256):
+            scale = size // 32
+            rows = rows_of[size]
+            blocks = [(x, y) for y in range(0, size, scale) for x in range(0, size, scale)]
+            uneven = sum(1 for x, y in blocks
+                         if len({rows[y + dy][4 * (x + dx):4 * (x + dx) + 4]
+                                 for dy in range(scale) for dx in range(scale)}) > 1)
+            self.assertGreater(uneven, len(blocks) // 10, f"{size}px looks like the 32px icon scaled up")
+            edges = {row[4 * x + 3] for row in rows for x in range(size)}
+            self.assertGreater(len(edges), 8, f"{size}px has smooth edges")
+        with open(os.path.join(icons, "scalable", "apps", "kalvero.svg")) as svg:
+            self.assertIn("<svg", svg.read())
+
+    def test_readme_is_the_projects(self):
+        with open(self.path("usr", "share", "doc", "kalvero", "README.md")) as shipped, \
+                open(os.path.join(os.path.dirname(__file__), "..", "..", "README.md")) as source:
+            self.assertEqual(shipped.read(), source.read())
 
     def test_desktop_entry_and_appstream_data_validate(self):
         checked = run("desktop-file-validate", self.path("usr", "share", "applications", f"{APP_ID}.desktop"))

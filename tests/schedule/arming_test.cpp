@@ -160,6 +160,25 @@ TEST_F(ScheduleTest, TimesWrittenWithTheLocaleSeparatorAreAcceptedAgain) {
     EXPECT_EQ(window.start, "") << "without the locale's separator a dot is no time";
 }
 
+// The countdown reads as hours, minutes and seconds: a separator that is
+// punctuation joins its fields, one with letters or spaces does not.
+TEST_F(ScheduleTest, TheCountdownJoinsWithPunctuationOnly) {
+    struct Case {
+        const char* separator;
+        const char* title;
+    };
+    for (const Case& c : {Case{".", "Start in 00.15.00"}, Case{" h ", "Start in 00:15:00"}, Case{"時", "Start in 00:15:00"}}) {
+        SCOPED_TRACE(c.separator);
+        platform.separator = c.separator;
+        platform.SetClock(22, 0);
+        window.caption = "Enable";
+        Enable(std::string("22") + c.separator + "15", std::string("23") + c.separator + "45");
+        schedule.Timer();
+        EXPECT_EQ(window.title, c.title);
+        schedule.Disarm();
+    }
+}
+
 TEST_F(ScheduleTest, DisableClearsTheScheduleButKeepsTheBoxes) {
     Enable("22:15", "23:45", "7");
     schedule.Click();

@@ -424,6 +424,31 @@ TEST(Resources, ExecutableCarriesTheIcon) {
     FreeLibrary(image);
 }
 
+// The executable's icon carries 16, 32, 48 and 256 pixels; the window
+// class's is the one 32 x 32 sixteen-colour original.
+TEST(Resources, IconSizes) {
+    const HMODULE image = LoadLibraryExW(KalveroPath.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    ASSERT_TRUE(image);
+    // The icon group's directory: a 6-byte header, then 14-byte entries of
+    // width, height (0 for 256), colour count, ...
+    const auto entries = [image](int id) {
+        std::vector<std::pair<int, int>> found;  // size, colour count
+        const HRSRC group = FindResourceW(image, MAKEINTRESOURCEW(id), MAKEINTRESOURCEW(14));
+        if (!group) return found;
+        const auto* data = static_cast<const BYTE*>(LockResource(LoadResource(image, group)));
+        const int count = data[4] | (data[5] << 8);
+        for (int i = 0; i < count; ++i) {
+            const BYTE* entry = data + 6 + 14 * i;
+            found.emplace_back(entry[0] == 0 ? 256 : entry[0], entry[2]);
+        }
+        return found;
+    };
+    using Entries = std::vector<std::pair<int, int>>;
+    EXPECT_EQ(entries(1), (Entries{{16, 0}, {32, 0}, {48, 0}, {256, 0}}));
+    EXPECT_EQ(entries(2), (Entries{{32, 16}}));
+    FreeLibrary(image);
+}
+
 // Every resource is tagged German (Germany), as the version record's block.
 TEST(Resources, ResourcesAreTaggedGerman) {
     const HMODULE image = LoadLibraryExW(KalveroPath.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
