@@ -59,6 +59,19 @@ class RealApplications(unittest.TestCase):
         self.d.xdo("windowactivate", "--sync", app_window)
         self.assertTrue(wait_for(lambda: self.d.xdo("getwindowname", kalvero) == "Ostrami", 15), "the stop fired")
 
+    def test_the_window_manager_offers_no_maximise(self):
+        """The window cannot grow (it only widens to fit a text): openbox
+        is told so and offers neither a maximise button nor the action."""
+        kalvero = self.d.start_kalvero(lang="C.UTF-8")
+        properties = subprocess.run(["xprop", "-id", kalvero, "_MOTIF_WM_HINTS", "_NET_WM_ALLOWED_ACTIONS"],
+                                    env=self.env, capture_output=True, text=True, timeout=10).stdout
+        hints = properties.split("_MOTIF_WM_HINTS(_MOTIF_WM_HINTS) = ")[1].split("\n")[0].split(", ")
+        functions, decorations = int(hints[1], 16), int(hints[2], 16)
+        self.assertFalse(functions & 0x10, f"MWM_FUNC_MAXIMIZE in {properties}")
+        self.assertFalse(decorations & 0x40, f"MWM_DECOR_MAXIMIZE in {properties}")
+        self.assertIn("_NET_WM_ACTION_CLOSE", properties)
+        self.assertNotIn("MAXIMIZE", properties.split("_NET_WM_ALLOWED_ACTIONS")[1])
+
     def test_xterm_gets_every_byte(self):
         log = os.path.join(self.dir, "xterm.bytes")
         xterm = self.app(["xterm", "-u8", "-title", "xterm log", "-xrm", "XTerm*metaSendsEscape: true",
