@@ -89,9 +89,12 @@ void Schedule::GetReady() {
 }
 
 // A time needs a separator between hours and minutes: ":", or the locale's
-// own, which is how we write the boxes back.
+// own, which is how we write the boxes back; with or without the spaces
+// around it ("22 h 15" and "22h15" in Canadian French).
 bool Schedule::LooksLikeTime(const std::string& text) {
-    const std::string separator = platform_.TimeSeparator();
+    std::string separator = platform_.TimeSeparator();
+    const auto first = separator.find_first_not_of(' ');
+    separator = first == std::string::npos ? std::string() : separator.substr(first, separator.find_last_not_of(' ') - first + 1);
     return text.find(':') != std::string::npos || (!separator.empty() && text.find(separator) != std::string::npos);
 }
 

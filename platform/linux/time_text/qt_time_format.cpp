@@ -177,4 +177,77 @@ QString WithSeconds(const QString& format) {
     return format;
 }
 
+QString WithDayHalfForPeriod(const QString& format) {
+    QString result;
+    bool quoted = false;
+    for (qsizetype i = 0; i < format.size(); ++i) {
+        const QChar c = format[i];
+        if (c == u'\'') quoted = !quoted;
+        if (quoted || c != u'B') {
+            result += c;
+            continue;
+        }
+        while (i + 1 < format.size() && format[i + 1] == u'B') ++i;
+        result += QStringLiteral("AP");
+    }
+    return result;
+}
+
+namespace {
+
+// Left-to-right and right-to-left marks, the Arabic letter mark, and the
+// embedding, override and isolate controls.
+bool IsDirectionMark(QChar c) {
+    const char16_t u = c.unicode();
+    return u == 0x200E || u == 0x200F || u == 0x061C || (u >= 0x202A && u <= 0x202E) || (u >= 0x2066 && u <= 0x2069);
+}
+
+enum class Spaces { Trimmed, Kept, Dropped };
+
+// Drops direction marks, and makes each run of spaces one plain space:
+// trimmed at both ends, kept there, or dropped altogether.
+QString WithoutMarks(const QString& text, Spaces spaces) {
+    QString result;
+    bool space = false;
+    for (const QChar c : text) {
+        if (IsDirectionMark(c)) continue;
+        if (c.isSpace()) {
+            space = true;
+            continue;
+        }
+        if (space && spaces != Spaces::Dropped && (!result.isEmpty() || spaces == Spaces::Kept)) result += u' ';
+        space = false;
+        result += c;
+    }
+    if (space && spaces == Spaces::Kept) result += u' ';
+    return result;
+}
+
+}  // namespace
+
+QString Plain(const QString& text) { return WithoutMarks(text, Spaces::Trimmed); }
+
+QString Spaceless(const QString& text) { return WithoutMarks(text, Spaces::Dropped); }
+
+namespace {
+
+QString LiteralsOf(const QString& format, QString (*change)(const QString&)) {
+    std::vector<TimeFormatPart> parts = SplitTimeFormat(format);
+    for (TimeFormatPart& part : parts) {
+        if (part.kind == TimeFormatPart::Literal) part.text = change(part.text);
+    }
+    std::erase_if(parts, [](const TimeFormatPart& p) { return p.kind == TimeFormatPart::Literal && p.text.isEmpty(); });
+    return JoinTimeFormat(parts);
+}
+
+// Within a format a literal keeps a space at either end: it sets the
+// literal off from the fields.
+QString PlainLiteral(const QString& text) { return WithoutMarks(text, Spaces::Kept); }
+
+}  // namespace
+
+QString PlainFormat(const QString& format) { return LiteralsOf(format, PlainLiteral); }
+
+QString SpacelessFormat(const QString& format) { return LiteralsOf(format, Spaceless); }
+
 }  // namespace kalvero

@@ -26,6 +26,24 @@ QString WithoutZone(const QString& format);
 // the hours; unchanged when it has seconds already.
 QString WithSeconds(const QString& format);
 
+// The format with CLDR's period of the day ("B": "in the evening"), which
+// Qt 6.4 does not know and would print as a letter, given as the day half
+// ("AP"), the nearest field Qt writes and reads: Taiwan's "Bh:mm" becomes
+// "APh:mm", which writes "下午10:15".
+QString WithDayHalfForPeriod(const QString& format);
+
+// What is compared when a text is read: the text without the marks that set
+// the direction of right-to-left text (which nobody types, and which some
+// locales' forms hold), every run of spaces one plain space, trimmed.
+QString Plain(const QString& text);
+// The same without any spaces at all, so that "16. 12. 2026" and
+// "16.12.2026", or "22h15" and "22 h 15", compare alike.
+QString Spaceless(const QString& text);
+// A format's literal text made Plain or Spaceless, so it reads what those
+// make of a text.
+QString PlainFormat(const QString& format);
+QString SpacelessFormat(const QString& format);
+
 // Whether Qt's own reader can be given the format. Qt 6.4 reads past the
 // end of its text when a day-half field is followed by a word (Ewe's
 // "AP 'ga' h:mm:ss"); such forms are neither written nor read.

@@ -35,8 +35,11 @@ bool ReadsBack(const QLocale& locale, const QString& format, const QString& sepa
 QtTimeText::QtTimeText(QLocale locale)
     : locale_(std::move(locale)),
       writeLocale_(locale_),
-      longTime_(WithoutZone(locale_.timeFormat(QLocale::LongFormat))),
-      shortTime_(locale_.timeFormat(QLocale::ShortFormat)),
+      longTime_(WithoutZone(WithDayHalfForPeriod(locale_.timeFormat(QLocale::LongFormat)))),
+      shortTime_(WithDayHalfForPeriod(locale_.timeFormat(QLocale::ShortFormat))),
+      shortDate_(locale_.dateFormat(QLocale::ShortFormat)),
+      dateWriteLocale_(locale_),
+      dateWriteFormat_(shortDate_),
       // The locale's separator is what its short form puts between hours and
       // minutes, as plain text: ":" in most, "." in Finnish, " h " in
       // Canadian French. Long forms may use unit words there ("時"), which
@@ -60,6 +63,24 @@ QtTimeText::QtTimeText(QLocale locale)
         writeLocale_ = QLocale::c();
         writeFormat_ = QStringLiteral("HH:mm:ss");
     }
+
+    // Dates: a day early in a year, one late in it, and the last of a
+    // February, each with a time, must read back to the same second.
+    QString fullYear = shortDate_;
+    if (!fullYear.contains(QStringLiteral("yyyy"))) fullYear.replace(QStringLiteral("yy"), QStringLiteral("yyyy"));
+    const std::pair<QLocale, QString> dates[] = {
+        {locale_, shortDate_}, {locale_, fullYear}, {QLocale::c(), QStringLiteral("yyyy-MM-dd")}};
+    for (const auto& [writer, format] : dates) {
+        dateWriteLocale_ = writer;
+        dateWriteFormat_ = format;
+        bool every = true;
+        for (const QDate day : {QDate(2027, 1, 5), QDate(2026, 12, 16), QDate(2028, 2, 29)}) {
+            const TimeValue value = static_cast<TimeValue>(OleEpoch.daysTo(day)) + FromSeconds(22 * 3600 + 15 * 60);
+            const auto back = ParseTime(TimeToText(value));
+            every = every && back && ToSeconds(*back) == ToSeconds(value);
+        }
+        if (every) break;
+    }
 }
 
 TimeValue QtTimeText::CurrentTime() {
@@ -76,10 +97,22 @@ std::int64_t QtTimeText::BootMilliseconds() {
     return static_cast<std::int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
 }
 
+// What is read ignores direction marks and how spaces are spread: as
+// typed, with the day halves' own spaces ("a.\u00a0m."); then with runs of
+// spaces made one plain space and the marks gone; then without any spaces.
 std::optional<TimeValue> QtTimeText::ParseTime(std::string_view text) const {
-    const QString input = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())).trimmed();
-    if (input.isEmpty()) return std::nullopt;
+    const QString typed = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())).trimmed();
+    if (typed.isEmpty()) return std::nullopt;
+    if (auto value = Read(typed, [](const QString& format) { return format; })) return value;
+    const QString input = Plain(typed);
+    if (auto value = Read(input, PlainFormat)) return value;
+    QDateTime iso = QDateTime::fromString(input, Qt::ISODate);
+    if (!iso.isValid()) iso = QDateTime::fromString(QString(input).replace(u' ', u'T'), Qt::ISODate);
+    if (iso.isValid()) return FromDateTime(iso);
+    return Read(Spaceless(input), SpacelessFormat);
+}
 
+std::optional<TimeValue> QtTimeText::Read(const QString& input, QString (*form)(const QString&)) const {
     // Plain hours and minutes (and seconds) in any locale, what we write,
     // and the locale's own short and long forms.
     const std::pair<QLocale, QString> times[] = {{QLocale::c(), QStringLiteral("H:mm")},
@@ -90,19 +123,18 @@ std::optional<TimeValue> QtTimeText::ParseTime(std::string_view text) const {
                                                  {locale_, longTime_}};
     for (const auto& [reader, format] : times) {
         if (!QtReadsSafely(format)) continue;
-        const QTime time = reader.toTime(input, format);
+        const QTime time = reader.toTime(input, form(format));
         if (time.isValid()) return FromTime(time);
     }
 
     // The locale's short date, with its two-digit year or with four digits,
     // and a time in any of those forms.
-    const QString shortDate = locale_.dateFormat(QLocale::ShortFormat);
-    QString fullYearDate = shortDate;
+    QString fullYearDate = shortDate_;
     if (!fullYearDate.contains(QStringLiteral("yyyy"))) fullYearDate.replace(QStringLiteral("yy"), QStringLiteral("yyyy"));
-    for (const QString& date : {fullYearDate, shortDate}) {
+    for (const QString& date : {fullYearDate, shortDate_}) {
         for (const auto& [reader, time] : times) {
             if (!QtReadsSafely(time)) continue;
-            QDateTime dateTime = locale_.toDateTime(input, date + u' ' + time);
+            QDateTime dateTime = locale_.toDateTime(input, form(date + u' ' + time));
             if (!dateTime.isValid()) continue;
             if (!date.contains(QStringLiteral("yyyy"))) {
                 // Two-digit years 00 to 29 are this century's, 30 to 99 the
@@ -113,9 +145,6 @@ std::optional<TimeValue> QtTimeText::ParseTime(std::string_view text) const {
             return FromDateTime(dateTime);
         }
     }
-    QDateTime iso = QDateTime::fromString(input, Qt::ISODate);
-    if (!iso.isValid()) iso = QDateTime::fromString(QString(input).replace(u' ', u'T'), Qt::ISODate);
-    if (iso.isValid()) return FromDateTime(iso);
     return std::nullopt;
 }
 
@@ -124,7 +153,7 @@ std::string QtTimeText::TimeToText(TimeValue value) const {
     QString text = writeLocale_.toString(time, writeFormat_);
     const qint64 days = (ToSeconds(value) - SecondOfDay(value)) / SecondsPerDay;
     if (days != 0) {
-        text = locale_.toString(OleEpoch.addDays(days), QLocale::ShortFormat) + u' ' + text;
+        text = dateWriteLocale_.toString(OleEpoch.addDays(days), dateWriteFormat_) + u' ' + text;
     }
     return text.toStdString();
 }

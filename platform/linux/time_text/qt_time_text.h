@@ -29,6 +29,9 @@ public:
     std::string TimeSeparator() const { return separator_; }
 
 private:
+    // Reads a text made Plain or Spaceless with formats made alike by `form`.
+    std::optional<TimeValue> Read(const QString& input, QString (*form)(const QString&)) const;
+
     QLocale locale_;
     // The form times are written in and the locale that writes it: the
     // locale's long form where that reads back, else the nearest form that
@@ -37,6 +40,12 @@ private:
     QString writeFormat_;
     QString longTime_;     // the locale's long time form without a time zone
     QString shortTime_;
+    QString shortDate_;
+    // The form dates are written in, chosen as the time's is: the locale's
+    // short date where it reads back, else with the year in four digits,
+    // else ISO 8601.
+    QLocale dateWriteLocale_;
+    QString dateWriteFormat_;
     std::string separator_;
 };
 

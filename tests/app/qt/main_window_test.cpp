@@ -151,6 +151,72 @@ private slots:
         }
     }
 
+    // Each locale's everyday forms arm, and what Enable wrote arms again:
+    // direction marks and spaces are not what decides, nor are digits of
+    // the locale's own script. A Buddhist-era year is refused with a reason,
+    // and the countdown reads as hours, minutes and seconds.
+    void everydayFormsArmAndArmAgain() {
+        const QDate day = QDate::currentDate().addDays(2);
+        const auto arabicDigits = [](QString text) {
+            for (QChar& c : text) {
+                if (c.isDigit()) c = QChar(0x0660 + c.digitValue());
+            }
+            return text;
+        };
+        const QString dayMonthYear = day.toString(QStringLiteral("dd/MM/yyyy 22:15"));
+        const std::pair<const char*, QString> rows[] = {
+            {"ar_EG", dayMonthYear},
+            {"ar_EG", arabicDigits(dayMonthYear)},
+            {"cs_CZ", day.toString(QStringLiteral("d. M. yyyy 22:15"))},
+            {"zh_TW", QStringLiteral("下午10:15")},
+            {"zh_TW", day.toString(QStringLiteral("yyyy/M/d 22:15"))},
+            {"fr_CA", QStringLiteral("22 h 15")},
+            {"fr_CA", QStringLiteral("22h15")},
+            {"hu_HU", day.toString(QStringLiteral("yyyy. MM. dd. 22:15"))},
+            {"ko_KR", QStringLiteral("오후 10:15")},
+            {"th_TH", day.toString(QStringLiteral("d/M/yyyy 22:15"))},
+        };
+        for (const auto& [name, typed] : rows) {
+            const QString row = QStringLiteral("%1 \"%2\"").arg(Latin1(name), typed);
+            testing::FakeKeys localKeys;
+            TimeTextPlatform<QtTimeText> local{QtTimeText(QLocale(Latin1(name))), localKeys, awake, lock};
+            MainWindow shown(local);
+            auto* start = shown.findChild<QLineEdit*>(Latin1(Start.name));
+            auto* button = shown.findChild<QPushButton*>(Latin1(Command1.name));
+            start->setText(typed);
+            shown.findChild<QLineEdit*>(Latin1(Stopp.name))->setText(QStringLiteral("23:40"));
+            QTest::mouseClick(button, Qt::LeftButton);
+            QVERIFY2(button->text() == QStringLiteral("Disable"), qPrintable(row + u' ' + start->toolTip()));
+            const QString written = start->text();
+            QVERIFY2(!written.contains(u'B'), qPrintable(row + u' ' + written));
+            QTest::mouseClick(button, Qt::LeftButton);
+            QTest::mouseClick(button, Qt::LeftButton);
+            QVERIFY2(button->text() == QStringLiteral("Disable"), qPrintable(row + u' ' + written));
+            QCOMPARE(start->text(), written);
+            QTest::mouseClick(button, Qt::LeftButton);
+        }
+
+        testing::FakeKeys thaiKeys;
+        TimeTextPlatform<QtTimeText> thai{QtTimeText(QLocale(QStringLiteral("th_TH"))), thaiKeys, awake, lock};
+        MainWindow thaiWindow(thai);
+        auto* start = thaiWindow.findChild<QLineEdit*>(Latin1(Start.name));
+        start->setText(day.addYears(543).toString(QStringLiteral("d/M/yyyy 22:15")));
+        thaiWindow.findChild<QLineEdit*>(Latin1(Stopp.name))->setText(QStringLiteral("23:40"));
+        QTest::mouseClick(thaiWindow.findChild<QPushButton*>(Latin1(Command1.name)), Qt::LeftButton);
+        QCOMPARE(start->text(), QString());
+        QVERIFY2(start->toolTip().contains(QStringLiteral(" lies 543 years ahead: ")), qPrintable(start->toolTip()));
+
+        testing::FakeKeys canadianKeys;
+        TimeTextPlatform<QtTimeText> canadian{QtTimeText(QLocale(QStringLiteral("fr_CA"))), canadianKeys, awake, lock};
+        MainWindow canadianWindow(canadian);
+        canadianWindow.findChild<QLineEdit*>(Latin1(Start.name))->setText(QStringLiteral("22 h 15"));
+        canadianWindow.findChild<QLineEdit*>(Latin1(Stopp.name))->setText(QStringLiteral("23 h 40"));
+        QTest::mouseClick(canadianWindow.findChild<QPushButton*>(Latin1(Command1.name)), Qt::LeftButton);
+        const QRegularExpression countdown(QStringLiteral("^Start in \\d\\d:\\d\\d:\\d\\d$"));
+        QTRY_VERIFY2_WITH_TIMEOUT(countdown.match(canadianWindow.windowTitle()).hasMatch(),
+                                  qPrintable(canadianWindow.windowTitle()), 2000);
+    }
+
     void clockFillsAtTheFirstTickAndOverwritesTyping() {
         auto* clock = Control<QLineEdit>(Clock);
         QCOMPARE(clock->text(), QString());

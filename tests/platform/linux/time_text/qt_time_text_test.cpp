@@ -48,6 +48,14 @@ INSTANTIATE_TEST_SUITE_P(
                       Reading{"en_US", "12:30:00 AM", At(0, 30)},
                       Reading{"en_US", "12/12/26 10:15 PM", Day20261212 + At(22, 15)},
                       Reading{"fi_FI", "22.15", At(22, 15)},
+                      // Direction marks and spaces are not what decides.
+                      Reading{"ar_EG", "12/12/2026 22:15", Day20261212 + At(22, 15)},
+                      Reading{"ar_EG", "\u200f12\u200f/12/2026  22:15", Day20261212 + At(22, 15)},
+                      Reading{"cs_CZ", "12. 12. 2026 22:15", Day20261212 + At(22, 15)},
+                      Reading{"fr_CA", "22 h 15", At(22, 15)},
+                      Reading{"fr_CA", "22h15", At(22, 15)},
+                      Reading{"zh_TW", "下午10:15", At(22, 15)},
+                      Reading{"zh_TW", "上午9:05", At(9, 5)},
                       Reading{"de_DE", "25:00", std::nullopt},
                       Reading{"de_DE", "12:60", std::nullopt},
                       Reading{"de_DE", "", std::nullopt},
@@ -77,7 +85,10 @@ INSTANTIATE_TEST_SUITE_P(Locales, TimeToTextTest,
                                            Writing{"de_DE", Day20261212 + At(22, 15), "12.12.26 22:15:00"},
                                            Writing{"en_US", At(22, 15), "10:15:00 PM"},
                                            Writing{"en_US", 0, "12:00:00 AM"},
-                                           Writing{"fi_FI", At(22, 15), "22.15.00"}));
+                                           Writing{"fi_FI", At(22, 15), "22.15.00"},
+                                           // Taiwan's period of the day, which Qt 6.4 does
+                                           // not know, is written as the day half.
+                                           Writing{"zh_TW", At(22, 15), "下午10:15:00"}));
 
 TEST(QtTimeText, SeparatorIsTheLocalesOwn) {
     EXPECT_EQ(QtTimeText(QLocale(QStringLiteral("de_DE"))).TimeSeparator(), ":");
