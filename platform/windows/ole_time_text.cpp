@@ -34,7 +34,11 @@ OleTimeText::OleTimeText(LCID locale)
     : locale_(locale),
       localeSeparator_(LocaleText(locale, LOCALE_STIME, L":")),
       halves_{LocaleText(locale, LOCALE_S1159, L"AM"), LocaleText(locale, LOCALE_S2359, L"PM")},
-      picture_(LocaleText(locale, LOCALE_STIMEFORMAT, L"HH:mm:ss")) {
+      picture_(LocaleText(locale, LOCALE_STIMEFORMAT, L"HH:mm:ss")),
+      datePicture_(LocaleText(locale, LOCALE_SSHORTDATE, L"yyyy-MM-dd")) {
+    // Some locales give the separator quoted, as a picture's literal
+    // (" 'h' " in Canadian French): the picture knows the text itself.
+    if (localeSeparator_.find(L'\'') != std::wstring::npos) localeSeparator_ = picture_.HourMinuteSeparator();
     // A time a writer writes must read back to the same second and hold ":"
     // or the text between hours and minutes, which arming looks for.
     const auto separatorOf = [this](Writer writer) {
@@ -50,6 +54,14 @@ OleTimeText::OleTimeText(LCID locale)
     // Plain hours, minutes and seconds when none reads back.
     writer_ = chosen < writers.size() ? writers[chosen] : Writer::Plain;
     separator_ = Narrow(separatorOf(writer_));
+
+    // Dates with a time must read back too: a day early in a year, one late
+    // in it, and the last of a February.
+    for (const DATE day : {46392.0, 46372.0, 46812.0}) {
+        const TimeValue value = day + FromSeconds(22 * 3600 + 15 * 60);
+        const auto back = ParseTime(TimeToText(value));
+        if (!back || ToSeconds(*back) != ToSeconds(value)) isoDates_ = true;
+    }
 }
 
 TimeValue OleTimeText::CurrentTime() {
@@ -101,28 +113,51 @@ std::optional<int> OleTimeText::ReadTime(std::wstring_view text) const {
     return std::nullopt;
 }
 
+std::optional<TimeValue> OleTimeText::ReadDate(std::wstring_view text) const {
+    std::wstring copy(text);
+    DATE day = 0;
+    if (SUCCEEDED(VarDateFromStr(copy.data(), locale_, VAR_DATEVALUEONLY, &day))) return day;
+    if (const auto read = datePicture_.Read(text)) return static_cast<DATE>(*read);
+    // ISO 8601, which Kalvero writes where the locale's own date does not
+    // read back.
+    if (const auto read = DatePicture(L"yyyy-MM-dd").Read(text)) return static_cast<DATE>(*read);
+    return std::nullopt;
+}
+
+// Direction marks are not read: nobody types them, though some locales
+// write them.
 std::optional<TimeValue> OleTimeText::ParseTime(std::string_view text) const {
-    std::wstring wide = Widen(text);
+    std::wstring wide = WithoutDirectionMarks(Widen(text));
     if (auto second = ReadTime(wide)) return FromSeconds(*second);
     DATE value = 0;
     if (SUCCEEDED(VarDateFromStr(wide.data(), locale_, 0, &value))) return value;
-    // A date VarDateFromStr reads, then a time it may not.
+    // A date, then a time VarDateFromStr may not read.
     for (std::size_t space = wide.find(L' '); space != std::wstring::npos; space = wide.find(L' ', space + 1)) {
-        std::wstring date = wide.substr(0, space);
-        DATE day = 0;
         const auto second = ReadTime(std::wstring_view(wide).substr(space + 1));
-        if (second && SUCCEEDED(VarDateFromStr(date.data(), locale_, VAR_DATEVALUEONLY, &day))) {
-            return day + FromSeconds(*second);
-        }
+        if (!second) continue;
+        if (const auto day = ReadDate(std::wstring_view(wide).substr(0, space))) return *day + FromSeconds(*second);
     }
     return std::nullopt;
+}
+
+std::wstring OleTimeText::WriteDate(TimeValue day) const {
+    if (!isoDates_) {
+        if (auto date = OleText(day, locale_, VAR_DATEVALUEONLY)) return *date;
+    }
+    SYSTEMTIME time{};
+    VariantTimeToSystemTime(day, &time);
+    const auto digits = [](int value, std::size_t width) {
+        std::wstring text = std::to_wstring(value);
+        return std::wstring(width > text.size() ? width - text.size() : 0, L'0') + text;
+    };
+    return digits(time.wYear, 4) + L"-" + digits(time.wMonth, 2) + L"-" + digits(time.wDay, 2);
 }
 
 std::string OleTimeText::TimeToText(TimeValue value) const {
     std::wstring text = WriteTime(writer_, static_cast<int>(SecondOfDay(value)));
     if (HasDate(value)) {
         const DATE day = static_cast<DATE>((ToSeconds(value) - SecondOfDay(value)) / SecondsPerDay);
-        if (auto date = OleText(day, locale_, VAR_DATEVALUEONLY)) text = *date + L" " + text;
+        text = WriteDate(day) + L" " + text;
     }
     return Narrow(text);
 }
@@ -134,6 +169,9 @@ std::string OleTimeText::ShortTimeText(TimeValue value) const {
     wchar_t buffer[128] = {};
     if (GetTimeFormatW(locale_, TIME_NOSECONDS, &time, nullptr, buffer, 128) == 0) return TimeToText(value);
     std::wstring text = buffer;
+    // A picture whose seconds end it in words ("HH 'h' mm 'min' ss 's'")
+    // leaves a space behind.
+    while (!text.empty() && text.back() == L' ') text.pop_back();
     if (HasDate(value)) {
         if (GetDateFormatW(locale_, DATE_SHORTDATE, &time, nullptr, buffer, 128) == 0) return TimeToText(value);
         text = std::wstring(buffer) + L" " + text;

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/windows/date_picture.h"
 #include "platform/windows/time_picture.h"
 #include "schedule/time_value.h"
 
@@ -38,12 +39,20 @@ private:
 
     std::wstring WriteTime(Writer writer, int second) const;
     std::optional<int> ReadTime(std::wstring_view text) const;
+    // A date alone: as VarDateFromStr reads it, or by the locale's short
+    // date picture; in days since 30 December 1899.
+    std::optional<TimeValue> ReadDate(std::wstring_view text) const;
+    std::wstring WriteDate(TimeValue day) const;
 
     LCID locale_;
     std::wstring localeSeparator_;  // LOCALE_STIME
     DayHalves halves_;
     TimePicture picture_;           // LOCALE_STIMEFORMAT
     Writer writer_ = Writer::Ole;
+    DatePicture datePicture_;       // LOCALE_SSHORTDATE
+    // Dates are written as VarBstrFromDate writes them where that reads
+    // back, else in ISO 8601.
+    bool isoDates_ = false;
     std::string separator_;
 };
 

@@ -193,20 +193,25 @@ std::optional<int> ReadPlainTime(std::wstring_view text, std::wstring_view separ
             }
         }
     }
+    // Spaces around a separator may differ: " h " reads "22 h 15" and
+    // "22h15".
+    const std::wstring_view joiner = Trim(separator);
     int numbers[3] = {0, 0, 0};
     int count = 0;
     while (true) {
         const auto value = ReadNumber(text);
         if (!value || count == 3) return std::nullopt;
         numbers[count++] = *value;
+        text = Trim(text);
         if (text.empty()) break;
-        if (!separator.empty() && text.starts_with(separator)) {
-            text.remove_prefix(separator.size());
+        if (StartsWithFolded(text, joiner)) {
+            text.remove_prefix(joiner.size());
         } else if (text.front() == L':') {
             text.remove_prefix(1);
         } else {
             return std::nullopt;
         }
+        text = Trim(text);
     }
     int hour = numbers[0];
     if (afternoon) {
