@@ -56,6 +56,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Reading{"fr_CA", "22h15", At(22, 15)},
                       Reading{"zh_TW", "下午10:15", At(22, 15)},
                       Reading{"zh_TW", "上午9:05", At(9, 5)},
+                      Reading{"en_US", "10:15pm", At(22, 15)},
                       Reading{"de_DE", "25:00", std::nullopt},
                       Reading{"de_DE", "12:60", std::nullopt},
                       Reading{"de_DE", "", std::nullopt},
