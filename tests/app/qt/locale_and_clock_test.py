@@ -14,9 +14,11 @@ from desktops import BUTTON, DesktopTestCase, FAKED_CLOCK, START_BOX, STOP_BOX, 
 
 class LocaleAndClock(DesktopTestCase):
     def test_rewritten_times_arm_again_after_disable(self):
-        # The locale's text, and the separator its countdown shows.
+        # The locale's text, and the separator its countdown shows: the
+        # locale's own where it is punctuation, else ":" (" h " would read
+        # "10 h 14 h 56").
         for lang, written, separator in (("ja_JP.UTF-8", "22:15:00", ":"),
-                                         ("fr_CA.UTF-8", "22 h 15 min 00 s", " h "),
+                                         ("fr_CA.UTF-8", "22 h 15 min 00 s", ":"),
                                          ("ko_KR.UTF-8", "오후 10:15:00", ":"), ("fi_FI.UTF-8", "22.15.00", ".")):
             with self.subTest(lang=lang):
                 window = self.d.start_kalvero(lang)
