@@ -93,8 +93,8 @@ void Schedule::GetReady() {
 // around it ("22 h 15" and "22h15" in Canadian French).
 bool Schedule::LooksLikeTime(const std::string& text) {
     std::string separator = platform_.TimeSeparator();
-    const auto first = separator.find_first_not_of(' ');
-    separator = first == std::string::npos ? std::string() : separator.substr(first, separator.find_last_not_of(' ') - first + 1);
+    separator.erase(0, separator.find_first_not_of(' '));
+    separator.erase(separator.find_last_not_of(' ') + 1);
     return text.find(':') != std::string::npos || (!separator.empty() && text.find(separator) != std::string::npos);
 }
 
@@ -141,8 +141,9 @@ std::string Schedule::RefusalOf(const std::string& text) {
     }
     if (TooFarAhead(value)) {
         const std::int64_t days = (ToSeconds(value) - ToSeconds(wall_)) / SecondsPerDay;
-        return quoted + " lies " + (days >= 2 * 365 ? std::to_string(days / 365) + " years" : std::to_string(days) + " days") +
-               " ahead: a dated time must fall within a year, its year written as in " + TimeExamples() + ".";
+        const std::string ahead = days >= 2 * 365 ? std::to_string(days / 365) + " years" : std::to_string(days) + " days";
+        return quoted + " lies " + ahead + " ahead: a dated time must fall within a year, its year written as in " +
+               TimeExamples() + ".";
     }
     return {};
 }
