@@ -38,8 +38,6 @@ QtTimeText::QtTimeText(QLocale locale)
       longTime_(WithoutZone(WithDayHalfForPeriod(locale_.timeFormat(QLocale::LongFormat)))),
       shortTime_(WithDayHalfForPeriod(locale_.timeFormat(QLocale::ShortFormat))),
       shortDate_(locale_.dateFormat(QLocale::ShortFormat)),
-      dateWriteLocale_(locale_),
-      dateWriteFormat_(shortDate_),
       // The locale's separator is what its short form puts between hours and
       // minutes, as plain text: ":" in most, "." in Finnish, " h " in
       // Canadian French. Long forms may use unit words there ("時"), which
@@ -63,23 +61,24 @@ QtTimeText::QtTimeText(QLocale locale)
         writeLocale_ = QLocale::c();
         writeFormat_ = QStringLiteral("HH:mm:ss");
     }
+}
 
-    // Dates: a day early in a year, one late in it, and the last of a
-    // February, each with a time, must read back to the same second.
+// A day early in a year, one late in it, and the last of a February, each
+// with a time, must read back to the same second.
+void QtTimeText::ChooseDateForm() const {
     QString fullYear = shortDate_;
     if (!fullYear.contains(QStringLiteral("yyyy"))) fullYear.replace(QStringLiteral("yy"), QStringLiteral("yyyy"));
     const std::pair<QLocale, QString> dates[] = {
         {locale_, shortDate_}, {locale_, fullYear}, {QLocale::c(), QStringLiteral("yyyy-MM-dd")}};
-    for (const auto& [writer, format] : dates) {
-        dateWriteLocale_ = writer;
-        dateWriteFormat_ = format;
+    for (const auto& date : dates) {
+        dateForm_ = date;
         bool every = true;
         for (const QDate day : {QDate(2027, 1, 5), QDate(2026, 12, 16), QDate(2028, 2, 29)}) {
             const TimeValue value = static_cast<TimeValue>(OleEpoch.daysTo(day)) + FromSeconds(22 * 3600 + 15 * 60);
             const auto back = ParseTime(TimeToText(value));
             every = every && back && ToSeconds(*back) == ToSeconds(value);
         }
-        if (every) break;
+        if (every) return;
     }
 }
 
@@ -103,47 +102,61 @@ std::int64_t QtTimeText::BootMilliseconds() {
 std::optional<TimeValue> QtTimeText::ParseTime(std::string_view text) const {
     const QString typed = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())).trimmed();
     if (typed.isEmpty()) return std::nullopt;
-    if (auto value = Read(typed, [](const QString& format) { return format; })) return value;
+    if (auto value = Read(typed, AsTyped)) return value;
     const QString input = Plain(typed);
-    if (auto value = Read(input, PlainFormat)) return value;
+    if (auto value = Read(input, PlainSpaces)) return value;
     QDateTime iso = QDateTime::fromString(input, Qt::ISODate);
     if (!iso.isValid()) iso = QDateTime::fromString(QString(input).replace(u' ', u'T'), Qt::ISODate);
     if (iso.isValid()) return FromDateTime(iso);
-    return Read(Spaceless(input), SpacelessFormat);
+    return Read(Spaceless(input), NoSpaces);
 }
 
-std::optional<TimeValue> QtTimeText::Read(const QString& input, QString (*form)(const QString&)) const {
-    // Plain hours and minutes (and seconds) in any locale, what we write,
-    // and the locale's own short and long forms.
+// Plain hours and minutes (and seconds) in any locale, what we write, and
+// the locale's own short and long forms; then the locale's short date, with
+// its year in four digits or as it is, and a time in any of those forms.
+const QtTimeText::Readings& QtTimeText::ReadingsFor(Pass pass) const {
+    std::optional<Readings>& readings = readings_[pass];
+    if (readings) return *readings;
+    QString (*const alike)(const QString&) =
+        pass == AsTyped ? +[](const QString& format) { return format; } : pass == PlainSpaces ? PlainFormat : SpacelessFormat;
     const std::pair<QLocale, QString> times[] = {{QLocale::c(), QStringLiteral("H:mm")},
                                                  {QLocale::c(), QStringLiteral("H:mm:ss")},
                                                  {writeLocale_, writeFormat_},
                                                  {locale_, shortTime_},
                                                  {locale_, WithSeconds(shortTime_)},
                                                  {locale_, longTime_}};
-    for (const auto& [reader, format] : times) {
-        if (!QtReadsSafely(format)) continue;
-        const QTime time = reader.toTime(input, form(format));
-        if (time.isValid()) return FromTime(time);
-    }
-
-    // The locale's short date, with its two-digit year or with four digits,
-    // and a time in any of those forms.
     QString fullYearDate = shortDate_;
     if (!fullYearDate.contains(QStringLiteral("yyyy"))) fullYearDate.replace(QStringLiteral("yy"), QStringLiteral("yyyy"));
+    readings.emplace();
+    for (const auto& [reader, format] : times) {
+        if (QtReadsSafely(format)) readings->times.emplace_back(reader, alike(format));
+    }
     for (const QString& date : {fullYearDate, shortDate_}) {
-        for (const auto& [reader, time] : times) {
-            if (!QtReadsSafely(time)) continue;
-            QDateTime dateTime = locale_.toDateTime(input, form(date + u' ' + time));
-            if (!dateTime.isValid()) continue;
-            if (!date.contains(QStringLiteral("yyyy"))) {
-                // Two-digit years 00 to 29 are this century's, 30 to 99 the
-                // last one's, as Windows reads them.
-                const int year = dateTime.date().year() % 100;
-                dateTime.setDate(dateTime.date().addYears((year < 30 ? 2000 : 1900) + year - dateTime.date().year()));
+        for (const auto& [reader, format] : times) {
+            if (QtReadsSafely(format)) {
+                readings->dated.emplace_back(alike(date + u' ' + format), date.contains(QStringLiteral("yyyy")));
             }
-            return FromDateTime(dateTime);
         }
+    }
+    return *readings;
+}
+
+std::optional<TimeValue> QtTimeText::Read(const QString& input, Pass pass) const {
+    const Readings& readings = ReadingsFor(pass);
+    for (const auto& [reader, format] : readings.times) {
+        const QTime time = reader.toTime(input, format);
+        if (time.isValid()) return FromTime(time);
+    }
+    for (const auto& [format, fullYear] : readings.dated) {
+        QDateTime dateTime = locale_.toDateTime(input, format);
+        if (!dateTime.isValid()) continue;
+        if (!fullYear) {
+            // Two-digit years 00 to 29 are this century's, 30 to 99 the
+            // last one's, as Windows reads them.
+            const int year = dateTime.date().year() % 100;
+            dateTime.setDate(dateTime.date().addYears((year < 30 ? 2000 : 1900) + year - dateTime.date().year()));
+        }
+        return FromDateTime(dateTime);
     }
     return std::nullopt;
 }
@@ -153,7 +166,8 @@ std::string QtTimeText::TimeToText(TimeValue value) const {
     QString text = writeLocale_.toString(time, writeFormat_);
     const qint64 days = (ToSeconds(value) - SecondOfDay(value)) / SecondsPerDay;
     if (days != 0) {
-        text = dateWriteLocale_.toString(OleEpoch.addDays(days), dateWriteFormat_) + u' ' + text;
+        if (!dateForm_) ChooseDateForm();
+        text = dateForm_->first.toString(OleEpoch.addDays(days), dateForm_->second) + u' ' + text;
     }
     return text.toStdString();
 }

@@ -3,10 +3,13 @@
 #pragma once
 
 #include <QLocale>
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "schedule/time_value.h"
 
@@ -29,8 +32,19 @@ public:
     std::string TimeSeparator() const { return separator_; }
 
 private:
-    // Reads a text made Plain or Spaceless with formats made alike by `form`.
-    std::optional<TimeValue> Read(const QString& input, QString (*form)(const QString&)) const;
+    // How a text is compared with the forms: as typed, Plain, or Spaceless.
+    enum Pass { AsTyped, PlainSpaces, NoSpaces, Passes };
+    // The forms a pass reads with, made alike to its text once, the first
+    // time the pass is needed: times of day, and dates with a time (with
+    // whether the year is written in full).
+    struct Readings {
+        std::vector<std::pair<QLocale, QString>> times;
+        std::vector<std::pair<QString, bool>> dated;
+    };
+    const Readings& ReadingsFor(Pass pass) const;
+    std::optional<TimeValue> Read(const QString& input, Pass pass) const;
+    // Chooses the form dates are written in, the first time one is.
+    void ChooseDateForm() const;
 
     QLocale locale_;
     // The form times are written in and the locale that writes it: the
@@ -44,8 +58,8 @@ private:
     // The form dates are written in, chosen as the time's is: the locale's
     // short date where it reads back, else with the year in four digits,
     // else ISO 8601.
-    QLocale dateWriteLocale_;
-    QString dateWriteFormat_;
+    mutable std::optional<std::pair<QLocale, QString>> dateForm_;
+    mutable std::array<std::optional<Readings>, Passes> readings_;
     std::string separator_;
 };
 
