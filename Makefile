@@ -82,9 +82,11 @@ check: deps-test build
 	PYTHONPATH=harness KALVERO_BIN=build/Kalvero KEY_RECEIVER_BIN=build/harness/key_receiver \
 		python3 tests/app/qt/end_to_end_test.py EndToEnd.test_recording_types_channel_record_and_stop
 
-# The tests on a faked clock run in test-sanitizers, under UBSan.
+# The tests on a faked clock run in test-sanitizers, under UBSan. Two at a
+# time: every test waits for conditions, so a busy machine is one it passes
+# on.
 test-linux: deps-test build
-	ctest --preset default -LE faked_clock
+	ctest --preset default -LE faked_clock -j2
 
 # The unit tests, the end-to-end suite and the fuzz targets (a fixed number
 # of inputs each) built with AddressSanitizer and UndefinedBehaviorSanitizer;
