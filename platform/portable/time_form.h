@@ -8,6 +8,14 @@
 
 namespace kalvero {
 
+// Left- and right-to-left marks, the Arabic letter mark, and the embedding,
+// override and isolate controls: they only set the direction of
+// right-to-left text. Some locales write them into dates; nobody types
+// them, so what is read passes over them.
+constexpr bool IsDirectionMark(char32_t c) {
+    return c == 0x200E || c == 0x200F || c == 0x061C || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
+}
+
 // The times of day every form is tried on, in seconds: midnight, a morning
 // time with one-digit fields, noon and just after it (where twelve-hour
 // forms go wrong), the evening, and the last second of the day.

@@ -9,15 +9,9 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/windows/picture.h"
+
 namespace kalvero {
-
-// Whether a character only sets the direction of right-to-left text (left-
-// and right-to-left marks, the Arabic letter mark, embeddings, overrides and
-// isolates): nobody types them, and some locales' pictures hold them.
-bool IsDirectionMark(wchar_t c);
-
-// The text without direction marks.
-std::wstring WithoutDirectionMarks(std::wstring_view text);
 
 class DatePicture {
 public:
@@ -31,13 +25,7 @@ public:
     std::optional<int> Read(std::wstring_view text) const;
 
 private:
-    enum class Kind { Literal, Day, Month, Year };
-    struct Part {
-        Kind kind;
-        int width;          // letters in the field
-        std::wstring text;  // a literal's text, without quotes
-    };
-    std::vector<Part> parts_;
+    std::vector<PicturePart> parts_;  // fields d, M, y and g (an era)
     bool readable_ = true;
 };
 

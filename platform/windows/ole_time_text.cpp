@@ -20,6 +20,10 @@ std::wstring LocaleText(LCID locale, LCTYPE type, const wchar_t* fallback) {
 }
 
 const TimePicture PlainPicture(L"HH:mm:ss");
+// ISO 8601, which Kalvero writes where the locale's own date does not read
+// back.
+constexpr wchar_t IsoDate[] = L"yyyy-MM-dd";
+const DatePicture IsoDatePicture(IsoDate);
 
 std::optional<std::wstring> OleText(DATE value, LCID locale, ULONG flags = 0) {
     BSTR text = nullptr;
@@ -118,9 +122,7 @@ std::optional<TimeValue> OleTimeText::ReadDate(std::wstring_view text) const {
     DATE day = 0;
     if (SUCCEEDED(VarDateFromStr(copy.data(), locale_, VAR_DATEVALUEONLY, &day))) return day;
     if (const auto read = datePicture_.Read(text)) return static_cast<DATE>(*read);
-    // ISO 8601, which Kalvero writes where the locale's own date does not
-    // read back.
-    if (const auto read = DatePicture(L"yyyy-MM-dd").Read(text)) return static_cast<DATE>(*read);
+    if (const auto read = IsoDatePicture.Read(text)) return static_cast<DATE>(*read);
     return std::nullopt;
 }
 
@@ -145,12 +147,10 @@ std::wstring OleTimeText::WriteDate(TimeValue day) const {
         if (auto date = OleText(day, locale_, VAR_DATEVALUEONLY)) return *date;
     }
     SYSTEMTIME time{};
-    VariantTimeToSystemTime(day, &time);
-    const auto digits = [](int value, std::size_t width) {
-        std::wstring text = std::to_wstring(value);
-        return std::wstring(width > text.size() ? width - text.size() : 0, L'0') + text;
-    };
-    return digits(time.wYear, 4) + L"-" + digits(time.wMonth, 2) + L"-" + digits(time.wDay, 2);
+    wchar_t text[16] = {};
+    if (!VariantTimeToSystemTime(day, &time) || GetDateFormatW(LOCALE_INVARIANT, 0, &time, IsoDate, text, 16) == 0)
+        return {};
+    return text;
 }
 
 std::string OleTimeText::TimeToText(TimeValue value) const {

@@ -2,6 +2,8 @@
 
 #include <cwctype>
 
+#include "platform/windows/picture.h"
+
 namespace kalvero {
 
 namespace {
@@ -18,19 +20,6 @@ bool StartsWithFolded(std::wstring_view text, std::wstring_view prefix) {
         if (std::towlower(text[i]) != std::towlower(prefix[i])) return false;
     }
     return true;
-}
-
-// Reads one or two digits; advances `text`.
-std::optional<int> ReadNumber(std::wstring_view& text) {
-    int value = 0;
-    std::size_t digits = 0;
-    while (digits < text.size() && digits < 2 && text[digits] >= L'0' && text[digits] <= L'9') {
-        value = value * 10 + (text[digits] - L'0');
-        ++digits;
-    }
-    if (digits == 0) return std::nullopt;
-    text.remove_prefix(digits);
-    return value;
 }
 
 // Takes a day-half text off the front of `text`: false for morning, true
@@ -53,37 +42,9 @@ int To24Hours(int hour, bool afternoon) { return hour % 12 + (afternoon ? 12 : 0
 }  // namespace
 
 TimePicture::TimePicture(std::wstring_view picture) {
-    const auto literal = [this](std::wstring_view text) {
-        if (!parts_.empty() && parts_.back().kind == Kind::Literal) {
-            parts_.back().text += text;
-        } else {
-            parts_.push_back({Kind::Literal, 0, std::wstring(text)});
-        }
-    };
-    std::size_t i = 0;
-    while (i < picture.size()) {
-        const wchar_t c = picture[i];
-        if (c == L'\'') {
-            // Quoted text; '' is a quote mark.
-            std::wstring text;
-            ++i;
-            while (i < picture.size()) {
-                if (picture[i] == L'\'') {
-                    if (i + 1 < picture.size() && picture[i + 1] == L'\'') {
-                        text += L'\'';
-                        i += 2;
-                        continue;
-                    }
-                    ++i;
-                    break;
-                }
-                text += picture[i++];
-            }
-            literal(text.empty() ? L"'" : text);
-            continue;
-        }
+    for (PicturePart& part : SplitPicture(picture, L"hHmst")) {
         Kind kind = Kind::Literal;
-        switch (c) {
+        switch (part.letter) {
             case L'h': kind = Kind::Hour12; break;
             case L'H': kind = Kind::Hour24; break;
             case L'm': kind = Kind::Minute; break;
@@ -91,15 +52,7 @@ TimePicture::TimePicture(std::wstring_view picture) {
             case L't': kind = Kind::DayHalf; break;
             default: break;
         }
-        if (kind == Kind::Literal) {
-            literal(std::wstring(1, c));
-            ++i;
-            continue;
-        }
-        std::size_t end = i + 1;
-        while (end < picture.size() && picture[end] == c) ++end;
-        parts_.push_back({kind, static_cast<int>(end - i > 1 ? 2 : 1), {}});
-        i = end;
+        parts_.push_back({kind, part.count > 1 ? 2 : 1, std::move(part.text)});
     }
 }
 
@@ -135,21 +88,16 @@ std::optional<int> TimePicture::Read(std::wstring_view text, const DayHalves& ha
     for (const Part& part : parts_) {
         if (part.kind == Kind::Literal) {
             // Spaces may differ; everything else must be there.
-            for (const wchar_t c : part.text) {
-                if (std::iswspace(c)) continue;
-                while (!text.empty() && std::iswspace(text.front())) text.remove_prefix(1);
-                if (text.empty() || std::towlower(text.front()) != std::towlower(c)) return std::nullopt;
-                text.remove_prefix(1);
-            }
+            if (!TakeLiteral(text, part.text)) return std::nullopt;
             continue;
         }
-        while (!text.empty() && std::iswspace(text.front())) text.remove_prefix(1);
+        SkipIgnored(text);
         if (part.kind == Kind::DayHalf) {
             afternoon = ReadDayHalf(text, halves, part.width);
             if (!afternoon && !(halves.am.empty() && halves.pm.empty())) return std::nullopt;
             continue;
         }
-        const auto value = ReadNumber(text);
+        const auto value = TakeNumber(text, 2);
         if (!value) return std::nullopt;
         switch (part.kind) {
             case Kind::Hour12: hour = *value, twelveHours = true; break;
@@ -199,7 +147,7 @@ std::optional<int> ReadPlainTime(std::wstring_view text, std::wstring_view separ
     int numbers[3] = {0, 0, 0};
     int count = 0;
     while (true) {
-        const auto value = ReadNumber(text);
+        const auto value = TakeNumber(text, 2);
         if (!value || count == 3) return std::nullopt;
         numbers[count++] = *value;
         text = Trim(text);

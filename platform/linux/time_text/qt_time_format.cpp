@@ -1,5 +1,7 @@
 #include "platform/linux/time_text/qt_time_format.h"
 
+#include "platform/portable/time_form.h"
+
 namespace kalvero {
 
 namespace {
@@ -195,13 +197,6 @@ QString WithDayHalfForPeriod(const QString& format) {
 
 namespace {
 
-// Left-to-right and right-to-left marks, the Arabic letter mark, and the
-// embedding, override and isolate controls.
-bool IsDirectionMark(QChar c) {
-    const char16_t u = c.unicode();
-    return u == 0x200E || u == 0x200F || u == 0x061C || (u >= 0x202A && u <= 0x202E) || (u >= 0x2066 && u <= 0x2069);
-}
-
 enum class Spaces { Trimmed, Kept, Dropped };
 
 // Drops direction marks, and makes each run of spaces one plain space:
@@ -210,7 +205,7 @@ QString WithoutMarks(const QString& text, Spaces spaces) {
     QString result;
     bool space = false;
     for (const QChar c : text) {
-        if (IsDirectionMark(c)) continue;
+        if (IsDirectionMark(c.unicode())) continue;
         if (c.isSpace()) {
             space = true;
             continue;
