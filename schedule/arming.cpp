@@ -39,8 +39,9 @@ void Schedule::RejectArming(const std::string& start, const std::string& stop) {
     window_.SetStopText("");
     std::string startWhy, stopWhy;
     try {
-        startWhy = RefusalOf(start);
-        stopWhy = RefusalOf(stop);
+        const std::string examples = TimeExamples();
+        startWhy = RefusalOf(start, examples);
+        stopWhy = RefusalOf(stop, examples);
     } catch (...) {
         // The platform failed where it read the times: no examples then.
     }
@@ -128,22 +129,29 @@ bool Schedule::ReadTimes() {
     return true;
 }
 
-// Why a box's text is not armed, in the user's words; empty when it reads.
-std::string Schedule::RefusalOf(const std::string& text) {
+// A box's text as arming reads it: empty where it has no separator or the
+// platform cannot read it.
+std::optional<TimeValue> Schedule::ReadBox(const std::string& text) {
+    return LooksLikeTime(text) ? platform_.ParseTime(text) : std::nullopt;
+}
+
+// Why a box's text is not armed, in the user's words, with `examples` of
+// what is; empty when it reads.
+std::string Schedule::RefusalOf(const std::string& text, const std::string& examples) {
     const std::string quoted = "“" + text + "”";
-    if (text.find_first_not_of(" \t") == std::string::npos) return "No time was typed. Type " + TimeExamples() + ".";
-    const auto read = LooksLikeTime(text) ? platform_.ParseTime(text) : std::nullopt;
-    if (!read) return quoted + " is not a time of day. Type " + TimeExamples() + ".";
+    if (text.find_first_not_of(" \t") == std::string::npos) return "No time was typed. Type " + examples + ".";
+    const auto read = ReadBox(text);
+    if (!read) return quoted + " is not a time of day. Type " + examples + ".";
     const TimeValue value = ToWholeSeconds(*read);
     if (Passed(value)) {
         return quoted + " has passed: a dated time arms only until 14 minutes 24 seconds after it. Type a time of "
-               "day, or a date from today on, as in " + TimeExamples() + ".";
+               "day, or a date from today on, as in " + examples + ".";
     }
     if (TooFarAhead(value)) {
         const std::int64_t days = (ToSeconds(value) - ToSeconds(wall_)) / SecondsPerDay;
         const std::string ahead = days >= 2 * 365 ? std::to_string(days / 365) + " years" : std::to_string(days) + " days";
         return quoted + " lies " + ahead + " ahead: a dated time must fall within a year, its year written as in " +
-               TimeExamples() + ".";
+               examples + ".";
     }
     return {};
 }
@@ -156,7 +164,7 @@ std::string Schedule::TimeExamples() {
     const TimeValue tomorrow = FromSeconds(ToSeconds(wall_) - SecondOfDay(wall_) + SecondsPerDay) + evening;
     std::vector<std::string> examples;
     const auto add = [&](TimeValue value, std::string text) {
-        const auto read = LooksLikeTime(text) ? platform_.ParseTime(text) : std::nullopt;
+        const auto read = ReadBox(text);
         if (!read || ToSeconds(*read) != ToSeconds(value)) text = platform_.TimeToText(value);
         if (std::find(examples.begin(), examples.end(), text) == examples.end()) examples.push_back(text);
     };

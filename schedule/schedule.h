@@ -93,9 +93,10 @@ private:
     void RejectArming(const std::string& start, const std::string& stop);
     bool ReadTimes();
     bool LooksLikeTime(const std::string& text);
+    std::optional<TimeValue> ReadBox(const std::string& text);
     bool Passed(TimeValue value) const;
     bool TooFarAhead(TimeValue value) const;
-    std::string RefusalOf(const std::string& text);
+    std::string RefusalOf(const std::string& text, const std::string& examples);
     std::string TimeExamples();
     void GetReady();
     void PrepareKeys();

@@ -14,6 +14,12 @@ namespace {
 // Day 0 of OLE Automation dates.
 const QDate OleEpoch(1899, 12, 30);
 
+// A date format with its year in four digits.
+QString WithFullYear(QString date) {
+    if (!date.contains(QStringLiteral("yyyy"))) date.replace(QStringLiteral("yy"), QStringLiteral("yyyy"));
+    return date;
+}
+
 TimeValue FromTime(const QTime& time) { return FromSeconds(time.msecsSinceStartOfDay() / 1000); }
 
 TimeValue FromDateTime(const QDateTime& dateTime) {
@@ -66,10 +72,8 @@ QtTimeText::QtTimeText(QLocale locale)
 // A day early in a year, one late in it, and the last of a February, each
 // with a time, must read back to the same second.
 void QtTimeText::ChooseDateForm() const {
-    QString fullYear = shortDate_;
-    if (!fullYear.contains(QStringLiteral("yyyy"))) fullYear.replace(QStringLiteral("yy"), QStringLiteral("yyyy"));
     const std::pair<QLocale, QString> dates[] = {
-        {locale_, shortDate_}, {locale_, fullYear}, {QLocale::c(), QStringLiteral("yyyy-MM-dd")}};
+        {locale_, shortDate_}, {locale_, WithFullYear(shortDate_)}, {QLocale::c(), QStringLiteral("yyyy-MM-dd")}};
     for (const auto& date : dates) {
         dateForm_ = date;
         bool every = true;
@@ -125,13 +129,11 @@ const QtTimeText::Readings& QtTimeText::ReadingsFor(Pass pass) const {
                                                  {locale_, shortTime_},
                                                  {locale_, WithSeconds(shortTime_)},
                                                  {locale_, longTime_}};
-    QString fullYearDate = shortDate_;
-    if (!fullYearDate.contains(QStringLiteral("yyyy"))) fullYearDate.replace(QStringLiteral("yy"), QStringLiteral("yyyy"));
     readings.emplace();
     for (const auto& [reader, format] : times) {
         if (QtReadsSafely(format)) readings->times.emplace_back(reader, alike(format));
     }
-    for (const QString& date : {fullYearDate, shortDate_}) {
+    for (const QString& date : {WithFullYear(shortDate_), shortDate_}) {
         for (const auto& [reader, format] : times) {
             if (QtReadsSafely(format)) {
                 readings->dated.emplace_back(alike(date + u' ' + format), date.contains(QStringLiteral("yyyy")));
