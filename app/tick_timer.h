@@ -32,6 +32,11 @@ inline constexpr int TickLeadMilliseconds = 20;
 // hair early would otherwise still read the second before.
 inline constexpr int TickLateMilliseconds = 1;
 
+// How often a trigger that waits looks again whether what held it is gone:
+// a locker that grabbed the keyboard on X11 says nothing when it lets go,
+// and the keys should follow the unlock within a tenth of a second.
+inline constexpr int WaitingProbeMilliseconds = 50;
+
 // What the next tick is aimed for.
 struct TickAim {
     // A trigger is due at the next whole second.
@@ -40,6 +45,8 @@ struct TickAim {
     // before the first tick or the user typed into it; the title does not
     // count down yet after Enable): the half second ticks too.
     bool shownStale = false;
+    // A trigger fell due and waits: the next tick looks again soon.
+    bool triggerWaits = false;
 };
 
 // Milliseconds from a moment `millisecondOfSecond` (0 to 999) into the
@@ -47,6 +54,7 @@ struct TickAim {
 // within the lead of a trigger's second, it fires at once, and the tick
 // waits for the second.
 constexpr int MillisecondsToNextTick(int millisecondOfSecond, TickAim aim) {
+    if (aim.triggerWaits) return WaitingProbeMilliseconds;
     for (int moment = (millisecondOfSecond / TickMilliseconds + 1) * TickMilliseconds;; moment += TickMilliseconds) {
         const bool whole = moment % 1000 == 0;
         if (!whole && !aim.shownStale) continue;

@@ -100,7 +100,7 @@ void WindowPresenter::Timer() {
 }
 
 int WindowPresenter::MillisecondsToNextTick(int millisecondOfSecond) const {
-    return kalvero::MillisecondsToNextTick(millisecondOfSecond, TickAim{schedule_.TriggerAtNextSecond(), shownStale_});
+    return kalvero::MillisecondsToNextTick(millisecondOfSecond, TickAim{schedule_.TriggerAtNextSecond(), shownStale_, TriggerWaits()});
 }
 
 void WindowPresenter::SetTitle(std::string_view title) {

@@ -55,6 +55,13 @@ void Schedule::RejectArming(const std::string& start, const std::string& stop) {
 // disarms again and says why, so the button never reads "Disable" over a
 // schedule that was only half set up.
 void Schedule::Arm() {
+    // A channel that cannot be typed would record on whatever channel is
+    // on: the user, still at the screen, corrects it first. The times stay
+    // as typed.
+    if (const KeyFailure why = platform_.Keys().Check(window_.ChannelText())) {
+        window_.ReportFailure("Not armed: the channel text cannot be typed: " + *why);
+        return;
+    }
     const std::string start = window_.StartText();
     const std::string stop = window_.StopText();
     bool read = false;
@@ -179,19 +186,36 @@ std::string Schedule::TimeExamples() {
     return joined;
 }
 
-// The platform learns at arming what the triggers may type, and again when
-// the channel text changes while armed. A platform that cannot type them
-// does not stop the arming: the user is told while still at the screen.
-void Schedule::PrepareKeys() {
+// Every key string the triggers may type: the channel text as it reads
+// now, the record and stop keys.
+std::vector<std::string> Schedule::TriggerKeys() const {
     std::vector<std::string> keys;
     if (const std::string channel = window_.ChannelText(); !channel.empty()) keys.push_back(channel);
     keys.emplace_back(RecordKey);
     keys.emplace_back(StopKey);
-    Report("Keys may not be typed", platform_.Keys().Prepare(keys));
+    return keys;
 }
 
+// The platform learns at arming what the triggers may type. A platform
+// that cannot type them does not stop the arming: the user is told while
+// still at the screen.
+void Schedule::PrepareKeys() {
+    keysNote_.clear();
+    ReportKeysNote(platform_.Keys().Prepare(TriggerKeys()));
+}
+
+// An edit while armed gets the new text ready without asking the desktop
+// again (a declined permission would be asked at every keystroke).
 void Schedule::ChannelEdited() {
-    if (state_.Armed) PrepareKeys();
+    if (state_.Armed) ReportKeysNote(platform_.Keys().Refresh(TriggerKeys()));
+}
+
+// What getting the keys ready found is said once: an edit that finds the
+// same again says nothing more.
+void Schedule::ReportKeysNote(const KeyFailure& failure) {
+    if (!failure || *failure == keysNote_) return;
+    keysNote_ = *failure;
+    Report("Keys may not be typed", failure);
 }
 
 std::string Schedule::ArmedTimes() const {

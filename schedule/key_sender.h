@@ -28,22 +28,27 @@ public:
     // handle the keys.
     virtual KeyFailure EndTick() = 0;
 
-    // Why `keys` could not be typed here, as far as can be told before
-    // typing (a character the desktop's keyboard layout lacks), or nothing.
-    // Asked as the user edits the channel text.
-    virtual KeyFailure Check(std::string_view keys) const {
+    // Why `keys` cannot be typed: not valid key notation, or, as far as
+    // can be told before typing, a character the desktop's keyboard layout
+    // lacks. Asked as the user edits the channel text, and at arming, which
+    // refuses a channel that cannot be typed.
+    virtual KeyFailure Check(std::string_view keys) const = 0;
+
+    // The schedule was armed: `keys` are every key string its triggers may
+    // type (the channel text as it reads now, the record and stop keys). A
+    // platform that must get ready before it can type (a keymap of its own,
+    // the desktop's permission) does so now, while the user is at the
+    // screen, never at the trigger, when nobody may be. Returns why keys may
+    // not reach the TV application, or nothing.
+    virtual KeyFailure Prepare(const std::vector<std::string>& keys) {
         (void)keys;
         return std::nullopt;
     }
 
-    // The schedule was armed: `keys` are every key string its triggers may
-    // type (the channel text as it reads now, the record and stop keys).
-    // Called again whenever the channel text changes while armed. A platform
-    // that must get ready before it can type (a keymap of its own, the
-    // desktop's permission) does so now, while the user is at the screen,
-    // never at the trigger, when nobody may be. Returns why keys may not
-    // reach the TV application, or nothing.
-    virtual KeyFailure Prepare(const std::vector<std::string>& keys) {
+    // The channel text changed while armed: what needs nothing granted (a
+    // keymap of our own) is got ready for the new `keys`. The desktop is
+    // asked nothing again: that was Prepare's, once an arming.
+    virtual KeyFailure Refresh(const std::vector<std::string>& keys) {
         (void)keys;
         return std::nullopt;
     }

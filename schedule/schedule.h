@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "schedule/platform_operations.h"
 #include "schedule/schedule_state.h"
@@ -74,7 +75,8 @@ public:
     // second and the first key.
     void AskObstaclesAhead();
     // Whether a trigger that fell due waits: for the screen to be unlocked,
-    // or for another window than Kalvero's own to be active. The window
+    // for a window to have the keyboard, or for another window than
+    // Kalvero's own to be active. The window
     // ticks at once when either may have changed.
     bool TriggerWaits() const { return held_.due != Trigger::None; }
 
@@ -99,7 +101,9 @@ private:
     std::string RefusalOf(const std::string& text, const std::string& examples);
     std::string TimeExamples();
     void GetReady();
+    std::vector<std::string> TriggerKeys() const;
     void PrepareKeys();
+    void ReportKeysNote(const KeyFailure& failure);
     void HoldAwake();
     void WakeForNextTrigger();
     void ReadClock();
@@ -114,11 +118,15 @@ private:
     // application waits, within its window: for the screen to be unlocked,
     // or for Kalvero's own window to leave the front.
     enum class Trigger { None, Starting, Stopping };
-    enum class Obstacle { LockedScreen, OwnWindow };
+    enum class Obstacle { LockedScreen, NoWindowHasKeyboard, OwnWindow };
     struct Held {
         Trigger due = Trigger::None;
         Obstacle by = Obstacle::LockedScreen;
     };
+    struct HeldWords {
+        std::string waits, typed, missed, title;
+    };
+    static HeldWords WordsFor(Held held, const std::string& at);
     bool Waits(Trigger due);
     std::optional<Obstacle> ObstacleNow();
     void TellTypedAfterWaiting(Held waited);
@@ -141,6 +149,8 @@ private:
     };
     std::optional<ObstacleAhead> ahead_;
     bool displayHeld_ = false;
+    // What the last getting ready of the keys found, as said.
+    std::string keysNote_;
     WindowOperations& window_;
     PlatformOperations& platform_;
 };

@@ -65,7 +65,8 @@ void Schedule::ScheduleTick() {
     const bool stopDue = state_.Recording && Fires(state_.StopTime);
     const Trigger due = startDue ? Trigger::Starting : stopDue ? Trigger::Stopping : Trigger::None;
     if (Waits(due)) {
-        window_.SetTitle(title);
+        // Due now, not tomorrow: the title says what it waits for.
+        window_.SetTitle(WordsFor(held_, "").title);
         HoldDisplayNearTrigger();
         return;
     }
@@ -107,39 +108,56 @@ void Schedule::ScheduleTick() {
 }
 
 // Keys typed into a lock screen are lost, and a locker takes them for a
-// password; keys typed into Kalvero's own window land in its boxes while
-// the title counts down as if the TV application had them. A trigger that
-// falls due then is said once and waits. It fires at the first tick after
-// the obstacle is gone that is still within its window, as any trigger
-// does; once the window has passed it is missed, as after a sleep. With no
-// window active at all nothing waits: the keys are typed and the window
-// says where they went.
+// password; keys typed where no window has the keyboard are thrown away or
+// go to whatever holds it; keys typed into Kalvero's own window land in its
+// boxes while the title counts down as if the TV application had them. A
+// trigger that falls due then is said once and waits, its title saying for
+// what. It fires at the first tick after the obstacle is gone that is still
+// within its window, as any trigger does; once the window has passed it is
+// missed, as after a sleep.
 bool Schedule::Waits(Trigger due) {
     if (due == Trigger::None) {
         if (held_.due != Trigger::None) {
-            const std::string name(NameOf(held_.due == Trigger::Starting));
-            window_.ReportFailure(std::string(held_.by == Obstacle::LockedScreen
-                                                  ? "The screen stayed locked"
-                                                  : "Kalvero's own window stayed in front") +
-                                  " past the " + name + "'s window: the " + name + " was missed");
+            window_.ReportFailure(WordsFor(held_, "").missed);
             held_ = Held{};
         }
         return false;
     }
     const std::optional<Obstacle> found = ObstacleNow();
     if (!found) return false;
-    const Obstacle by = *found;
-    if (held_.due != due || held_.by != by) {
-        const std::string name(NameOf(due == Trigger::Starting));
-        const std::string at = platform_.TimeToText(now_);
-        window_.ReportFailure(by == Obstacle::LockedScreen
-                                  ? "The screen was locked at " + at + ": the " + name +
-                                        " waits for it to be unlocked"
-                                  : "Kalvero's own window was in front at " + at + ": the " + name +
-                                        " waits until another window is active");
+    if (held_.due != due || held_.by != *found) {
+        held_ = Held{due, *found};
+        window_.ReportFailure(WordsFor(held_, platform_.TimeToText(now_)).waits);
     }
-    held_ = Held{due, by};
     return true;
+}
+
+// What the window says of a trigger that an obstacle holds, `at` a time of
+// day: when it began to wait, when it was typed after all, that it was
+// missed, and the title while it waits.
+Schedule::HeldWords Schedule::WordsFor(Held held, const std::string& at) {
+    const bool start = held.due == Trigger::Starting;
+    const std::string name(NameOf(start));
+    const std::string title = start ? "Start waits: " : "Stop waits: ";
+    switch (held.by) {
+        case Obstacle::LockedScreen:
+            return {"The screen was locked at " + at + ": the " + name + " waits for it to be unlocked",
+                    "The screen was unlocked at " + at + ": the " + name + " was typed then",
+                    "The screen stayed locked past the " + name + "'s window: the " + name + " was missed",
+                    title + "screen locked"};
+        case Obstacle::NoWindowHasKeyboard:
+            return {"No window had the keyboard at " + at + " (a screen locker or a menu holds it): the " + name +
+                        " waits until a window has it",
+                    "A window had the keyboard again at " + at + ": the " + name + " was typed then",
+                    "No window had the keyboard past the " + name + "'s window: the " + name + " was missed",
+                    title + "no window has the keyboard"};
+        case Obstacle::OwnWindow:
+            break;
+    }
+    return {"Kalvero's own window was in front at " + at + ": the " + name + " waits until another window is active",
+            "Another window was active at " + at + ": the " + name + " was typed then",
+            "Kalvero's own window stayed in front past the " + name + "'s window: the " + name + " was missed",
+            title + "Kalvero in front"};
 }
 
 // What keeps keys from the TV application at this tick's second: asked
@@ -148,6 +166,7 @@ std::optional<Schedule::Obstacle> Schedule::ObstacleNow() {
     const std::optional<ObstacleAhead> ahead = std::exchange(ahead_, std::nullopt);
     if (ahead && ahead->second == ToSeconds(wall_)) return ahead->by;
     if (platform_.Lock().Locked()) return Obstacle::LockedScreen;
+    if (platform_.Lock().NoWindowHasKeyboard()) return Obstacle::NoWindowHasKeyboard;
     if (window_.OwnWindowActive()) return Obstacle::OwnWindow;
     return std::nullopt;
 }
@@ -163,10 +182,7 @@ void Schedule::AskObstaclesAhead() {
 
 // Says what became of a trigger that waited.
 void Schedule::TellTypedAfterWaiting(Held waited) {
-    const std::string at = platform_.TimeToText(now_);
-    window_.ReportFailure((waited.by == Obstacle::LockedScreen ? "The screen was unlocked at " + at
-                                                               : "Another window was active at " + at) +
-                          ": the " + std::string(NameOf(waited.due == Trigger::Starting)) + " was typed then");
+    window_.ReportFailure(WordsFor(waited, platform_.TimeToText(now_)).typed);
 }
 
 // The display stays on from a minute before the next trigger until its keys

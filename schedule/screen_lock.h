@@ -18,6 +18,12 @@ public:
     // trigger before any key is sent.
     virtual std::optional<std::string> Locked() = 0;
 
+    // Whether no window has the keyboard, where the desktop tells: keys
+    // typed now would be thrown away (an X focus of None) or go to whatever
+    // took the keyboard from every window (a Wayland locker, an open menu).
+    // Asked at a trigger, after Locked.
+    virtual bool NoWindowHasKeyboard() { return false; }
+
     // The schedule was armed (true) or disarmed. A platform that learns the
     // lock from the desktop's signals asks for the present state at arming,
     // without waiting for the answer, so no trigger waits for a question.

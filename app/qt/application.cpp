@@ -28,14 +28,24 @@ Application::Application(std::unique_ptr<X11KeySender> xtest)
       lock_([this] { return keys_->KeyboardHeld(); },
             [this] {
                 if (window_) window_->TickIfWaiting();
-            }),
+            },
+            [this] { return keys_->NoWindowHasKeyboard() || toplevels_.NoneActive(); }),
       platform_(QtTimeText(), *keys_, awake_, lock_) {
     window_.emplace(platform_, [this] { keys_->Tick(window_->Armed()); });
     window_->SetFocusProbe([this] { return keys_->OwnWindowFocused(); });
+    if (const int descriptor = toplevels_.Descriptor(); descriptor >= 0) {
+        toplevelsNotifier_ = std::make_unique<QSocketNotifier>(descriptor, QSocketNotifier::Read);
+        QObject::connect(toplevelsNotifier_.get(), &QSocketNotifier::activated, [this] {
+            if (toplevels_.Read()) lock_.MayBeUnlocked();
+        });
+    }
 }
 
 // The window goes before the services it uses.
-Application::~Application() { window_.reset(); }
+Application::~Application() {
+    window_.reset();
+    toplevelsNotifier_.reset();
+}
 
 int Application::Run() {
     window_->show();

@@ -7,6 +7,7 @@
 // reaches it only while it exists.
 #pragma once
 
+#include <QSocketNotifier>
 #include <memory>
 #include <optional>
 #include <string>
@@ -16,6 +17,7 @@
 #include "platform/linux/keep_awake/dbus_keep_awake.h"
 #include "platform/linux/screen_lock/desktop_screen_lock.h"
 #include "platform/linux/time_text/qt_time_text.h"
+#include "platform/linux/wayland/toplevel_activation.h"
 #include "platform/linux/x11/x11_key_sender.h"
 #include "platform/portable/time_text_platform.h"
 
@@ -39,6 +41,10 @@ private:
     void Chosen(DesktopKeySender& way);
 
     std::unique_ptr<KeySenderChoice> keys_;
+    // Whether any window is active, where a wlroots compositor tells it;
+    // read as it tells, so an unlock is heard at once.
+    ToplevelActivation toplevels_;
+    std::unique_ptr<QSocketNotifier> toplevelsNotifier_;
     DBusKeepAwake awake_;
     DesktopScreenLock lock_;
     TimeTextPlatform<QtTimeText> platform_;

@@ -8,6 +8,7 @@
 #include "platform/linux/virtual_keyboard/virtual_keyboard_key_sender.h"
 #include "platform/linux/wayland/seat_layout.h"
 #include "platform/linux/x11/x11_key_sender.h"
+#include "platform/portable/key_notation.h"
 
 namespace kalvero {
 
@@ -34,6 +35,12 @@ DesktopKeySender& KeySenderChoice::Sender() {
         Choose();
     }
     return *chosen_;
+}
+
+KeyFailure KeySenderChoice::Check(std::string_view keys) const {
+    if (chosen_) return chosen_->Check(keys);
+    const ParsedKeys parsed = ParseTypableKeys(keys);
+    return parsed.ok() ? std::nullopt : KeyFailure(parsed.error->Describe());
 }
 
 void KeySenderChoice::Choose() {

@@ -35,14 +35,15 @@ public:
     // The way, once chosen; nothing before.
     DesktopKeySender* Chosen() const { return chosen_.get(); }
 
-    // What the schedule asks of the way. A channel is checked only against
-    // a way chosen; keys and their preparing wait for the choice.
+    // What the schedule asks of the way. Before the choice a channel is
+    // checked for its notation alone; keys and their preparing wait for it.
     KeyFailure Send(std::string_view keys) override { return Sender().Send(keys); }
     KeyFailure EndTick() override { return Sender().EndTick(); }
-    KeyFailure Check(std::string_view keys) const override {
-        return chosen_ ? chosen_->Check(keys) : std::nullopt;
-    }
+    KeyFailure Check(std::string_view keys) const override;
     KeyFailure Prepare(const std::vector<std::string>& keys) override { return Sender().Prepare(keys); }
+    KeyFailure Refresh(const std::vector<std::string>& keys) override {
+        return chosen_ ? chosen_->Refresh(keys) : std::nullopt;
+    }
     void Unprepare() override {
         if (chosen_) chosen_->Unprepare();
     }
@@ -54,6 +55,7 @@ public:
         if (chosen_) chosen_->Tick(armed);
     }
     std::optional<std::string> KeyboardHeld() { return chosen_ ? chosen_->KeyboardHeld() : std::nullopt; }
+    bool NoWindowHasKeyboard() { return chosen_ && chosen_->NoWindowHasKeyboard(); }
     std::optional<bool> OwnWindowFocused() { return chosen_ ? chosen_->OwnWindowFocused() : std::nullopt; }
 
 private:

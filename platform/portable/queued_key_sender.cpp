@@ -19,6 +19,12 @@ KeyFailure QueuedKeySender::EndTick() {
     return failure;
 }
 
+KeyFailure QueuedKeySender::Check(std::string_view keys) const {
+    const ParsedKeys parsed = ParseTypableKeys(keys);
+    if (!parsed.ok()) return parsed.error->Describe();
+    return CheckLayout(keys);
+}
+
 KeyFailure QueuedKeySender::Prepare(const std::vector<std::string>& keys) {
     if (!unavailable_.empty()) return unavailable_;
     return GetReady(keys);

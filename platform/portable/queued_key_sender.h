@@ -19,6 +19,8 @@ class QueuedKeySender : public KeySender {
 public:
     KeyFailure Send(std::string_view keys) final;
     KeyFailure EndTick() final;
+    // The notation first, then what the way of typing can tell.
+    KeyFailure Check(std::string_view keys) const final;
     KeyFailure Prepare(const std::vector<std::string>& keys) final;
     void Unprepare() final;
     // Where the last run went, as the way of typing noted it.
@@ -62,6 +64,13 @@ protected:
     // type is left out whole, and its reason is part of the failure
     // returned; the rest are typed.
     virtual KeyFailure TypeRun(const std::vector<Segment>& segments) = 0;
+
+    // Why valid key notation cannot be typed this way, as far as can be
+    // told before typing (a character the layout lacks), or nothing.
+    virtual KeyFailure CheckLayout(std::string_view keys) const {
+        (void)keys;
+        return std::nullopt;
+    }
 
     // What Prepare does where keys can be typed.
     virtual KeyFailure GetReady(const std::vector<std::string>& keys) {

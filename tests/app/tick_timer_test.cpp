@@ -10,23 +10,27 @@ namespace {
 // A tick is aimed just after each whole second; the lead before it when a
 // trigger is due then (at once, when aimed within the lead: the trigger's
 // second is never skipped); at the half second too while the clock box
-// holds typed text. Aimed from a moment already past the aim, the timer
-// takes the next one.
+// holds typed text; soon after any moment while a trigger waits, whatever
+// else is asked. Aimed from a moment already past the aim, the timer takes
+// the next one.
 TEST(TickTimer, AimsJustAfterEachSecondEarlyForATriggerAndAtTheHalfForAnEditedClock) {
     struct Case {
         int from;
         TickAim aim;
         int fires;
     };
-    constexpr TickAim plain{}, trigger{true, false}, edited{false, true}, both{true, true};
+    constexpr TickAim plain{}, trigger{true, false}, edited{false, true}, both{true, true},
+        waits{false, false, true}, waitsEdited{true, true, true};
     for (const Case c : {Case{0, plain, 1001}, Case{500, plain, 1001}, Case{999, plain, 1001},
                          Case{0, trigger, 980}, Case{979, trigger, 980}, Case{980, trigger, 981}, Case{999, trigger, 1000},
                          Case{0, edited, 501}, Case{499, edited, 501}, Case{500, edited, 1001},
                          Case{999, edited, 1001}, Case{0, both, 501}, Case{500, both, 980},
-                         Case{990, both, 991}}) {
+                         Case{990, both, 991}, Case{0, waits, WaitingProbeMilliseconds},
+                         Case{975, waits, 975 + WaitingProbeMilliseconds},
+                         Case{400, waitsEdited, 400 + WaitingProbeMilliseconds}}) {
         EXPECT_EQ(c.from + MillisecondsToNextTick(c.from, c.aim), c.fires)
             << "aimed at ms " << c.from << (c.aim.triggerAhead ? ", a trigger ahead" : "")
-            << (c.aim.shownStale ? ", the clock edited" : "");
+            << (c.aim.shownStale ? ", the clock edited" : "") << (c.aim.triggerWaits ? ", a trigger waits" : "");
     }
 }
 

@@ -274,6 +274,14 @@ TEST_F(WindowPresenterTest, TheNextTickIsAimedByWhatItMustDo) {
     platform.SetClock(22, 14, 59);
     presenter.Timer();
     EXPECT_EQ(presenter.MillisecondsToNextTick(0), 1000 - TickLeadMilliseconds) << "the start is due at 22:15:00";
+    platform.lock.locked = "the screen is locked";
+    platform.SetClock(22, 15, 0);
+    presenter.Timer();
+    EXPECT_EQ(presenter.MillisecondsToNextTick(0), WaitingProbeMilliseconds) << "a waiting start looks again soon";
+    platform.lock.locked.reset();
+    platform.SetClock(22, 15, 0);
+    presenter.Timer();
+    EXPECT_EQ(presenter.MillisecondsToNextTick(0), 1001) << "typed: back to the seconds";
 }
 
 }  // namespace

@@ -105,12 +105,17 @@ public:
     // What arming and channel edits got ready, and how often it was let go.
     std::vector<std::vector<std::string>> prepared;
     KeyFailure prepareFailure;
+    std::vector<std::vector<std::string>> refreshed;
+    KeyFailure Refresh(const std::vector<std::string>& keys) override {
+        refreshed.push_back(keys);
+        return prepareFailure;
+    }
     bool prepareThrows = false;
     int released = 0;
 
     // Text the "layout" has no key for, as Check reports it.
     std::string lacking;
-    KeyFailure Check(std::string_view keys) const override {
+    KeyFailure CheckLayout(std::string_view keys) const override {
         if (!lacking.empty() && keys.find(lacking) != std::string_view::npos)
             return "the keyboard layout has no key for " + lacking;
         return std::nullopt;
@@ -155,6 +160,8 @@ public:
         ++asked;
         return locked;
     }
+    bool noKeyboard = false;  // no window has the keyboard
+    bool NoWindowHasKeyboard() override { return noKeyboard; }
     std::vector<bool> follows;  // every arming (true) and disarming, in order
     void Follow(bool armed) override { follows.push_back(armed); }
 };

@@ -1,6 +1,6 @@
 // What the platform learns ahead of the keys: at arming, every key string
-// the triggers may type; again when the channel changes while armed; and
-// when to let go of it.
+// the triggers may type; when the channel changes while armed, the new
+// text, without asking the desktop again; and when to let go of it.
 #include "tests/schedule/schedule_fixture.h"
 
 namespace kalvero::testing {
@@ -15,15 +15,53 @@ TEST_F(ScheduleTest, ArmingPreparesTheChannelAndBothKeys) {
     EXPECT_EQ(platform.keys.prepared.back(), (Keys{"{R}", "{S}"}));
 }
 
-TEST_F(ScheduleTest, AChannelEditedWhileArmedIsPreparedAgain) {
+TEST_F(ScheduleTest, AChannelEditedWhileArmedIsRefreshedNotPreparedAgain) {
     window.channel = "1";
     schedule.ChannelEdited();  // not armed: nothing to get ready for
-    EXPECT_TRUE(platform.keys.prepared.empty());
+    EXPECT_TRUE(platform.keys.refreshed.empty());
 
     Enable("22:15:00", "23:00:00", "1");
     window.channel = "12";
     schedule.ChannelEdited();
-    EXPECT_EQ(platform.keys.prepared.back(), (Keys{"12", "{R}", "{S}"}));
+    EXPECT_EQ(platform.keys.prepared.size(), 1u) << "the desktop is asked once an arming";
+    EXPECT_EQ(platform.keys.refreshed, (std::vector<Keys>{{"12", "{R}", "{S}"}}));
+}
+
+// A note of what getting the keys ready found is said once, however often
+// the channel is edited; a new finding is said.
+TEST_F(ScheduleTest, APrepareNoteIsNeverRepeated) {
+    platform.keys.prepareFailure = "the desktop declined";
+    Enable("22:15:00", "23:00:00", "1");
+    for (const char* text : {"12", "123", "1234"}) {
+        window.channel = text;
+        schedule.ChannelEdited();
+    }
+    EXPECT_EQ(window.failures, (Keys{"Keys may not be typed: the desktop declined"}));
+    platform.keys.prepareFailure = "the layout has no key for €";
+    schedule.ChannelEdited();
+    EXPECT_EQ(window.failures.back(), "Keys may not be typed: the layout has no key for €");
+    EXPECT_EQ(window.failures.size(), 2u);
+}
+
+// A channel that cannot be typed is refused at Enable, as a time is: not
+// armed, the reason said, every box left as typed for correcting.
+TEST_F(ScheduleTest, AChannelThatCannotBeTypedDoesNotArm) {
+    platform.keys.lacking = "€";
+    for (const auto& [channel, why] :
+         {std::pair<std::string, std::string>{"12{BADKEY}", "position 4: unknown key name BADKEY"},
+          {"C++", "position 2: + holds Shift for the next key"}, {"7€", "the keyboard layout has no key for €"}}) {
+        SCOPED_TRACE(channel);
+        window.failures.clear();
+        Enable("22:15", "23:00", channel);
+        EXPECT_FALSE(schedule.State().Armed);
+        EXPECT_EQ(window.caption, "Enable");
+        EXPECT_EQ(window.start, "22:15");
+        EXPECT_EQ(window.stop, "23:00");
+        ASSERT_EQ(window.failures.size(), 1u);
+        EXPECT_EQ(window.failures[0].rfind("Not armed: the channel text cannot be typed: " + why, 0), 0u)
+            << window.failures[0];
+        EXPECT_TRUE(platform.keys.prepared.empty());
+    }
 }
 
 // A platform that cannot get ready (the desktop declined, a character the

@@ -184,8 +184,9 @@ TEST_F(ScheduleTest, ClockRunsWhetherArmedOrNot) {
 }
 
 // When keys cannot be typed the program carries on: a recording on the
-// current channel beats none, and the window learns why. Bad notation is
-// refused when sent; what the platform cannot type, when the run is typed.
+// current channel beats none, and the window learns why. Bad notation
+// (edited in after the arming, which refuses it) is refused when sent;
+// what the platform cannot type, when the run is typed.
 TEST_F(ScheduleTest, ChannelTextThatCannotBeTypedStillStartsTheRecording) {
     struct Case {
         std::string channel;
@@ -201,7 +202,8 @@ TEST_F(ScheduleTest, ChannelTextThatCannotBeTypedStillStartsTheRecording) {
         schedule.Load();
 
         platform.SetClock(21, 0);
-        Enable("21:00", "22:00", c.channel);
+        Enable("21:00", "22:00");
+        window.channel = c.channel;
         schedule.Timer();
         EXPECT_EQ(Typed(), (Keys{"{R}", "|"})) << "the record key is typed in the same tick";
         EXPECT_TRUE(schedule.State().Recording);

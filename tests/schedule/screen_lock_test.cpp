@@ -34,19 +34,26 @@ TEST_F(ScheduleTest, AStartLockedOutFiresAtTheUnlockWithinItsWindow) {
 // What keeps a trigger waiting, and what the window says of it.
 struct Obstacle {
     const char* name;
-    bool locked, inFront;
+    bool locked, noKeyboard, inFront;
     const char* waits;    // said at 22:15:00
+    const char* title;    // while it waits
     const char* typed;    // said when typed at 22:20:00
     const char* missed;
 };
 
 const Obstacle Obstacles[] = {
-    {"locked screen", true, false, "The screen was locked at 22:15:00: the start waits for it to be unlocked",
+    {"locked screen", true, false, false,
+     "The screen was locked at 22:15:00: the start waits for it to be unlocked", "Start waits: screen locked",
      "The screen was unlocked at 22:20:00: the start was typed then",
      "The screen stayed locked past the start's window: the start was missed"},
-    {"own window", false, true,
+    {"no window has the keyboard", false, true, false,
+     "No window had the keyboard at 22:15:00 (a screen locker or a menu holds it): the start waits until a "
+     "window has it",
+     "Start waits: no window has the keyboard", "A window had the keyboard again at 22:20:00: the start was typed then",
+     "No window had the keyboard past the start's window: the start was missed"},
+    {"own window", false, false, true,
      "Kalvero's own window was in front at 22:15:00: the start waits until another window is active",
-     "Another window was active at 22:20:00: the start was typed then",
+     "Start waits: Kalvero in front", "Another window was active at 22:20:00: the start was typed then",
      "Kalvero's own window stayed in front past the start's window: the start was missed"},
 };
 
@@ -54,6 +61,7 @@ class WaitingTrigger : public ScheduleTest {
 protected:
     void Block(const Obstacle& o, bool on) {
         platform.lock.locked = on && o.locked ? std::optional<std::string>(LockedScreen) : std::nullopt;
+        platform.lock.noKeyboard = on && o.noKeyboard;
         window.inFront = on && o.inFront;
     }
     // Armed for 22:15 with a fresh window, and the start due behind `o`.
@@ -75,11 +83,14 @@ TEST_F(WaitingTrigger, FiresOnceTheObstacleIsGoneAndSaysWhen) {
         EXPECT_EQ(Typed(), Keys{});
         EXPECT_TRUE(schedule.TriggerWaits());
         EXPECT_EQ(window.failures, Keys{o.waits}) << "said once";
+        EXPECT_EQ(window.title, o.title) << "due now, not counting to tomorrow";
         Block(o, false);
         TickAt(22, 20);
         EXPECT_EQ(Typed(), (Keys{"7", "{R}", "|"}));
         EXPECT_FALSE(schedule.TriggerWaits());
         EXPECT_EQ(window.failures.back(), o.typed);
+        TickAt(22, 20, 1);
+        EXPECT_EQ(window.title, "Stop in 01:19:59");
         schedule.Click();  // Disable, with Recording left true: the next test starts afresh
         schedule.Load();
     }
@@ -122,14 +133,27 @@ TEST_F(WaitingTrigger, EachObstacleIsSaidAsItComes) {
     EXPECT_FALSE(schedule.State().Armed);
 }
 
-TEST_F(WaitingTrigger, NoWindowActiveDoesNotWait) {
-    // The keys are typed, and the key sender says where they went.
+// Where the keys went once typed, when the sender can tell only then, is
+// said after the run.
+TEST_F(WaitingTrigger, KeysMisdirectedAtTheRunAreSaid) {
     platform.SetClock(22, 0);
     Enable("22:15", "23:40", "7");
     platform.keys.misdirected = "no window had the keyboard focus";
     TickAt(22, 15);
     EXPECT_EQ(Typed(), (Keys{"7", "{R}", "|"}));
     EXPECT_EQ(window.failures, Keys{"no window had the keyboard focus"});
+}
+
+TEST_F(WaitingTrigger, AWaitingStopSaysSoInTheTitle) {
+    platform.SetClock(22, 0);
+    Enable("22:15", "23:40", "7");
+    TickAt(22, 15);
+    platform.lock.locked = LockedScreen;
+    TickAt(23, 40);
+    EXPECT_EQ(window.title, "Stop waits: screen locked");
+    platform.lock.locked.reset();
+    TickAt(23, 41);
+    EXPECT_EQ(window.title, "Ostrami");
 }
 
 // Locks the screen from the trigger's tick until past its window.
@@ -228,7 +252,7 @@ TEST_F(WaitingTrigger, DisablingForgetsIt) {
         EXPECT_FALSE(platform.awake.displayHeld);
         EXPECT_EQ(Typed(), Keys{});
     }
-    EXPECT_EQ(platform.lock.follows, (std::vector<bool>{true, false, true, false}));
+    EXPECT_EQ(platform.lock.follows, (std::vector<bool>{true, false, true, false, true, false}));
 }
 
 }  // namespace

@@ -72,14 +72,14 @@ void KdeFakeInputKeySender::Tick(bool) {
     if (wayland_->layout) wayland_->layout->Poll();
 }
 
-KeyFailure KdeFakeInputKeySender::Check(std::string_view keys) const {
+KeyFailure KdeFakeInputKeySender::CheckLayout(std::string_view keys) const {
     if (!wayland_->layout) return std::nullopt;
     return wayland_->layout->LackingKey(ParseTypableKeys(keys).strokes);
 }
 
 KeyFailure KdeFakeInputKeySender::GetReady(const std::vector<std::string>& keys) {
     for (const std::string& text : keys) {
-        if (auto lacking = Check(text)) return lacking;
+        if (auto lacking = CheckLayout(text)) return lacking;
     }
     return std::nullopt;
 }

@@ -28,7 +28,7 @@ public:
     }
     void Tick(bool armed) override;
 
-    KeyFailure Check(std::string_view keys) const override;
+    KeyFailure CheckLayout(std::string_view keys) const override;
     KeyFailure GetReady(const std::vector<std::string>& keys) override;
 
 private:

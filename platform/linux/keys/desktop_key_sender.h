@@ -28,6 +28,10 @@ public:
     // way of typing can tell, or nothing.
     virtual std::optional<std::string> KeyboardHeld() { return std::nullopt; }
 
+    // Whether no window has the keyboard, so typed keys would be thrown
+    // away, where the way of typing can tell (an X focus of None).
+    virtual bool NoWindowHasKeyboard() { return false; }
+
     // Whether the keyboard focus is on the program's own window, where the
     // way of typing can tell (the X input focus); nothing where it cannot.
     virtual std::optional<bool> OwnWindowFocused() { return std::nullopt; }

@@ -110,7 +110,7 @@ void PortalKeySender::PollLayout() {
     if (layout_->Changes() != before && wayChanged_) wayChanged_();
 }
 
-KeyFailure PortalKeySender::Check(std::string_view keys) const {
+KeyFailure PortalKeySender::CheckLayout(std::string_view keys) const {
     if (!layout_) return std::nullopt;
     return layout_->Lacking(ParseTypableKeys(keys).strokes);
 }
@@ -119,7 +119,7 @@ KeyFailure PortalKeySender::GetReady(const std::vector<std::string>& keys) {
     PollLayout();
     KeyFailure failure;
     for (const std::string& text : keys) {
-        if (auto lacking = Check(text)) failure = *lacking;
+        if (auto lacking = CheckLayout(text)) failure = *lacking;
     }
     if (session_ == Session::None) {
         refusal_.clear();

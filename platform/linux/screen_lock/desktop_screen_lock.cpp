@@ -4,7 +4,9 @@
 #include <QDBusObjectPath>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
+#include <QDBusServiceWatcher>
 #include <QDBusVariant>
+#include <QMetaObject>
 #include <unistd.h>
 
 namespace kalvero {
@@ -48,62 +50,114 @@ void AskLater(const QDBusConnection& bus, QDBusMessage call, QObject* context,
 }  // namespace
 
 DesktopScreenLock::DesktopScreenLock(std::function<std::optional<std::string>()> keyboardHeld,
-                                     std::function<void()> unlocked)
-    : keyboardHeld_(std::move(keyboardHeld)), unlocked_(std::move(unlocked)) {
+                                     std::function<void()> unlocked, std::function<bool()> noWindowHasKeyboard)
+    : keyboardHeld_(std::move(keyboardHeld)),
+      unlocked_(std::move(unlocked)),
+      noWindowHasKeyboard_(std::move(noWindowHasKeyboard)),
+      shellShield_{GnomeShellScreenShield, GnomeScreenSaverPath, GnomeScreenSaver},
+      gnomeRelay_{GnomeScreenSaver, GnomeScreenSaverPath, GnomeScreenSaver},
+      freedesktop_{FreedesktopScreenSaver, FreedesktopScreenSaverPath, FreedesktopScreenSaver} {
     QDBusConnection session = QDBusConnection::sessionBus();
     if (session.isConnected()) {
-        // From any sender on any path: the shell and the relay both speak
-        // for GNOME, and KDE sends on /ScreenSaver as well.
-        session.connect(QString(), QString(), GnomeScreenSaver, QStringLiteral("ActiveChanged"), this,
-                        SLOT(GnomeActiveChanged(bool)));
-        session.connect(QString(), QString(), FreedesktopScreenSaver, QStringLiteral("ActiveChanged"), this,
-                        SLOT(FreedesktopActiveChanged(bool)));
+        // Each from its own service, on any path (KDE sends on /ScreenSaver
+        // as well): the bus library follows which connection owns the name.
+        session.connect(shellShield_.service, QString(), GnomeScreenSaver, QStringLiteral("ActiveChanged"), this,
+                        SLOT(ShellShieldActiveChanged(bool)));
+        session.connect(gnomeRelay_.service, QString(), GnomeScreenSaver, QStringLiteral("ActiveChanged"), this,
+                        SLOT(GnomeRelayActiveChanged(bool)));
+        session.connect(freedesktop_.service, QString(), FreedesktopScreenSaver, QStringLiteral("ActiveChanged"),
+                        this, SLOT(FreedesktopActiveChanged(bool)));
+        sessionServices_ = new QDBusServiceWatcher(this);
+        sessionServices_->setConnection(session);
+        sessionServices_->setWatchedServices({shellShield_.service, gnomeRelay_.service, freedesktop_.service});
+        sessionServices_->setWatchMode(QDBusServiceWatcher::WatchForOwnerChange);
+        connect(sessionServices_, &QDBusServiceWatcher::serviceOwnerChanged, this, &DesktopScreenLock::OwnerChanged);
+    }
+    if (QDBusConnection system = QDBusConnection::systemBus(); system.isConnected()) {
+        logind_ = new QDBusServiceWatcher(Logind, system, QDBusServiceWatcher::WatchForOwnerChange, this);
+        connect(logind_, &QDBusServiceWatcher::serviceOwnerChanged, this, &DesktopScreenLock::OwnerChanged);
     }
     FindSession();
-    Follow(true);
+    AskEveryService();
 }
+
+DesktopScreenLock::~DesktopScreenLock() = default;
 
 std::optional<std::string> DesktopScreenLock::Locked() {
     if (keyboardHeld_) {
         if (auto held = keyboardHeld_()) return held;
     }
     if (lockedHint_.locked) return std::string("the session is locked");
-    if (gnome_.locked || freedesktop_.locked) return std::string("the screen is locked");
+    if (shellShield_.locked || gnomeRelay_.locked || freedesktop_.locked) return std::string("the screen is locked");
     if (lockSignal_ && std::chrono::steady_clock::now() - *lockSignal_ < LockSignalLasts)
         return std::string("the session is being locked");
     return std::nullopt;
 }
 
-// Asked again at each arming, which is also when a stale state would
-// matter most.
+bool DesktopScreenLock::NoWindowHasKeyboard() { return noWindowHasKeyboard_ && noWindowHasKeyboard_(); }
+
 void DesktopScreenLock::Follow(bool armed) {
-    if (!armed) return;
-    AskScreenSaver(GnomeShellScreenShield, GnomeScreenSaverPath, GnomeScreenSaver, gnome_);
-    AskScreenSaver(GnomeScreenSaver, GnomeScreenSaverPath, GnomeScreenSaver, gnome_);
-    AskScreenSaver(FreedesktopScreenSaver, FreedesktopScreenSaverPath, FreedesktopScreenSaver, freedesktop_);
+    if (armed) AskEveryService();
+}
+
+void DesktopScreenLock::AskEveryService() {
+    for (Source* source : {&shellShield_, &gnomeRelay_, &freedesktop_}) AskScreenSaver(*source);
     AskLockedHint();
 }
 
 void DesktopScreenLock::Set(Source& source, bool locked) {
     ++source.changes;
+    const bool was = source.locked;
     source.locked = locked;
     if (locked) return;
     lockSignal_.reset();
-    if (unlocked_) unlocked_();
+    if (was) MayBeUnlocked();
 }
 
-void DesktopScreenLock::AskScreenSaver(const QString& service, const QString& path, const QString& interface,
-                                       Source& source) {
+void DesktopScreenLock::MayBeUnlocked() {
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (unlocked_) unlocked_();
+        },
+        Qt::QueuedConnection);
+}
+
+// Whatever the answer, it counts, unless a signal came since the question.
+void DesktopScreenLock::AskScreenSaver(Source& source) {
     const QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) return;
     const unsigned asked = source.changes;
-    AskLater(bus, QDBusMessage::createMethodCall(service, path, interface, QStringLiteral("GetActive")), this,
-             [this, &source, asked](const QDBusMessage& reply) {
-                 // A signal since the question is newer than its answer; of
-                 // two services speaking for one interface, a lock counts.
+    AskLater(bus, QDBusMessage::createMethodCall(source.service, source.path, source.interface,
+                                                 QStringLiteral("GetActive")),
+             this, [this, &source, asked](const QDBusMessage& reply) {
                  if (source.changes != asked || reply.arguments().isEmpty()) return;
-                 if (reply.arguments().first().toBool()) Set(source, true);
+                 const bool locked = reply.arguments().first().toBool();
+                 if (locked != source.locked) Set(source, locked);
              });
+}
+
+// A service that leaves the bus no longer tells anything: it counts as not
+// locked. One that comes (back) is asked.
+void DesktopScreenLock::OwnerChanged(const QString& service, const QString&, const QString& newOwner) {
+    if (service == Logind) {
+        if (newOwner.isEmpty()) {
+            lockSignal_.reset();
+            if (lockedHint_.locked) Set(lockedHint_, false);
+        } else {
+            sessionPath_.clear();
+            FindSession();
+        }
+        return;
+    }
+    for (Source* source : {&shellShield_, &gnomeRelay_, &freedesktop_}) {
+        if (source->service != service) continue;
+        if (newOwner.isEmpty()) {
+            if (source->locked) Set(*source, false);
+        } else {
+            AskScreenSaver(*source);
+        }
+    }
 }
 
 // Our own session's object: the signals come from its real path, not from
@@ -140,7 +194,9 @@ void DesktopScreenLock::AskLockedHint() {
     });
 }
 
-void DesktopScreenLock::GnomeActiveChanged(bool active) { Set(gnome_, active); }
+void DesktopScreenLock::ShellShieldActiveChanged(bool active) { Set(shellShield_, active); }
+
+void DesktopScreenLock::GnomeRelayActiveChanged(bool active) { Set(gnomeRelay_, active); }
 
 void DesktopScreenLock::FreedesktopActiveChanged(bool active) { Set(freedesktop_, active); }
 
@@ -158,7 +214,7 @@ void DesktopScreenLock::SessionLock() { lockSignal_ = std::chrono::steady_clock:
 
 void DesktopScreenLock::SessionUnlock() {
     lockSignal_.reset();
-    if (unlocked_) unlocked_();
+    MayBeUnlocked();
 }
 
 }  // namespace kalvero

@@ -2,14 +2,16 @@
 // another program holding the keyboard (what the way of typing can tell: on
 // X11 a locker's grab), logind's LockedHint and its Lock and Unlock signals
 // for our session, and the screen savers' ActiveChanged (GNOME Shell's own
-// screen shield, GNOME's relay, and freedesktop desktops such as KDE).
+// screen shield, GNOME's relay, and freedesktop desktops such as KDE); and
+// whether no window has the keyboard (an X focus of None; on wlroots
+// compositors no window active, as while swaylock runs).
 //
-// The state is learnt from signals, and asked at start and at every arming
-// without waiting for the answer: at a trigger nothing is asked over D-Bus,
-// so a desktop service that hangs cannot make the keys late. A service that
-// has not answered counts as not locked. Lockers that tell none of these
-// (swaylock, which Wayland's session lock protocol keeps from clients)
-// cannot be seen.
+// Each service has a state of its own, learnt from its signals and asked
+// at start and at every arming without waiting for the answer: at a
+// trigger nothing is asked over D-Bus, so a desktop service that hangs
+// cannot make the keys late. A service that has not answered counts as not
+// locked, and one that leaves the bus stops counting (GNOME Shell
+// restarting while locked sends no ActiveChanged(false)).
 #pragma once
 
 #include <QDBusMessage>
@@ -24,6 +26,8 @@
 
 #include "schedule/screen_lock.h"
 
+class QDBusServiceWatcher;
+
 namespace kalvero {
 
 class DesktopScreenLock : public QObject, public ScreenLock {
@@ -31,43 +35,61 @@ class DesktopScreenLock : public QObject, public ScreenLock {
 
 public:
     // `keyboardHeld` tells whether another program holds the keyboard;
-    // `unlocked` hears that the screen may have been unlocked, so a trigger
-    // that waited can type at once.
+    // `noWindowHasKeyboard` whether no window has it; `unlocked` hears, from
+    // the event loop and never from inside a D-Bus call, that the screen may
+    // have been unlocked, so a trigger that waited can type at once.
     explicit DesktopScreenLock(std::function<std::optional<std::string>()> keyboardHeld = {},
-                               std::function<void()> unlocked = {});
+                               std::function<void()> unlocked = {},
+                               std::function<bool()> noWindowHasKeyboard = {});
+    ~DesktopScreenLock() override;
 
     std::optional<std::string> Locked() override;
+    bool NoWindowHasKeyboard() override;
+    // At every arming each service is asked again, which is also when a
+    // stale state would matter most.
     void Follow(bool armed) override;
 
+    // Whatever held the keys may have let go: `unlocked` runs once the
+    // present event has been handled.
+    void MayBeUnlocked();
+
 private slots:
-    void GnomeActiveChanged(bool active);
+    void ShellShieldActiveChanged(bool active);
+    void GnomeRelayActiveChanged(bool active);
     void FreedesktopActiveChanged(bool active);
     void SessionPropertiesChanged(const QString& interface, const QVariantMap& changed,
                                   const QStringList& invalidated);
     void SessionLock();
     void SessionUnlock();
+    void OwnerChanged(const QString& service, const QString& oldOwner, const QString& newOwner);
 
 private:
-    // One thing that tells the lock: its state, and how many times it
+    // One service that tells the lock: its state, and how many times it
     // changed, so that an answer asked before a signal does not undo it.
     struct Source {
+        QString service, path, interface;
         bool locked = false;
         unsigned changes = 0;
     };
     void Set(Source& source, bool locked);
-    void AskScreenSaver(const QString& service, const QString& path, const QString& interface, Source& source);
+    void AskScreenSaver(Source& source);
+    void AskEveryService();
     void FindSession();
     void AskLockedHint();
 
     std::function<std::optional<std::string>()> keyboardHeld_;
     std::function<void()> unlocked_;
-    Source gnome_;        // org.gnome.ScreenSaver, served by GNOME Shell and its relay
+    std::function<bool()> noWindowHasKeyboard_;
+    Source shellShield_;  // GNOME Shell's own screen shield
+    Source gnomeRelay_;   // org.gnome.ScreenSaver, a relay started on demand
     Source freedesktop_;  // org.freedesktop.ScreenSaver
     Source lockedHint_;   // logind's LockedHint for our session
     // logind's Lock signal, which comes before a locker shows: it counts
     // until the Unlock signal or a locker's word, for a few seconds at most.
     std::optional<std::chrono::steady_clock::time_point> lockSignal_;
     QString sessionPath_;  // our logind session, once found
+    QDBusServiceWatcher* sessionServices_ = nullptr;
+    QDBusServiceWatcher* logind_ = nullptr;
 };
 
 }  // namespace kalvero

@@ -32,6 +32,12 @@ public:
     // life.
     KeyFailure GetReady(const std::vector<std::string>& keys) override;
 
+    // A channel edited while armed: its new keys join the layout, which
+    // the compositor grants without asking anyone.
+    KeyFailure Refresh(const std::vector<std::string>& keys) override {
+        return Unavailable().empty() ? GetReady(keys) : std::nullopt;
+    }
+
 private:
     KeyFailure TypeRun(const std::vector<Segment>& segments) override;
 

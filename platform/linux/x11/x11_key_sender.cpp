@@ -183,6 +183,14 @@ std::optional<std::string> X11KeySender::KeyboardHeld() {
     return std::nullopt;
 }
 
+bool X11KeySender::NoWindowHasKeyboard() {
+    if (!x_->display) return false;
+    Window focus = None;
+    int revert = 0;
+    XGetInputFocus(x_->display, &focus, &revert);
+    return focus == None;
+}
+
 std::optional<bool> X11KeySender::OwnWindowFocused() {
     if (!x_->display || !ownWindow_) return std::nullopt;
     Window focus = None;
