@@ -48,8 +48,7 @@ struct ToplevelActivation::Connection {
     static void AppId(void*, zwlr_foreign_toplevel_handle_v1*, const char*) {}
     static void OutputEnter(void*, zwlr_foreign_toplevel_handle_v1*, wl_output*) {}
     static void OutputLeave(void*, zwlr_foreign_toplevel_handle_v1*, wl_output*) {}
-    static void Geometry(void*, zwlr_foreign_toplevel_handle_v1*, std::int32_t, std::int32_t, std::uint32_t,
-                         std::uint32_t) {}
+    static void Parent(void*, zwlr_foreign_toplevel_handle_v1*, zwlr_foreign_toplevel_handle_v1*) {}
 
     // The states are told whole; they count from the "done" that follows.
     static void State(void* data, zwlr_foreign_toplevel_handle_v1* handle, wl_array* states) {
@@ -76,7 +75,7 @@ struct ToplevelActivation::Connection {
 
     static void NewToplevel(void* data, zwlr_foreign_toplevel_manager_v1*, zwlr_foreign_toplevel_handle_v1* handle) {
         static const zwlr_foreign_toplevel_handle_v1_listener listener = {
-            Title, AppId, OutputEnter, OutputLeave, State, Geometry, Done, Closed};
+            Title, AppId, OutputEnter, OutputLeave, State, Done, Closed, Parent};
         static_cast<Connection*>(data)->toplevels.push_back({handle, false, false});
         zwlr_foreign_toplevel_handle_v1_add_listener(handle, &listener, data);
     }
@@ -103,7 +102,7 @@ ToplevelActivation::ToplevelActivation() {
                               std::uint32_t version) {
         if (interface != zwlr_foreign_toplevel_manager_v1_interface.name || w.manager) return;
         w.manager = static_cast<zwlr_foreign_toplevel_manager_v1*>(
-            wl_registry_bind(registry, name, &zwlr_foreign_toplevel_manager_v1_interface, std::min(version, 2u)));
+            wl_registry_bind(registry, name, &zwlr_foreign_toplevel_manager_v1_interface, std::min(version, 3u)));
         static const zwlr_foreign_toplevel_manager_v1_listener listener = {Connection::NewToplevel,
                                                                           Connection::Finished};
         zwlr_foreign_toplevel_manager_v1_add_listener(w.manager, &listener, &w);

@@ -130,16 +130,22 @@ class EndToEnd(DesktopTestCase):
             x.stop()
         self.assertTrue(reported, "the refusal (BadValue) is in the report")
 
-    def test_with_no_window_focused_the_keys_are_typed_and_the_window_says_so(self):
+    def test_with_no_window_focused_the_start_waits_for_one(self):
+        # A focus of None: the X server would throw the keys away.
         errors = os.path.join(tempfile.mkdtemp(), "kalvero.err")
         window = self.d.start_kalvero(stderr_path=errors)
         start = future(3)
-        self.d.arm(window, hhmmss(start), hhmmss(start))
+        self.d.arm(window, hhmmss(start), hhmmss(start), "7")
         focus_nothing(self.env["DISPLAY"])
-        _, titles = self.d.wait_for_keys(1, 8, [window])
-        self.assertEqual(titles[-1], "Ostrami")
-        with open(errors, encoding="utf-8") as said:
-            self.assertIn("Kalvero: no window had the keyboard focus", said.read())
+        self.assertTrue(wait_for(lambda: said(errors, f"Kalvero: No window had the keyboard at {hhmmss(start)} "
+                                                      "(a screen locker or a menu holds it): the start waits"), 15))
+        self.assertTrue(self.wait_title(window, "Start waits: no window has the keyboard"))
+        self.assertEqual(self.d.keys(), [])
+        self.d.focus_receiver()
+        keys, _ = self.d.wait_for_keys(3, 10)
+        self.assertEqual(keys, ["7", "R", "S"])
+        self.assertTrue(self.wait_title(window, "Ostrami"))
+        self.assertTrue(said(errors, "Kalvero: A window had the keyboard again at "))
 
     def test_a_start_due_while_kalvero_is_in_front_waits_for_another_window(self):
         # A start that passed a minute ago fires at Enable, when Kalvero's
@@ -150,7 +156,7 @@ class EndToEnd(DesktopTestCase):
         self.d.arm(window, hhmmss(start), hhmmss(future(3600)), "7{ENTER}")
         self.assertTrue(wait_for(lambda: said(errors, "Kalvero: Kalvero's own window was in front at ") and said(
             errors, ": the start waits until another window is active")), "said why it waits")
-        self.assertTrue(self.wait_title(window, "Start in 23:5"), "still counting down to the start")
+        self.assertTrue(self.wait_title(window, "Start waits: Kalvero in front"), "the title says it waits")
         self.assertEqual(self.d.keys(), [])
         self.assertEqual(self.d.box_text(window, CHANNEL_BOX), "7{ENTER}", "nothing typed into its own boxes")
         self.d.focus_receiver()

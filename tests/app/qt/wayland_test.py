@@ -6,11 +6,13 @@ suite, one a native Wayland window and one an X window on XWayland, log
 every key that arrives."""
 
 import os
+import signal
 import subprocess
 import tempfile
+import time
 import unittest
 
-from desktops import future, hhmmss, wait_for
+from desktops import future, hhmmss, said, wait_for
 from desktops.sway import SwayDesktop
 
 KALVERO = os.environ.get("KALVERO_BIN", "build/Kalvero")
@@ -138,6 +140,32 @@ class OnSway(unittest.TestCase):
                 self.assertTrue(wait_for(lambda: said(errors, "Kalvero: Another window was active at ")))
                 self.stop_kalveros()
                 log.forget()
+
+    def test_swaylock_gets_nothing_and_the_keys_come_after_the_unlock(self):
+        # swaylock takes the keyboard from every window and tells no client;
+        # what shows is that no window is active until the unlock. The stop
+        # is a second after the start, so both wait and come together.
+        window, errors = self.start_kalvero()
+        start = future(6)
+        self.arm(window, hhmmss(start), hhmmss(future(7)), "7{ENTER}")
+        log = self.desktop.focus_receiver("xdg_shell")
+        locker_log = tempfile.NamedTemporaryFile(mode="w+", suffix=".swaylock")
+        self.addCleanup(locker_log.close)
+        locker = subprocess.Popen(["swaylock", "-d"], env=self.sway.env, stdout=locker_log,
+                                  stderr=subprocess.STDOUT)
+        self.kalveros.append(locker)
+        self.assertTrue(wait_for(lambda: said(errors.name, f"Kalvero: No window had the keyboard at {hhmmss(start)} "
+                                                           "(a screen locker or a menu holds it): the start waits"), 20))
+        self.assertEqual(self.sway.title(window), "Start waits: no window has the keyboard")
+        wait_for(lambda: time.time() > start.timestamp() + 2, 5)  # the stop's second has passed too
+        self.assertEqual(log.keys(), [])
+        locker.send_signal(signal.SIGUSR1)  # swaylock's unlock
+        self.assertEqual(log.wait(4), ["7", "{ENTER}", "R", "S"])
+        self.assertTrue(said(errors.name, "Kalvero: A window had the keyboard again at "))
+        self.assertTrue(wait_for(lambda: self.sway.title(window) == "Ostrami", 10))
+        locker.wait(10)
+        locker_log.seek(0)
+        self.assertNotIn("pw check", locker_log.read(), "swaylock received nothing")
 
     def test_xtest_through_xwayland_says_it_reaches_x_applications_only(self):
         window, errors = self.start_kalvero(KALVERO_KEYS="xtest")

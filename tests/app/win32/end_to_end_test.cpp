@@ -275,7 +275,7 @@ TEST_F(EndToEnd, AStartDueWhileKalveroIsInFrontWaitsForAnotherWindow) {
         return kalvero_.ToolTip(IdChannel).find(L"Kalvero's own window was in front at ") != std::wstring::npos;
     })) << Narrow(kalvero_.ToolTip(IdChannel));
     EXPECT_FALSE(channelRed());
-    EXPECT_TRUE(PumpUntil([this] { return kalvero_.Title().rfind(L"Start in 23:5", 0) == 0; }))
+    EXPECT_TRUE(PumpUntil([this] { return kalvero_.Title() == L"Start waits: Kalvero in front"; }))
         << Narrow(kalvero_.Title());
     Pump(1500);
     EXPECT_EQ(received, L"");
