@@ -133,12 +133,13 @@ class PrivateBus:
 
     def start_screen_saver(self, log, kind="freedesktop", hung=False):
         """A screen saver of the tests (`kind` freedesktop or gnome) that
-        locks and unlocks on SetActive; `hung`: it never answers GetActive."""
+        locks and unlocks on SetActive; `hung`: it never answers GetActive.
+        Returns its process."""
         interface = {"freedesktop": "org.freedesktop.ScreenSaver", "gnome": "org.gnome.ScreenSaver"}[kind]
         env = dict(os.environ, DBUS_SESSION_BUS_ADDRESS=self.address, SERVICE_LOG=log,
                    SCREEN_SAVER_MODE="hung" if hung else "answer")
         env.pop("DISPLAY", None)
-        self.start([SYSTEM_PYTHON, os.path.join(HERE, "services", "screen_saver.py"), kind], interface, env)
+        return self.start([SYSTEM_PYTHON, os.path.join(HERE, "services", "screen_saver.py"), kind], interface, env)
 
     def set_screen_saver_active(self, active, kind="freedesktop"):
         """Locks or unlocks the tests' screen saver; returns once it has

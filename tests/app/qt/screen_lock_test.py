@@ -155,6 +155,30 @@ class DesktopLocker(DesktopTestCase):
                 self.d.close()
                 self.d = type(self.d)(self.env, self.kalvero, self.receiver)
 
+    def test_a_screen_saver_that_leaves_the_bus_locked_holds_the_start_no_longer(self):
+        # As GNOME Shell restarting while locked: no ActiveChanged(false)
+        # comes, the name goes; a locker that comes back is asked afresh.
+        for kind, restarts in (("gnome", False), ("freedesktop", True)):
+            with self.subTest(kind=kind, restarts=restarts):
+                saver = self.bus.start_screen_saver(self.log, kind)
+                window = self.start()
+                start = future(4)
+                self.d.arm(window, hhmmss(start), hhmmss(future(3600)), "7")
+                self.d.focus_receiver()
+                self.bus.set_screen_saver_active(True, kind)
+                self.assertTrue(wait_for(lambda: said(self.errors, f"Kalvero: The screen was locked at "
+                                                                   f"{hhmmss(start)}: the start waits"), 15))
+                self.assertEqual(self.d.keys(), [])
+                saver.kill()
+                saver.wait()
+                if restarts:
+                    self.bus.start_screen_saver(self.log, kind)
+                keys, _ = self.d.wait_for_keys(2, 10)
+                self.assertEqual(keys, ["7", "R"])
+                self.assertTrue(wait_for(lambda: said(self.errors, "Kalvero: The screen was unlocked at ")))
+                self.d.close()
+                self.d = type(self.d)(self.env, self.kalvero, self.receiver)
+
     def test_logind_locking_the_session_holds_the_start_until_it_is_unlocked(self):
         # As `loginctl lock-session` does: logind sends Lock, and the
         # locker, once it shows, sets LockedHint. Each is enough alone: the
