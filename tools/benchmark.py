@@ -6,17 +6,22 @@ and wake-ups idle, armed and minimized under a window manager, beside a
 minimal clock window; memory per extra instance, and time from start to the
 window mapped; the trigger latency on a headless sway, through the virtual
 keyboard and through XTest on XWayland; and the Windows program's size and
-figures under Wine. BENCHMARKS.md tells the method and the goals."""
+figures under Wine; and how soon keys follow the end of a screen locker
+(i3lock on X11, swaylock on sway). BENCHMARKS.md tells the method and the
+goals."""
 
 import argparse
 import datetime
 import os
+import random
+import signal
 import statistics
 import subprocess
 import tempfile
 import time
 
 from desktops import Desktop, WindowManager, XServer, future, hhmmss, wait_for
+from desktops.lockers import keyboard_grabbed
 from desktops.private_bus import PrivateBus
 from desktops.sway import SwayDesktop
 
@@ -100,6 +105,68 @@ def xdotool_latency(desktop, triggers):
         subprocess.run(["xdotool", "key", "r"], env=desktop.env, check=True)
         desktop.wait_for_keys(before + 1, 5)
         latencies.append(int(desktop.keys()[before][0]) - second * 1000)
+    return latencies
+
+
+def x11_unlock_latency(desktop, unlocks):
+    """Keys after an X11 locker (i3lock, which grabs the keyboard and says
+    nothing when it lets go) ends: a start and a stop wait behind it, and
+    the unlock falls anywhere within a second."""
+    window = desktop.start_kalvero()
+    latencies = []
+    for _ in range(unlocks):
+        before = len(desktop.keys())
+        start = future(3)
+        desktop.arm(window, hhmmss(start), hhmmss(start + datetime.timedelta(seconds=1)))
+        desktop.focus_receiver()
+        locker = subprocess.Popen(["i3lock", "-n"], env=desktop.env, stdout=subprocess.DEVNULL,
+                                  stderr=subprocess.DEVNULL)
+        try:
+            if not wait_for(lambda: keyboard_grabbed(desktop.env["DISPLAY"]) is True, 10):
+                raise RuntimeError("i3lock did not grab the keyboard")
+            wait_for(lambda: time.time() > start.timestamp() + 1.2, 10)
+            time.sleep(random.random())
+            unlocked = time.time()
+        finally:
+            locker.terminate()
+            locker.wait()
+        desktop.wait_for_keys(before + 2, 10)
+        arrived = desktop.keys()[before:]
+        if [text for _, text in arrived] != ["R", "S"]:
+            raise RuntimeError(f"expected R and S after the unlock, got {arrived}")
+        latencies.append(int(arrived[0][0]) - unlocked * 1000)
+    return latencies
+
+
+def swaylock_unlock_latency(args, unlocks):
+    """Keys after swaylock ends on headless sway, through the virtual
+    keyboard into a native receiver."""
+    desktop = SwayDesktop(args.kalvero, args.receiver, args.typist)
+    latencies = []
+    try:
+        _, window = desktop.start_kalvero()
+        while len(latencies) < unlocks:
+            start = future(4)
+            if not desktop.arm(window, hhmmss(start), hhmmss(start + datetime.timedelta(seconds=1))):
+                raise RuntimeError("the window did not arm")
+            log = desktop.focus_receiver("xdg_shell")
+            locker = subprocess.Popen(["swaylock"], env=desktop.sway.env, stdout=subprocess.DEVNULL,
+                                      stderr=subprocess.DEVNULL)
+            try:
+                wait_for(lambda: time.time() > start.timestamp() + 1.2, 10)
+                time.sleep(random.random())
+                unlocked = time.time()
+            finally:
+                locker.send_signal(signal.SIGUSR1)
+                locker.wait()
+            wait_for(lambda: len(log.entries()) >= 2, 10)
+            arrived = log.entries()
+            log.forget()
+            if [text for _, text in arrived] != ["R", "S"]:
+                raise RuntimeError(f"expected R and S after swaylock, got {arrived}")
+            latencies.append(int(arrived[0][0]) - unlocked * 1000)
+    finally:
+        desktop.close()
     return latencies
 
 
@@ -293,6 +360,12 @@ def main():
         finally:
             bus.stop()
         print(f"  Kalvero              {summary(hung)}   max {max(hung):.1f} ms (goal: every key within 50 ms)")
+        print("Keys after an unlock: from the locker's end to the first key, a start and a stop waiting behind it")
+        x11_unlocks = run(x11_unlock_latency, 10)
+        print(f"  X11, i3lock          {summary(x11_unlocks)}   max {max(x11_unlocks):.1f} ms (goal: at most 100 ms)")
+        sway_unlocks = swaylock_unlock_latency(args, 10)
+        print(f"  sway, swaylock       {summary(sway_unlocks)}   max {max(sway_unlocks):.1f} ms "
+              "(goal: at most 100 ms)")
         print("Trigger latency on Wayland (headless sway), in the same run")
         for way, latencies in wayland_latency(args).items():
             print(f"  {way:20} {summary(latencies)}")
