@@ -13,7 +13,7 @@ BUILD_PACKAGES := cmake ninja-build g++ make pkg-config googletest libgtest-dev 
 	qt6-base-dev libxtst-dev libxi-dev libx11-dev libwayland-dev libxkbcommon-dev plasma-wayland-protocols fonts-liberation \
 	librsvg2-bin
 TEST_PACKAGES := xvfb xauth xdotool xclip faketime x11-utils x11-xserver-utils imagemagick python3 \
-	dbus-daemon dbus-bin xdg-desktop-portal python3-dbus python3-gi \
+	dbus-daemon dbus-bin dbus-x11 xdg-desktop-portal python3-dbus python3-gi \
 	lintian appstream desktop-file-utils dpkg-dev file \
 	openbox xterm mpv mousepad i3lock at-spi2-core python3-pyatspi \
 	sway xwayland qt6-wayland kwin-wayland \

@@ -161,6 +161,18 @@ void WindowPresenter::TellEnding(std::string_view how) {
     WriteNote(std::string(how) + " with a recording armed (" + ArmedTimes() + "): nothing more will be typed.");
 }
 
+std::string WindowPresenter::CloseQuestion() const {
+    if (!Armed()) return {};
+    const std::string times = " (" + ArmedTimes() + ")";
+    if (schedule_.State().Recording) {
+        return "The TV application is recording" + times +
+               ". Closed now, Kalvero will not type S at the stop, and the TV application keeps recording.\n\n"
+               "Close Kalvero?";
+    }
+    return "A recording is armed" + times + ". Closed now, Kalvero types nothing: the recording will not start.\n\n"
+           "Close Kalvero?";
+}
+
 void WindowPresenter::WriteNote(std::string_view message) {
     std::string line = "Kalvero: ";
     line += message;

@@ -79,6 +79,10 @@ public:
     // A trigger waits for the screen to be unlocked or for another window
     // to be active: the window ticks at once when either may have changed.
     bool TriggerWaits() const { return schedule_.TriggerWaits(); }
+    // What closing the window asks first while armed, naming the recording
+    // and, once its start was typed, that the TV application records on;
+    // empty when closing may go ahead unasked.
+    std::string CloseQuestion() const;
     // "start 22:15:00, stop 23:40:00" while armed, else empty.
     std::string ArmedTimes() const { return schedule_.ArmedTimes(); }
 

@@ -10,8 +10,8 @@
 #include "platform/linux/x11/x11_key_sender.h"
 
 int main(int argc, char* argv[]) {
-    // Before any thread starts: the ending signals wait for the loop.
-    kalvero::TerminationSignals::Block();
+    // First thing: an ending signal waits for the loop, which hears it.
+    kalvero::TerminationSignals::Catch();
     const bool x11 = !qEnvironmentVariableIsEmpty("DISPLAY");
     const bool wayland = !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
     if (!x11 && !wayland && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {

@@ -1,6 +1,9 @@
 #include "app/qt/main_window.h"
 
+#include <QApplication>
+#include <QCloseEvent>
 #include <QLabel>
+#include <QMessageBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -119,10 +122,29 @@ void MainWindow::changeEvent(QEvent* event) {
 }
 
 bool MainWindow::OwnWindowActive() {
+    // Our own question (close Kalvero?) in front is our window too.
+    if (const QWidget* modal = QApplication::activeModalWidget(); modal && modal->isActiveWindow()) return true;
     if (focusProbe_) {
         if (const auto focused = focusProbe_()) return *focused;
     }
     return isActiveWindow();
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    const std::string question = presenter_.CloseQuestion();
+    if (!ending_ && !question.empty()) {
+        QMessageBox ask(QMessageBox::Warning, windowTitle(), ToQString(question), QMessageBox::Yes | QMessageBox::No,
+                        this);
+        ask.setObjectName(QStringLiteral("CloseQuestion"));
+        ask.setDefaultButton(QMessageBox::No);
+        ask.setEscapeButton(QMessageBox::No);
+        if (ask.exec() != QMessageBox::Yes) {
+            event->ignore();
+            return;
+        }
+        presenter_.TellEnding("closed by the user");
+    }
+    QWidget::closeEvent(event);
 }
 
 void MainWindow::showEvent(QShowEvent* event) {

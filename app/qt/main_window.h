@@ -29,8 +29,12 @@ public:
     // How keys are typed, in the channel box's tooltip.
     void SetTypingWay(std::string_view way) { presenter_.SetTypingWay(way); }
     bool Armed() const { return presenter_.Armed(); }
-    // The program is ending: a recording still armed is said to be lost.
-    void TellEnding(std::string_view how) { presenter_.TellEnding(how); }
+    // The program is ending from outside (a signal): a recording still
+    // armed is said to be lost, and the window closes without asking.
+    void TellEnding(std::string_view how) {
+        ending_ = true;
+        presenter_.TellEnding(how);
+    }
     // The desktop refused to keep the computer awake, after being asked.
     void KeepAwakeRefused(const std::string& reason) { presenter_.KeepAwakeRefused(reason); }
     // What the desktop holds, where it is not all it was asked for.
@@ -71,6 +75,8 @@ private:
     void changeEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    // Closing while armed asks first; the default answer keeps the window.
+    void closeEvent(QCloseEvent* event) override;
 
     QPlainTextEdit* text1_;
     QLineEdit* start_;
@@ -80,6 +86,7 @@ private:
     QPushButton* command1_;
     QTimer timer1_{this};
     std::function<std::optional<bool>()> focusProbe_;
+    bool ending_ = false;
 
     WindowPresenter presenter_;
 };

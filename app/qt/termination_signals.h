@@ -1,9 +1,15 @@
 // Ends the program cleanly on SIGTERM, SIGINT and SIGHUP (a kill, Ctrl+C, a
-// terminal closed, the end of the session): the signals arrive through a
-// signalfd in the event loop, where `ended` runs like any other handler;
-// the program then returns from its loop, and what it holds is given back
-// as its parts go (lent keycodes, a portal session, keep-awake requests).
-// Should that hang on a desktop service, a second signal ends it at once.
+// terminal closed, the end of the session): a handler writes the signal
+// into a pipe that the event loop reads, where `ended` runs like any other
+// handler; the program then returns from its loop, and what it holds is
+// given back as its parts go (lent keycodes, a portal session, keep-awake
+// requests). Should that hang on a desktop service, a second signal ends it
+// at once.
+//
+// The signals are caught, never blocked: a blocked mask is inherited across
+// fork and exec, and what the program starts (a session bus started for the
+// display, its daemons) would outlive it deaf to SIGTERM. A caught signal
+// takes its default action again in any program started from here.
 #pragma once
 
 #include <QObject>
@@ -15,10 +21,9 @@ namespace kalvero {
 
 class TerminationSignals : public QObject {
 public:
-    // Blocks the signals in this thread and in every thread started after
-    // it, so that none of them ends the program before the loop hears it.
-    // Called first thing in main.
-    static void Block();
+    // Catches the signals from here on, so that none of them ends the
+    // program before the loop hears it. Called first thing in main.
+    static void Catch();
 
     // `ended` hears the signal's number.
     explicit TerminationSignals(std::function<void(int signal)> ended);
@@ -28,11 +33,10 @@ public:
 
 private:
     void Read();
-    static void Unblock();
 
-    int fd_ = -1;
     std::unique_ptr<QSocketNotifier> notifier_;
     std::function<void(int signal)> ended_;
+    bool heard_ = false;
 };
 
 }  // namespace kalvero

@@ -25,6 +25,11 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show) {
 
     MSG message;
     while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+        // Esc closes nothing: a multi-line box in a dialog would close the
+        // window for it.
+        if ((message.message == WM_KEYDOWN || message.message == WM_CHAR) && message.wParam == VK_ESCAPE &&
+            IsChild(window.Handle(), message.hwnd))
+            continue;
         // Tab and Shift+Tab move between the controls as in a dialog.
         if (IsDialogMessageW(window.Handle(), &message)) continue;
         TranslateMessage(&message);

@@ -259,8 +259,17 @@ LRESULT MainWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
                 DestroyWindow(window_);
             }
             return 0;
+        case WM_CLOSE:
+            // While armed the user is asked first; the default keeps Kalvero.
+            if (const std::string question = presenter_.CloseQuestion(); !question.empty()) {
+                if (MessageBoxW(window_, Widen(question).c_str(), L"Kalvero",
+                                MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) != IDYES)
+                    return 0;
+                presenter_.TellEnding("closed by the user");
+            }
+            DestroyWindow(window_);
+            return 0;
         case WM_DESTROY:
-            // Closing ends the program at once: nothing is typed or asked.
             KillTimer(window_, Timer1);
             PostQuitMessage(0);
             return 0;

@@ -12,6 +12,13 @@ import tempfile
 import time
 import unittest
 
+# Without a session bus, a program on an X display would start one for the
+# display (dbus-launch, where installed), and that bus would start desktop
+# services on demand. What the tests start runs on the buses the tests
+# give it, or on none: an address that leads nowhere stands in for none.
+NO_SESSION_BUS = "unix:path=/nonexistent/kalvero-no-session-bus"
+os.environ.setdefault("DBUS_SESSION_BUS_ADDRESS", NO_SESSION_BUS)
+
 
 def find_libfaketime():
     """Where Debian's faketime package put the library on this machine's

@@ -147,6 +147,24 @@ TEST_F(WindowPresenterTest, DisableDuringARecordingSaysTheApplicationMayStillRec
     EXPECT_EQ(controls.tips["Command1"], "Keeps the computer awake until the stop");
 }
 
+// Closing asks only while armed; once the start was typed the question
+// says the TV application records on.
+TEST_F(WindowPresenterTest, ClosingWhileArmedAsksWhatItLeaves) {
+    EXPECT_EQ(presenter.CloseQuestion(), "") << "nothing armed: closes unasked";
+    platform.SetClock(22, 10, 0);
+    Enable();
+    EXPECT_EQ(presenter.CloseQuestion(),
+              "A recording is armed (start 22:15:00, stop 23:40:00). Closed now, Kalvero types nothing: the "
+              "recording will not start.\n\nClose Kalvero?");
+    platform.SetClock(22, 15, 0);
+    presenter.Timer();
+    EXPECT_EQ(presenter.CloseQuestion(),
+              "The TV application is recording (start 22:15:00, stop 23:40:00). Closed now, Kalvero will not type S "
+              "at the stop, and the TV application keeps recording.\n\nClose Kalvero?");
+    presenter.Click();  // Disable: Kalvero will type nothing more either way
+    EXPECT_EQ(presenter.CloseQuestion(), "");
+}
+
 // The button's tooltip tells about sleep; only a refusal is also a note.
 TEST_F(WindowPresenterTest, SleepNoteIsTheButtonsTooltip) {
     Enable();

@@ -32,6 +32,46 @@ def focus_nothing(display):
     xlib.XCloseDisplay(connection)
 
 
+def process_ids():
+    return [int(name) for name in os.listdir("/proc") if name.isdigit()]
+
+
+def read_proc(pid, name, mode="r"):
+    try:
+        with open(f"/proc/{pid}/{name}", mode) as entry:
+            return entry.read()
+    except OSError:
+        return b"" if "b" in mode else ""
+
+
+def environment(pid):
+    pairs = (item.split(b"=", 1) for item in read_proc(pid, "environ", "rb").split(b"\0") if b"=" in item)
+    return {key.decode(errors="replace"): value.decode(errors="replace") for key, value in pairs}
+
+
+def command(pid):
+    return read_proc(pid, "cmdline", "rb").replace(b"\0", b" ").decode(errors="replace").strip()
+
+
+def blocked_signals(pid):
+    for line in read_proc(pid, "status").splitlines():
+        if line.startswith("SigBlk:"):
+            return int(line.split()[1], 16)
+    return 0
+
+
+def alive(pid):
+    state = [line for line in read_proc(pid, "status").splitlines() if line.startswith("State:")]
+    return bool(state) and " Z " not in state[0] + " "
+
+
+def kill_quietly(pid, signal_number):
+    try:
+        os.kill(pid, signal_number)
+    except ProcessLookupError:
+        pass
+
+
 class EndToEnd(DesktopTestCase):
     def test_recording_types_channel_record_and_stop(self):
         window = self.d.start_kalvero()
@@ -251,6 +291,31 @@ class EndToEnd(DesktopTestCase):
                     self.assertIn(f"Kalvero: ended by {signal_number.name} with a recording armed "
                                   f"(start {hhmmss(start)}, stop {hhmmss(stop)}): nothing more will be typed.",
                                   said.read())
+
+    def test_what_it_starts_inherits_no_blocked_signal(self):
+        # Without a session bus one is started for the X session (dbus-launch
+        # and its dbus-daemon, which outlive Kalvero by design); both must
+        # end on SIGTERM as any program does.
+        # No services to start on demand there: the bus alone.
+        env = {k: v for k, v in self.env.items() if k != "DBUS_SESSION_BUS_ADDRESS"}
+        env.update(LANG="de_DE.UTF-8", LC_ALL="", XDG_DATA_DIRS=tempfile.mkdtemp())
+        before = set(process_ids())
+        window = self.d.launch([self.kalvero], env, "Kalvero")
+        kalvero = int(self.d.xdo("getwindowpid", window))
+
+        def started():
+            ours = [pid for pid in set(process_ids()) - before if pid != kalvero
+                    and environment(pid).get("DISPLAY") == self.env["DISPLAY"]]
+            return ours if any("dbus-daemon" in command(pid) for pid in ours) else None
+        ours = wait_for(started, 20)
+        self.assertTrue(ours, "a session bus was started for the window")
+        self.addCleanup(lambda: [kill_quietly(pid, signal.SIGKILL) for pid in ours])
+        for pid in ours:
+            self.assertEqual(blocked_signals(pid), 0, f"{command(pid)} has signals blocked")
+        self.assertEqual(self.d.end(window), 0)
+        for pid in ours:
+            kill_quietly(pid, signal.SIGTERM)
+        self.assertTrue(wait_for(lambda: not any(alive(pid) for pid in ours), 10), "every one ended on SIGTERM")
 
     def lent(self, keysym):
         """Whether a keycode of the X server's keymap holds `keysym`."""

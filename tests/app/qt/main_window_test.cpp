@@ -3,6 +3,7 @@
 #include <QAccessible>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -277,6 +278,42 @@ private slots:
         QCOMPARE(Control<QLineEdit>(Start)->text(), QString());
         QCOMPARE(Control<QLineEdit>(Stopp)->text(), QString());
         QCOMPARE(Control<QPushButton>(Command1)->text(), QStringLiteral("Enable"));
+    }
+
+    // Closing while armed asks; No (the default, and Esc) keeps the window,
+    // Yes closes it. Ended from outside, it closes unasked.
+    void closingWhileArmedAsksFirst() {
+        const auto answer = [](QMessageBox::StandardButton button, QString* asked) {
+            QTimer::singleShot(0, [button, asked] {
+                QTRY_VERIFY(QApplication::activeModalWidget());
+                auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                QVERIFY(box);
+                *asked = box->text();
+                QCOMPARE(box->defaultButton(), box->button(QMessageBox::No));
+                if (button == QMessageBox::Escape) {
+                    QTest::keyClick(box, Qt::Key_Escape);
+                } else {
+                    box->button(button)->click();
+                }
+            });
+        };
+        QVERIFY2(window->close(), "disarmed: closes unasked");
+        window->show();
+        Control<QLineEdit>(Start)->setText(QStringLiteral("22:15"));
+        Control<QLineEdit>(Stopp)->setText(QStringLiteral("23:45"));
+        ClickButton();
+        QString asked;
+        for (const auto button : {QMessageBox::No, QMessageBox::Escape}) {
+            answer(button, &asked);
+            QVERIFY(!window->close());
+            QVERIFY(window->isVisible());
+            QVERIFY(asked.startsWith(QStringLiteral("A recording is armed (start 22:15:00, stop 23:45:00).")));
+        }
+        answer(QMessageBox::Yes, &asked);
+        QVERIFY(window->close());
+        window->show();
+        window->TellEnding("ended by SIGTERM");
+        QVERIFY2(window->close(), "ended from outside: nothing asked");
     }
 
     // Red is for a text that cannot be typed; while the text is valid the
