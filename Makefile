@@ -27,14 +27,23 @@ RUN_PACKAGES := cmake ninja-build g++ make pkg-config python3 qt6-base-dev libxt
 WINDOWS_PACKAGES := g++-mingw-w64-x86-64 wine wine64 locales python3 fonts-liberation librsvg2-bin
 
 # Installs, with apt-get, those of the named Debian packages that are missing.
+# Another package manager at work (an unattended upgrade, a second terminal)
+# holds apt's locks: the update is tried again each second and the install
+# waits, each up to five minutes, and it is said once that they wait.
 define install_missing
 	@missing=$$(for p in $(1); do \
 		dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q 'install ok installed' || echo $$p; \
 	done); \
 	if [ -n "$$missing" ]; then \
 		echo "Installing Debian packages:" $$missing; \
-		$(SUDO) apt-get update -qq && \
-		DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y -qq --no-install-recommends $$missing; \
+		said=$$(mktemp); waited=0; \
+		until $(SUDO) apt-get update -qq 2>$$said; do \
+			if ! grep -q 'Could not get lock' $$said || [ $$waited -ge 300 ]; then cat $$said >&2; rm -f $$said; exit 1; fi; \
+			[ $$waited -eq 0 ] && echo "Another package manager is at work: waiting for it to finish (up to five minutes)."; \
+			waited=$$((waited + 1)); sleep 1; \
+		done; \
+		rm -f $$said; \
+		DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get -o DPkg::Lock::Timeout=300 install -y -qq --no-install-recommends $$missing; \
 	fi
 endef
 

@@ -79,6 +79,10 @@ QWidget* MainWindow::CreateControl(const ControlLayout& layout) {
             box->setPlainText(ToQString(HelpText).remove(u'\r'));
             box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
             box->setTabChangesFocus(true);
+            // Read, selected and copied with the mouse or the keyboard; what
+            // is typed into it changes nothing.
+            box->setReadOnly(true);
+            box->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
             control = box;
             break;
         }
@@ -172,8 +176,12 @@ void MainWindow::SetClockText(std::string_view text) {
     if (clock_->text() != clock) clock_->setText(clock);
 }
 
+// Qt wraps a tooltip at a readable width only when it is rich text; the
+// text's own line breaks stay.
 void MainWindow::SetToolTip(const ControlLayout& control, std::string_view tip) {
-    Control(control)->setToolTip(ToQString(tip));
+    Control(control)->setToolTip(tip.empty() ? QString()
+                                             : QStringLiteral("<p style=\"white-space:pre-wrap\">") +
+                                                   ToQString(tip).toHtmlEscaped() + QStringLiteral("</p>"));
 }
 
 void MainWindow::ShowChannelInvalid(bool invalid) {

@@ -51,7 +51,7 @@ WindowKind KindOf(ControlKind kind) {
     constexpr DWORD Box = WS_EX_CLIENTEDGE;
     switch (kind) {
         case ControlKind::HelpBox:
-            return {L"EDIT", ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN | WS_VSCROLL | WS_TABSTOP, Box};
+            return {L"EDIT", ES_MULTILINE | ES_AUTOVSCROLL | ES_READONLY | WS_VSCROLL | WS_TABSTOP, Box};
         case ControlKind::TextBox: return {L"EDIT", ES_CENTER | ES_AUTOHSCROLL | WS_TABSTOP, Box};
         case ControlKind::Button: return {L"BUTTON", BS_PUSHBUTTON | BS_CENTER | WS_TABSTOP, 0};
         case ControlKind::Label: return {L"STATIC", SS_CENTER, 0};
@@ -246,6 +246,13 @@ LRESULT MainWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             if (reinterpret_cast<HWND>(lParam) == Control(IdChannel) && channelInvalid_) {
                 SetBkColor(reinterpret_cast<HDC>(wParam), ProblemColour);
                 return reinterpret_cast<LRESULT>(problemBrush_.Get());
+            }
+            break;
+        case WM_CTLCOLORSTATIC:
+            // The read-only help box keeps the white of a box one reads.
+            if (reinterpret_cast<HWND>(lParam) == Control(IdText1)) {
+                SetBkColor(reinterpret_cast<HDC>(wParam), GetSysColor(COLOR_WINDOW));
+                return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_WINDOW));
             }
             break;
         case WM_QUERYENDSESSION:

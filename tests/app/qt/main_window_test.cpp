@@ -9,6 +9,7 @@
 #include <QRegularExpression>
 #include <QStyle>
 #include <QStyleOptionFrame>
+#include <QTextDocumentFragment>
 #include <QtTest>
 
 #include "app/channel_problems.h"
@@ -35,6 +36,15 @@ bool ShowsWhole(QLineEdit* box, const QString& text) {
     option.lineWidth = box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, box);
     const QRect room = box->style()->subElementRect(QStyle::SE_LineEditContents, &option, box);
     return QFontMetrics(box->font()).horizontalAdvance(text) + 2 * 2 <= room.width();
+}
+
+// A tooltip as the user reads it: its text without the markup that lets
+// it wrap.
+QString Tip(const QWidget* control) {
+    const QString tip = control->toolTip();
+    if (tip.isEmpty()) return tip;
+    if (!Qt::mightBeRichText(tip)) qFatal("a tooltip that will not wrap: %s", qPrintable(tip));
+    return QTextDocumentFragment::fromHtml(tip).toPlainText();
 }
 
 class MainWindowTest : public QObject {
@@ -96,7 +106,19 @@ private slots:
         const QString original = Latin1(HelpText);
         QCOMPARE(shown.split(u'\n'), original.split(QStringLiteral("\r\n")));
         QCOMPARE(shown.split(u'\n').at(14), QStringLiteral("and then \"R\". "));
-        QVERIFY(!Control<QPlainTextEdit>(Text1)->isReadOnly());
+    }
+
+    // The help text is read, selected and copied, never changed.
+    void helpTextIsReadOnlyButSelectable() {
+        auto* help = Control<QPlainTextEdit>(Text1);
+        help->setFocus();
+        QTest::keyClicks(help, QStringLiteral("zzz"));
+        QTest::keyClick(help, Qt::Key_Backspace);
+        QCOMPARE(help->toPlainText().split(u'\n'), Latin1(HelpText).split(QStringLiteral("\r\n")));
+        QTest::keyClick(help, Qt::Key_A, Qt::ControlModifier);
+        QVERIFY(help->textCursor().hasSelection());
+        QTest::keyClick(help, Qt::Key_Tab);
+        QVERIFY2(!help->hasFocus(), "Tab still moves on");
     }
 
     void focusStartsInStartAndTabFollowsTheOrder() {
@@ -187,7 +209,7 @@ private slots:
             start->setText(typed);
             shown.findChild<QLineEdit*>(Latin1(Stopp.name))->setText(QStringLiteral("23:40"));
             QTest::mouseClick(button, Qt::LeftButton);
-            QVERIFY2(button->text() == QStringLiteral("Disable"), qPrintable(row + u' ' + start->toolTip()));
+            QVERIFY2(button->text() == QStringLiteral("Disable"), qPrintable(row + u' ' + Tip(start)));
             const QString written = start->text();
             QVERIFY2(!written.contains(u'B'), qPrintable(row + u' ' + written));
             QTest::mouseClick(button, Qt::LeftButton);
@@ -205,7 +227,7 @@ private slots:
         thaiWindow.findChild<QLineEdit*>(Latin1(Stopp.name))->setText(QStringLiteral("23:40"));
         QTest::mouseClick(thaiWindow.findChild<QPushButton*>(Latin1(Command1.name)), Qt::LeftButton);
         QCOMPARE(start->text(), QString());
-        QVERIFY2(start->toolTip().contains(QStringLiteral(" lies 543 years ahead: ")), qPrintable(start->toolTip()));
+        QVERIFY2(Tip(start).contains(QStringLiteral(" lies 543 years ahead: ")), qPrintable(Tip(start)));
 
         testing::FakeKeys canadianKeys;
         TimeTextPlatform<QtTimeText> canadian{QtTimeText(QLocale(QStringLiteral("fr_CA"))), canadianKeys, awake, lock};
@@ -261,16 +283,16 @@ private slots:
         QCOMPARE(Control<QLineEdit>(Start)->text(), QStringLiteral("22:15:00"));
         QCOMPARE(Control<QLineEdit>(Stopp)->text(), QStringLiteral("23:45:00"));
         QCOMPARE(Control<QPushButton>(Command1)->text(), QStringLiteral("Disable"));
-        QCOMPARE(Control<QPushButton>(Command1)->toolTip(), QStringLiteral("Keeps the computer awake until the stop"));
+        QCOMPARE(Tip(Control<QPushButton>(Command1)), QStringLiteral("Keeps the computer awake until the stop"));
         QCOMPARE(window->windowTitle(), QStringLiteral("Kalvero"));
         QTRY_VERIFY_WITH_TIMEOUT(window->windowTitle().startsWith(QStringLiteral("Start in ")), 700);
 
         window->KeepAwakeRefused("the desktop declined");
-        QCOMPARE(Control<QPushButton>(Command1)->toolTip(), QStringLiteral("Sleep is not prevented: the desktop declined"));
+        QCOMPARE(Tip(Control<QPushButton>(Command1)), QStringLiteral("Sleep is not prevented: the desktop declined"));
 
         ClickButton();
         QCOMPARE(Control<QPushButton>(Command1)->text(), QStringLiteral("Enable"));
-        QCOMPARE(Control<QPushButton>(Command1)->toolTip(), QString());
+        QCOMPARE(Tip(Control<QPushButton>(Command1)), QString());
         QCOMPARE(window->windowTitle(), QStringLiteral("Ostrami"));
 
         Control<QLineEdit>(Start)->setText(QStringLiteral("2215"));
@@ -322,13 +344,13 @@ private slots:
         auto* channel = Control<QLineEdit>(Channel);
         QTest::keyClicks(channel, QStringLiteral("C++"));
         QVERIFY(channel->property("invalid").toBool());
-        QCOMPARE(channel->toolTip(),
+        QCOMPARE(Tip(channel),
                  QStringLiteral("position 2: + holds Shift for the next key, and none follows; for a plus sign write {+}"));
         channel->setText(QStringLiteral("7\u0007"));
-        QCOMPARE(channel->toolTip(), QStringLiteral("position 2: the control character U+0007 cannot be typed"));
+        QCOMPARE(Tip(channel), QStringLiteral("position 2: the control character U+0007 cannot be typed"));
         channel->setText(QStringLiteral("+(ab)~"));
         QVERIFY(!channel->property("invalid").toBool());
-        QCOMPARE(channel->toolTip(), QString::fromUtf8(NotationSummary.data(), static_cast<qsizetype>(NotationSummary.size())));
+        QCOMPARE(Tip(channel), QString::fromUtf8(NotationSummary.data(), static_cast<qsizetype>(NotationSummary.size())));
     }
 
     // Where keys go through the desktop's layout, a character it lacks shows
@@ -337,12 +359,12 @@ private slots:
     void layoutAndWayOfTypingShowInTheChannelBox() {
         auto* channel = Control<QLineEdit>(Channel);
         window->SetTypingWay("Keys are typed through a test.");
-        QVERIFY(channel->toolTip().endsWith(QStringLiteral("\nKeys are typed through a test.")));
+        QVERIFY(Tip(channel).endsWith(QStringLiteral("\nKeys are typed through a test.")));
         QVERIFY(!channel->property("invalid").toBool());
         keys.lacking = "€";
         channel->setText(QStringLiteral("7€"));
         QVERIFY(channel->property("invalid").toBool());
-        QCOMPARE(channel->toolTip(),
+        QCOMPARE(Tip(channel),
                  QStringLiteral("the keyboard layout has no key for €\nKeys are typed through a test."));
         channel->setText(QStringLiteral("7"));
         QVERIFY(!channel->property("invalid").toBool());
@@ -355,19 +377,19 @@ private slots:
         auto* channel = Control<QLineEdit>(Channel);
         window->ReportFailure("Keys not typed: display gone");
         QVERIFY(!channel->property("invalid").toBool());
-        QVERIFY(channel->toolTip().contains(QStringLiteral(": Keys not typed: display gone\n")));
-        QVERIFY(channel->toolTip().startsWith(QStringLiteral("At ")));
+        QVERIFY(Tip(channel).contains(QStringLiteral(": Keys not typed: display gone\n")));
+        QVERIFY(Tip(channel).startsWith(QStringLiteral("At ")));
 
         Control<QLineEdit>(Start)->setText(QStringLiteral("22:15"));
         Control<QLineEdit>(Stopp)->setText(QStringLiteral("23:45"));
         ClickButton();
-        QVERIFY(!channel->toolTip().contains(QStringLiteral("display gone")));
+        QVERIFY(!Tip(channel).contains(QStringLiteral("display gone")));
 
         window->SetKeysUnavailable("no XTest");
         ClickButton();
         ClickButton();
         QVERIFY(channel->property("invalid").toBool());
-        QVERIFY(channel->toolTip().startsWith(QStringLiteral("Keys cannot be typed: no XTest\n")));
+        QVERIFY(Tip(channel).startsWith(QStringLiteral("Keys cannot be typed: no XTest\n")));
     }
 
     // Both boxes are emptied; the refused one's tooltip says why, with the
@@ -378,14 +400,14 @@ private slots:
         ClickButton();
         QCOMPARE(Control<QLineEdit>(Stopp)->text(), QString());
         const QString tomorrow = QLocale(QStringLiteral("de_DE")).toString(QDate::currentDate().addDays(1), QLocale::ShortFormat);
-        QCOMPARE(Control<QLineEdit>(Stopp)->toolTip(),
+        QCOMPARE(Tip(Control<QLineEdit>(Stopp)),
                  QStringLiteral("“25:00” is not a time of day. Type 22:15, 22:15:30 or %1 22:15.").arg(tomorrow));
-        QCOMPARE(Control<QLineEdit>(Start)->toolTip(), QString());
+        QCOMPARE(Tip(Control<QLineEdit>(Start)), QString());
 
         Control<QLineEdit>(Start)->setText(QStringLiteral("22:15"));
         Control<QLineEdit>(Stopp)->setText(QStringLiteral("23:45"));
         ClickButton();
-        QCOMPARE(Control<QLineEdit>(Stopp)->toolTip(), QString());
+        QCOMPARE(Tip(Control<QLineEdit>(Stopp)), QString());
         ClickButton();
     }
 };

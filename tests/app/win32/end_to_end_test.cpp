@@ -146,6 +146,11 @@ TEST_F(EndToEnd, WindowHasItsLayoutAndHelpText) {
     const RECT stopp = PlaceIn(kalvero_.Window(), kalvero_.Control(IdStopp));
     EXPECT_EQ(stopp.right - stopp.left, start.right - start.left);
     EXPECT_EQ(kalvero_.Text(IdText1), Widen(HelpText));
+    // Read, never changed: what is typed into it is not taken.
+    EXPECT_TRUE(GetWindowLongW(kalvero_.Control(IdText1), GWL_STYLE) & ES_READONLY);
+    for (const wchar_t typed : {L'z', L'z', L'\b'})
+        SendMessageTimeoutW(kalvero_.Control(IdText1), WM_CHAR, typed, 0, SMTO_BLOCK, 5000, nullptr);
+    EXPECT_EQ(kalvero_.Text(IdText1), Widen(HelpText));
     EXPECT_EQ(kalvero_.Text(IdLabel4), L"channel");
     EXPECT_EQ(kalvero_.Text(IdCommand1), L"Enable");
 }
@@ -286,6 +291,62 @@ TEST_F(EndToEnd, AStartDueWhileKalveroIsInFrontWaitsForAnotherWindow) {
     EXPECT_EQ(received, L"7\rR");
     EXPECT_TRUE(PumpUntil([this] { return kalvero_.Title().rfind(L"Stop in ", 0) == 0; }))
         << Narrow(kalvero_.Title());
+}
+
+// The question Kalvero asks before closing: a dialog its window owns.
+HWND CloseQuestion(HWND kalvero) {
+    struct Search {
+        HWND owner, found;
+    } search{kalvero, nullptr};
+    EnumWindows(
+        [](HWND window, LPARAM data) -> BOOL {
+            auto* s = reinterpret_cast<Search*>(data);
+            wchar_t name[16] = {};
+            GetClassNameW(window, name, 16);
+            if (std::wstring(name) != L"#32770" || GetWindow(window, GW_OWNER) != s->owner) return TRUE;
+            s->found = window;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+// Esc in the help box closes nothing. Closing while armed asks first: No
+// keeps Kalvero, Yes closes it.
+TEST_F(EndToEnd, EscClosesNothingAndClosingWhileArmedAsks) {
+    const HWND help = kalvero_.Control(IdText1);
+    SendMessageTimeoutW(help, WM_SETFOCUS, 0, 0, SMTO_BLOCK, 5000, nullptr);
+    PostMessageW(help, WM_KEYDOWN, VK_ESCAPE, 0x00010001);
+    PostMessageW(help, WM_CHAR, VK_ESCAPE, 0x00010001);
+    PostMessageW(help, WM_KEYUP, VK_ESCAPE, 0xC0010001);
+    Pump(800);
+    EXPECT_EQ(WaitForSingleObject(kalvero_.Process(), 0), static_cast<DWORD>(WAIT_TIMEOUT)) << "Esc closed Kalvero";
+
+    kalvero_.Arm(TimeAhead(3600), TimeAhead(7200));
+    for (const int answer : {IDNO, IDYES}) {
+        PostMessageW(kalvero_.Window(), WM_CLOSE, 0, 0);
+        HWND question = nullptr;
+        ASSERT_TRUE(PumpUntil([&] { return (question = CloseQuestion(kalvero_.Window())) != nullptr; }));
+        std::wstring texts;
+        EnumChildWindows(
+            question,
+            [](HWND child, LPARAM all) -> BOOL {
+                wchar_t text[512] = {};
+                SendMessageTimeoutW(child, WM_GETTEXT, 512, reinterpret_cast<LPARAM>(text), SMTO_BLOCK, 5000,
+                                    nullptr);
+                *reinterpret_cast<std::wstring*>(all) += text;
+                return TRUE;
+            },
+            reinterpret_cast<LPARAM>(&texts));
+        EXPECT_NE(texts.find(L"A recording is armed (start "), std::wstring::npos) << Narrow(texts);
+        PostMessageW(question, WM_COMMAND, answer, 0);
+        if (answer == IDNO) {
+            Pump(800);
+            EXPECT_EQ(WaitForSingleObject(kalvero_.Process(), 0), static_cast<DWORD>(WAIT_TIMEOUT))
+                << "No closed Kalvero";
+        }
+    }
+    EXPECT_EQ(WaitForSingleObject(kalvero_.Process(), 10000), static_cast<DWORD>(WAIT_OBJECT_0)) << "Yes closes";
 }
 
 TEST_F(EndToEnd, CharactersBeyondTheLayoutAndNamedKeysArrive) {
