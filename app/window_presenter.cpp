@@ -22,6 +22,7 @@ void WindowPresenter::Load() {
 // Arming rewrites the time boxes, perhaps with a date.
 void WindowPresenter::Click() {
     schedule_.Click();
+    ShowButtonTip();
     if (Armed()) shownStale_ = true;  // the countdown titles the window at the next tick
     FitTexts();
     KeepTicking();
@@ -143,7 +144,46 @@ void WindowPresenter::ClearFailure() {
 // tooltip tells it either way.
 void WindowPresenter::SetSleepNote(std::string_view note, bool refused) {
     if (refused) WriteNote(note);
-    controls_.SetToolTip(Command1, note);
+    sleepNote_ = note;
+    ShowButtonTip();
+}
+
+// While armed the button tells what it armed, then about sleep.
+void WindowPresenter::ShowButtonTip() {
+    std::string tip = ArmedSummary();
+    if (!tip.empty() && !sleepNote_.empty()) tip += '\n';
+    controls_.SetToolTip(Command1, tip + sleepNote_);
+}
+
+namespace {
+
+// "23 h 00 min", "45 min", "1 h 30 min 15 s".
+std::string Length(std::int64_t seconds) {
+    std::string text;
+    const auto two = [](std::int64_t n) { return (n < 10 ? "0" : "") + std::to_string(n); };
+    if (seconds >= 3600) text = std::to_string(seconds / 3600) + " h " + two(seconds / 60 % 60) + " min";
+    else text = std::to_string(seconds / 60) + " min";
+    if (seconds % 60) text += " " + two(seconds % 60) + " s";
+    return text;
+}
+
+}  // namespace
+
+std::string WindowPresenter::ArmedSummary() const {
+    if (!Armed()) return {};
+    const ScheduleState& state = schedule_.State();
+    std::string summary = "Armed: " + ArmedTimes();
+    if (state.Recording) return summary + "; the start was typed before, so only S is typed, at the stop";
+    if (HasDate(state.StartTime) != HasDate(state.StopTime)) return summary;
+    if (HasDate(state.StartTime)) {
+        const std::int64_t length = ToSeconds(state.StopTime) - ToSeconds(state.StartTime);
+        if (length < 0) return summary + "; the stop comes before the start: S will not be typed";
+        return summary + "; records " + Length(length);
+    }
+    const std::int64_t start = SecondOfDay(state.StartTime), stop = SecondOfDay(state.StopTime);
+    if (start == stop) return summary + "; start and stop are the same: S is typed right after R";
+    summary += "; records " + Length(stop > start ? stop - start : stop - start + SecondsPerDay);
+    return stop < start ? summary + ", over midnight" : summary;
 }
 
 void WindowPresenter::ShowTimeRefusals(std::string_view start, std::string_view stop) {

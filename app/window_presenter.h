@@ -79,6 +79,10 @@ public:
     // A trigger waits for the screen to be unlocked or for another window
     // to be active: the window ticks at once when either may have changed.
     bool TriggerWaits() const { return schedule_.TriggerWaits(); }
+    // What is armed and how long it records, for the button's tooltip:
+    // "Armed: start 22:00:00, stop 21:00:00; records 23 h 00 min, over
+    // midnight". Empty while disarmed.
+    std::string ArmedSummary() const;
     // What closing the window asks first while armed, naming the recording
     // and, once its start was typed, that the TV application records on;
     // empty when closing may go ahead unasked.
@@ -101,6 +105,7 @@ private:
     void ShowTimeRefusals(std::string_view start, std::string_view stop) override;
     void SetSleepNote(std::string_view note, bool refused) override;
     bool OwnWindowActive() override { return controls_.OwnWindowActive(); }
+    void ShowButtonTip();
 
     // Aims the timer at the next tick, on the clock the schedule reads, or
     // stops it where nothing needs ticks.
@@ -118,6 +123,7 @@ private:
     ChannelProblems channelProblems_;
     Widening widening_;
     std::string title_;
+    std::string sleepNote_;
     bool shown_ = true;
     bool loaded_ = false;
     bool timerStarted_ = false;  // the window's timer will fire

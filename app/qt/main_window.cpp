@@ -178,10 +178,14 @@ void MainWindow::SetClockText(std::string_view text) {
 
 // Qt wraps a tooltip at a readable width only when it is rich text; the
 // text's own line breaks stay.
+// A screen reader hears the same text, without the markup, as the
+// control's description.
 void MainWindow::SetToolTip(const ControlLayout& control, std::string_view tip) {
-    Control(control)->setToolTip(tip.empty() ? QString()
-                                             : QStringLiteral("<p style=\"white-space:pre-wrap\">") +
-                                                   ToQString(tip).toHtmlEscaped() + QStringLiteral("</p>"));
+    QWidget* widget = Control(control);
+    widget->setToolTip(tip.empty() ? QString()
+                                   : QStringLiteral("<p style=\"white-space:pre-wrap\">") +
+                                         ToQString(tip).toHtmlEscaped() + QStringLiteral("</p>"));
+    widget->setAccessibleDescription(ToQString(tip));
 }
 
 void MainWindow::ShowChannelInvalid(bool invalid) {

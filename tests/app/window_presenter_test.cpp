@@ -144,7 +144,37 @@ TEST_F(WindowPresenterTest, DisableDuringARecordingSaysTheApplicationMayStillRec
     EXPECT_EQ(controls.tips["Command1"],
               "The TV application may still be recording: Enable now counts down to the stop and types S");
     Enable();
-    EXPECT_EQ(controls.tips["Command1"], "Keeps the computer awake until the stop");
+    EXPECT_EQ(controls.tips["Command1"],
+              "Armed: start 22:15:00, stop 23:40:00; the start was typed before, so only S is typed, at the stop\n"
+              "Keeps the computer awake until the stop");
+}
+
+// While armed the button says what it armed and how long that records.
+TEST_F(WindowPresenterTest, TheButtonSaysHowLongTheArmedRecordingIs) {
+    platform.dated["day 46370 22:00"] = 46370 + FromSeconds(22 * 3600);
+    platform.dated["day 46370 23:30"] = 46370 + FromSeconds(23 * 3600 + 30 * 60);
+    platform.dated["day 46369 23:30"] = 46369 + FromSeconds(23 * 3600 + 30 * 60);
+    struct Case {
+        const char* start;
+        const char* stop;
+        const char* says;  // after the times
+    };
+    for (const Case& c : {Case{"22:00", "21:00", "; records 23 h 00 min, over midnight"},
+                          Case{"22:00", "22:45:30", "; records 45 min 30 s"},
+                          Case{"22:00", "22:00", "; start and stop are the same: S is typed right after R"},
+                          Case{"day 46370 22:00", "day 46370 23:30", "; records 1 h 30 min"},
+                          Case{"day 46370 22:00", "day 46369 23:30", "; the stop comes before the start: S will not be typed"}}) {
+        SCOPED_TRACE(c.start + std::string(" to ") + c.stop);
+        platform.SetClock(12, 0);
+        controls.start = c.start;
+        controls.stop = c.stop;
+        presenter.Click();
+        ASSERT_EQ(controls.caption, "Disable");
+        EXPECT_EQ(presenter.ArmedSummary(), "Armed: " + presenter.ArmedTimes() + c.says);
+        EXPECT_TRUE(controls.tips["Command1"].starts_with(presenter.ArmedSummary() + "\n"));
+        presenter.Click();
+        EXPECT_EQ(presenter.ArmedSummary(), "");
+    }
 }
 
 // Closing asks only while armed; once the start was typed the question
@@ -168,11 +198,13 @@ TEST_F(WindowPresenterTest, ClosingWhileArmedAsksWhatItLeaves) {
 // The button's tooltip tells about sleep; only a refusal is also a note.
 TEST_F(WindowPresenterTest, SleepNoteIsTheButtonsTooltip) {
     Enable();
-    EXPECT_EQ(controls.tips["Command1"], "Keeps the computer awake until the stop");
+    EXPECT_EQ(controls.tips["Command1"],
+              "Armed: start 22:15:00, stop 23:40:00; records 1 h 25 min\nKeeps the computer awake until the stop");
     EXPECT_TRUE(controls.notes.empty());
 
     presenter.KeepAwakeRefused("the desktop declined");
-    EXPECT_EQ(controls.tips["Command1"], "Sleep is not prevented: the desktop declined");
+    EXPECT_EQ(controls.tips["Command1"],
+              "Armed: start 22:15:00, stop 23:40:00; records 1 h 25 min\nSleep is not prevented: the desktop declined");
     EXPECT_EQ(controls.notes, (std::vector<std::string>{"Kalvero: Sleep is not prevented: the desktop declined"}));
 
     presenter.Click();

@@ -163,7 +163,8 @@ class GnomeWithoutKeyboard(OnGnome):
         self.start_kalvero()
         self.arm(future(3600), future(7200), "7")
         self.answer("cancel")
-        tip = lambda: self.gnome.accessible("tip", "Kalvero", "Disable")[1]  # noqa: E731
+        # The tip's last line tells of sleep, after what is armed.
+        tip = lambda: self.gnome.accessible("tip", "Kalvero", "Disable")[1].split("\n")[-1]  # noqa: E731
         self.assertTrue(wait_for(lambda: tip().startswith("Keeps the computer awake until the stop: "), 20), tip())
         self.assertEqual(tip(), "Keeps the computer awake until the stop: the desktop keeps the session from "
                                 "going idle, logind the computer from sleeping")

@@ -283,12 +283,13 @@ private slots:
         QCOMPARE(Control<QLineEdit>(Start)->text(), QStringLiteral("22:15:00"));
         QCOMPARE(Control<QLineEdit>(Stopp)->text(), QStringLiteral("23:45:00"));
         QCOMPARE(Control<QPushButton>(Command1)->text(), QStringLiteral("Disable"));
-        QCOMPARE(Tip(Control<QPushButton>(Command1)), QStringLiteral("Keeps the computer awake until the stop"));
+        QCOMPARE(Tip(Control<QPushButton>(Command1)), QStringLiteral("Armed: start 22:15:00, stop 23:45:00; records 1 h 30 "
+                                                                     "min\nKeeps the computer awake until the stop"));
         QCOMPARE(window->windowTitle(), QStringLiteral("Kalvero"));
         QTRY_VERIFY_WITH_TIMEOUT(window->windowTitle().startsWith(QStringLiteral("Start in ")), 700);
 
         window->KeepAwakeRefused("the desktop declined");
-        QCOMPARE(Tip(Control<QPushButton>(Command1)), QStringLiteral("Sleep is not prevented: the desktop declined"));
+        QVERIFY(Tip(Control<QPushButton>(Command1)).endsWith(QStringLiteral("\nSleep is not prevented: the desktop declined")));
 
         ClickButton();
         QCOMPARE(Control<QPushButton>(Command1)->text(), QStringLiteral("Enable"));
