@@ -16,6 +16,9 @@ class WindowControls : public WindowTexts {
 public:
     // A control's tooltip, lines joined by "\n"; empty for none.
     virtual void SetToolTip(const ControlLayout& control, std::string_view tip) = 0;
+    // What an empty box shows in grey (a time box: why its text was
+    // refused, or the locale's short form); shown with the focus too.
+    virtual void SetPlaceholder(const ControlLayout& box, std::string_view text) = 0;
     // Whether the channel box is coloured as holding a text that cannot be
     // typed.
     virtual void ShowChannelInvalid(bool invalid) = 0;

@@ -14,6 +14,7 @@ WindowPresenter::WindowPresenter(WindowControls& controls, PlatformOperations& p
 
 void WindowPresenter::Load() {
     schedule_.Load();
+    ShowTimeRefusals("", "");
     FitTexts();
     loaded_ = true;
     AimTimer();
@@ -186,9 +187,15 @@ std::string WindowPresenter::ArmedSummary() const {
     return stop < start ? summary + ", over midnight" : summary;
 }
 
+// The emptied box shows why in grey where the text was, so the reason is
+// seen without hovering; the tooltip keeps it whole. A box that was read
+// shows the locale's short form, as an empty box always does.
 void WindowPresenter::ShowTimeRefusals(std::string_view start, std::string_view stop) {
+    const std::string form = platform_.ShortTimeText(FromSeconds(22 * 3600 + 15 * 60));
     controls_.SetToolTip(Start, start);
     controls_.SetToolTip(Stopp, stop);
+    controls_.SetPlaceholder(Start, start.empty() ? std::string_view(form) : start);
+    controls_.SetPlaceholder(Stopp, stop.empty() ? std::string_view(form) : stop);
 }
 
 void WindowPresenter::ShowChannelProblems() {

@@ -188,6 +188,10 @@ void MainWindow::SetToolTip(const ControlLayout& control, std::string_view tip) 
     widget->setAccessibleDescription(ToQString(tip));
 }
 
+void MainWindow::SetPlaceholder(const ControlLayout& box, std::string_view text) {
+    static_cast<QLineEdit*>(Control(box))->setPlaceholderText(ToQString(text));
+}
+
 void MainWindow::ShowChannelInvalid(bool invalid) {
     channel_->setStyleSheet(invalid ? QStringLiteral("QLineEdit { background: #ffd0d0; }") : QString());
     channel_->setProperty("invalid", invalid);

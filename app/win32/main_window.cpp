@@ -323,6 +323,11 @@ void MainWindow::SetToolTip(const ControlLayout& control, std::string_view tip) 
     SendMessageW(tooltip_, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&tool));
 }
 
+// Shown in grey while the box is empty, with the focus in it too.
+void MainWindow::SetPlaceholder(const ControlLayout& box, std::string_view text) {
+    SendMessageW(Control(IdOf(box)), EM_SETCUEBANNER, TRUE, reinterpret_cast<LPARAM>(Widen(text).c_str()));
+}
+
 void MainWindow::ShowChannelInvalid(bool invalid) {
     if (invalid == channelInvalid_) return;
     channelInvalid_ = invalid;

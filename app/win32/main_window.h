@@ -38,6 +38,7 @@ private:
     void SetClockText(std::string_view text) override;
     void SetToolTip(const ControlLayout& control, std::string_view tip) override;
     void ShowChannelInvalid(bool invalid) override;
+    void SetPlaceholder(const ControlLayout& box, std::string_view text) override;
     void WriteNote(std::string_view line) override;
     int TextTwips(std::string_view text) const override;
     int BoxMarginTwips() const override;

@@ -103,6 +103,23 @@ public:
         return text;
     }
 
+    // What an empty box shows in grey, asked with the buffer in Kalvero's
+    // memory, where the box writes it.
+    std::wstring Placeholder(int id) const {
+        constexpr SIZE_T TextChars = 1024;
+        void* remote = VirtualAllocEx(process_.hProcess, nullptr, TextChars * sizeof(wchar_t), MEM_COMMIT | MEM_RESERVE,
+                                      PAGE_READWRITE);
+        if (!remote) return L"(no memory in Kalvero)";
+        std::wstring text(TextChars, L'\0');
+        WriteProcessMemory(process_.hProcess, remote, text.data(), sizeof(wchar_t), nullptr);
+        SendMessageTimeoutW(Control(id), EM_GETCUEBANNER, reinterpret_cast<WPARAM>(remote), TextChars, SMTO_BLOCK,
+                            5000, nullptr);
+        ReadProcessMemory(process_.hProcess, remote, text.data(), TextChars * sizeof(wchar_t), nullptr);
+        VirtualFreeEx(process_.hProcess, remote, 0, MEM_RELEASE);
+        text.resize(text.find(L'\0') == std::wstring::npos ? TextChars : text.find(L'\0'));
+        return text;
+    }
+
     void Click() const { SendMessageTimeoutW(Control(IdCommand1), BM_CLICK, 0, 0, SMTO_BLOCK, 5000, nullptr); }
 
     void Arm(const std::wstring& start, const std::wstring& stop, const std::wstring& channel = L"") const {

@@ -37,6 +37,10 @@ public:
         tips[std::string(control.name)] = tip;
     }
     void ShowChannelInvalid(bool invalid) override { channelInvalid = invalid; }
+    std::map<std::string, std::string> placeholders;  // by control name
+    void SetPlaceholder(const ControlLayout& box, std::string_view text) override {
+        placeholders[std::string(box.name)] = text;
+    }
     void WriteNote(std::string_view line) override { notes.emplace_back(line); }
 
     // A font of 100 twips a byte, and boxes that keep 100 twips for their
@@ -123,14 +127,19 @@ TEST_F(WindowPresenterTest, ARefusedTimeSaysWhyInItsBox) {
     platform.dated["day 46369 22:15"] = 46369 + FromSeconds(22 * 3600 + 15 * 60);
     controls.start = "25:00";
     controls.stop = "23:40";
+    EXPECT_EQ(controls.placeholders["Start"], "22:15") << "the locale's short form before any refusal";
     presenter.Click();
     EXPECT_EQ(controls.start, "");
-    EXPECT_EQ(controls.tips["Start"], "“25:00” is not a time of day. Type 22:15, 22:15:30 or day 46369 22:15.");
+    const std::string why = "“25:00” is not a time of day. Type 22:15, 22:15:30 or day 46369 22:15.";
+    EXPECT_EQ(controls.tips["Start"], why);
+    EXPECT_EQ(controls.placeholders["Start"], why) << "seen without hovering, the refused text named";
     EXPECT_EQ(controls.tips["Stopp"], "");
+    EXPECT_EQ(controls.placeholders["Stopp"], "22:15");
 
     Enable();
     EXPECT_EQ(controls.tips["Start"], "");
     EXPECT_EQ(controls.tips["Stopp"], "");
+    EXPECT_EQ(controls.placeholders["Start"], "22:15");
 }
 
 // After a Disable during a recording the button says what Enable will do.

@@ -393,22 +393,29 @@ private slots:
         QVERIFY(Tip(channel).startsWith(QStringLiteral("Keys cannot be typed: no XTest\n")));
     }
 
-    // Both boxes are emptied; the refused one's tooltip says why, with the
-    // locale's own forms as examples, until an arming succeeds.
+    // Both boxes are emptied; the refused one says why in grey where its
+    // text was and in its tooltip, with the locale's own forms as examples,
+    // and a screen reader hears it, until an arming succeeds. An empty box
+    // shows the locale's short form.
     void aRefusedTimeSaysWhyInItsTooltip() {
+        QCOMPARE(Control<QLineEdit>(Stopp)->placeholderText(), QStringLiteral("22:15"));
         Control<QLineEdit>(Start)->setText(QStringLiteral("22:15"));
         Control<QLineEdit>(Stopp)->setText(QStringLiteral("25:00"));
         ClickButton();
         QCOMPARE(Control<QLineEdit>(Stopp)->text(), QString());
         const QString tomorrow = QLocale(QStringLiteral("de_DE")).toString(QDate::currentDate().addDays(1), QLocale::ShortFormat);
-        QCOMPARE(Tip(Control<QLineEdit>(Stopp)),
-                 QStringLiteral("“25:00” is not a time of day. Type 22:15, 22:15:30 or %1 22:15.").arg(tomorrow));
+        const QString why = QStringLiteral("“25:00” is not a time of day. Type 22:15, 22:15:30 or %1 22:15.").arg(tomorrow);
+        QCOMPARE(Tip(Control<QLineEdit>(Stopp)), why);
+        QCOMPARE(Control<QLineEdit>(Stopp)->placeholderText(), why);
+        QCOMPARE(Control<QLineEdit>(Stopp)->accessibleDescription(), why);
         QCOMPARE(Tip(Control<QLineEdit>(Start)), QString());
+        QCOMPARE(Control<QLineEdit>(Start)->placeholderText(), QStringLiteral("22:15"));
 
         Control<QLineEdit>(Start)->setText(QStringLiteral("22:15"));
         Control<QLineEdit>(Stopp)->setText(QStringLiteral("23:45"));
         ClickButton();
         QCOMPARE(Tip(Control<QLineEdit>(Stopp)), QString());
+        QCOMPARE(Control<QLineEdit>(Stopp)->placeholderText(), QStringLiteral("22:15"));
         ClickButton();
     }
 };

@@ -339,9 +339,10 @@ TEST_F(EndToEnd, EscClosesNothingAndClosingWhileArmedAsks) {
             },
             reinterpret_cast<LPARAM>(&texts));
         EXPECT_NE(texts.find(L"A recording is armed (start "), std::wstring::npos) << Narrow(texts);
-        PostMessageW(question, WM_COMMAND, answer, 0);
+        PostMessageW(question, WM_COMMAND, static_cast<WPARAM>(answer), 0);
         if (answer == IDNO) {
-            Pump(800);
+            EXPECT_TRUE(PumpUntil([this] { return CloseQuestion(kalvero_.Window()) == nullptr; }));
+            Pump(500);
             EXPECT_EQ(WaitForSingleObject(kalvero_.Process(), 0), static_cast<DWORD>(WAIT_TIMEOUT))
                 << "No closed Kalvero";
         }
@@ -418,11 +419,15 @@ TEST_F(EndToEnd, BoxesShowTheirWholeText) {
 // A refused time says why in its box's tooltip; the channel box tells how
 // the notation is written while its text is valid, and why not when not.
 TEST_F(EndToEnd, TooltipsSayWhyATimeOrAChannelIsRefused) {
+    const std::wstring form = kalvero_.Placeholder(IdStopp);
+    EXPECT_NE(form.find(L"15"), std::wstring::npos) << "the locale's short form: " << Narrow(form);
     kalvero_.Arm(L"25:00", L"23:40");
     EXPECT_EQ(kalvero_.Text(IdCommand1), L"Enable");
     const std::wstring why = kalvero_.ToolTip(IdStart);
     EXPECT_EQ(why.rfind(L"“25:00” is not a time of day. Type ", 0), 0u) << Narrow(why);
+    EXPECT_EQ(kalvero_.Placeholder(IdStart), why) << "seen in the emptied box without hovering";
     EXPECT_EQ(kalvero_.ToolTip(IdStopp), L"");
+    EXPECT_EQ(kalvero_.Placeholder(IdStopp), form);
 
     kalvero_.SetText(IdChannel, L"C++");
     EXPECT_EQ(kalvero_.ToolTip(IdChannel).rfind(L"position 2: + holds Shift for the next key", 0), 0u)
@@ -430,6 +435,15 @@ TEST_F(EndToEnd, TooltipsSayWhyATimeOrAChannelIsRefused) {
     kalvero_.SetText(IdChannel, L"C{+}{+}");
     EXPECT_EQ(kalvero_.ToolTip(IdChannel).rfind(L"Typed as written, before R.", 0), 0u)
         << Narrow(kalvero_.ToolTip(IdChannel));
+
+    // A channel that cannot be typed does not arm; every box keeps its text.
+    kalvero_.Arm(L"22:15", L"23:40", L"12{BADKEY}");
+    EXPECT_EQ(kalvero_.Text(IdCommand1), L"Enable");
+    EXPECT_NE(kalvero_.ToolTip(IdChannel).find(L"Not armed: the channel text cannot be typed: position 4: "),
+              std::wstring::npos)
+        << Narrow(kalvero_.ToolTip(IdChannel));
+    EXPECT_EQ(kalvero_.Text(IdStart), L"22:15");
+    EXPECT_EQ(kalvero_.Text(IdChannel), L"12{BADKEY}");
 
     kalvero_.Arm(L"22:15", L"23:40", L"7");
     EXPECT_EQ(kalvero_.Text(IdCommand1), L"Disable");
