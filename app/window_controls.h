@@ -14,6 +14,8 @@ namespace kalvero {
 
 class WindowControls : public WindowTexts {
 public:
+    // The channel box's text, as the command line fills it.
+    virtual void SetChannelText(std::string_view text) = 0;
     // A control's tooltip, lines joined by "\n"; empty for none.
     virtual void SetToolTip(const ControlLayout& control, std::string_view tip) = 0;
     // What an empty box shows in grey (a time box: why its text was

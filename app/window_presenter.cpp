@@ -194,6 +194,7 @@ void WindowPresenter::ShowTimeRefusals(std::string_view start, std::string_view 
     const std::string form = platform_.ShortTimeText(FromSeconds(22 * 3600 + 15 * 60));
     controls_.SetToolTip(Start, start);
     controls_.SetToolTip(Stopp, stop);
+    timeRefusals_ = std::string(start) + (!start.empty() && !stop.empty() ? " " : "") + std::string(stop);
     controls_.SetPlaceholder(Start, start.empty() ? std::string_view(form) : start);
     controls_.SetPlaceholder(Stopp, stop.empty() ? std::string_view(form) : stop);
 }
@@ -206,6 +207,24 @@ void WindowPresenter::ShowChannelProblems() {
 void WindowPresenter::TellEnding(std::string_view how) {
     if (!Armed()) return;
     WriteNote(std::string(how) + " with a recording armed (" + ArmedTimes() + "): nothing more will be typed.");
+}
+
+std::string WindowPresenter::FollowCommandLine(const CommandLine& line) {
+    if (line.start) controls_.SetStartText(*line.start);
+    if (line.channel) controls_.SetChannelText(*line.channel);
+    if (line.stop) controls_.SetStopText(*line.stop);
+    if (!line.enable) return {};
+    if (controls_.ButtonCaption() == DisableCaption) return {};
+    Click();
+    if (Armed()) return {};
+    // A channel refused was written as a note already; the times' reasons
+    // are written here, where nobody may see the window.
+    if (const KeyFailure why = platform_.Keys().Check(controls_.ChannelText()))
+        return "Not armed: the channel text cannot be typed: " + *why;
+    const std::string refusal =
+        "Not armed: " + (timeRefusals_.empty() ? std::string("the times could not be read") : timeRefusals_);
+    WriteNote(refusal);
+    return refusal;
 }
 
 std::string WindowPresenter::CloseQuestion() const {

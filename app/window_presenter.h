@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "app/channel_problems.h"
+#include "app/command_line.h"
 #include "app/window_controls.h"
 #include "schedule/platform_operations.h"
 #include "schedule/schedule.h"
@@ -79,6 +80,10 @@ public:
     // A trigger waits for the screen to be unlocked or for another window
     // to be active: the window ticks at once when either may have changed.
     bool TriggerWaits() const { return schedule_.TriggerWaits(); }
+    // Fills the boxes the command line gives and, where it asks, presses
+    // Enable, as a user would. Why Enable refused (written as a note too),
+    // or empty.
+    std::string FollowCommandLine(const CommandLine& line);
     // What is armed and how long it records, for the button's tooltip:
     // "Armed: start 22:00:00, stop 21:00:00; records 23 h 00 min, over
     // midnight". Empty while disarmed.
@@ -124,6 +129,7 @@ private:
     Widening widening_;
     std::string title_;
     std::string sleepNote_;
+    std::string timeRefusals_;  // why Enable last refused the times
     bool shown_ = true;
     bool loaded_ = false;
     bool timerStarted_ = false;  // the window's timer will fire

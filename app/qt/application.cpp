@@ -1,6 +1,7 @@
 #include "app/qt/application.h"
 
 #include <QApplication>
+#include <QTimer>
 #include <cstdio>
 #include <cstring>
 
@@ -47,8 +48,12 @@ Application::~Application() {
     toplevelsNotifier_.reset();
 }
 
-int Application::Run() {
+int Application::Run(const CommandLine& line) {
     window_->show();
+    // Once the window is up, as a user would fill it.
+    QTimer::singleShot(0, window_.operator->(), [this, line] {
+        if (!window_->FollowCommandLine(line).empty()) QApplication::exit(2);
+    });
     // The window shows before the way is chosen where that waits for the
     // desktop portal; the window tells it once it is.
     keys_->WhenChosen([this](DesktopKeySender& way) { Chosen(way); });

@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 
+#include "app/command_line.h"
 #include "app/qt/key_sender_choice.h"
 #include "app/qt/main_window.h"
 #include "platform/linux/keep_awake/dbus_keep_awake.h"
@@ -33,9 +34,10 @@ public:
     Application(const Application&) = delete;
     Application& operator=(const Application&) = delete;
 
-    // Shows the window and runs until it is closed or the program is ended
-    // from outside; the exit status.
-    int Run();
+    // Shows the window, follows the command line (a refusal of its Enable
+    // ends the program with status 2) and runs until the window is closed
+    // or the program is ended from outside; the exit status.
+    int Run(const CommandLine& line = {});
 
 private:
     void Chosen(DesktopKeySender& way);

@@ -4,7 +4,10 @@
 #include <QApplication>
 #include <cstdio>
 #include <memory>
+#include <string>
+#include <vector>
 
+#include "app/command_line.h"
 #include "app/qt/application.h"
 #include "app/qt/termination_signals.h"
 #include "platform/linux/x11/x11_key_sender.h"
@@ -12,6 +15,21 @@
 int main(int argc, char* argv[]) {
     // First thing: an ending signal waits for the loop, which hears it.
     kalvero::TerminationSignals::Catch();
+    // What needs no window is answered without a display.
+    const kalvero::CommandLine line = kalvero::ReadCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+    switch (line.asks) {
+        case kalvero::CommandLine::Asks::Help:
+            std::fputs(kalvero::CommandLineHelp().c_str(), stdout);
+            return 0;
+        case kalvero::CommandLine::Asks::Version:
+            std::printf("%s\n", kalvero::VersionLine().c_str());
+            return 0;
+        case kalvero::CommandLine::Asks::Mistake:
+            std::fprintf(stderr, "Kalvero: %s\n", line.mistake.c_str());
+            return 2;
+        case kalvero::CommandLine::Asks::Window:
+            break;
+    }
     const bool x11 = !qEnvironmentVariableIsEmpty("DISPLAY");
     const bool wayland = !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
     if (!x11 && !wayland && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
@@ -45,5 +63,5 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationName(QStringLiteral("Kalvero"));
     QApplication::setDesktopFileName(QStringLiteral("io.github.kalvero.Kalvero"));
     kalvero::Application kalvero(std::move(xtest));
-    return kalvero.Run();
+    return kalvero.Run(line);
 }

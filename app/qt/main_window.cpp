@@ -165,6 +165,7 @@ std::string MainWindow::StartText() const { return start_->text().toStdString();
 void MainWindow::SetStartText(std::string_view text) { start_->setText(ToQString(text)); }
 std::string MainWindow::StopText() const { return stopp_->text().toStdString(); }
 void MainWindow::SetStopText(std::string_view text) { stopp_->setText(ToQString(text)); }
+void MainWindow::SetChannelText(std::string_view text) { channel_->setText(ToQString(text)); }
 std::string MainWindow::ChannelText() const { return channel_->text().toStdString(); }
 std::string MainWindow::ButtonCaption() const { return command1_->text().toStdString(); }
 void MainWindow::SetButtonCaption(std::string_view caption) { command1_->setText(ToQString(caption)); }

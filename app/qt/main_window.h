@@ -29,6 +29,9 @@ public:
     // How keys are typed, in the channel box's tooltip.
     void SetTypingWay(std::string_view way) { presenter_.SetTypingWay(way); }
     bool Armed() const { return presenter_.Armed(); }
+    // Fills the boxes and presses Enable as the command line asks; why
+    // Enable refused, or empty.
+    std::string FollowCommandLine(const CommandLine& line) { return presenter_.FollowCommandLine(line); }
     // The program is ending from outside (a signal): a recording still
     // armed is said to be lost, and the window closes without asking.
     void TellEnding(std::string_view how) {
@@ -53,6 +56,7 @@ private:
     void SetStartText(std::string_view text) override;
     std::string StopText() const override;
     void SetStopText(std::string_view text) override;
+    void SetChannelText(std::string_view text) override;
     std::string ChannelText() const override;
     std::string ButtonCaption() const override;
     void SetButtonCaption(std::string_view caption) override;

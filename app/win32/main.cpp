@@ -3,14 +3,65 @@
 
 #include <commctrl.h>
 
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "app/command_line.h"
 #include "app/win32/main_window.h"
 #include "platform/portable/time_text_platform.h"
 #include "platform/windows/input_desktop_lock.h"
 #include "platform/windows/ole_time_text.h"
 #include "platform/windows/sendinput_key_sender.h"
 #include "platform/windows/win32_keep_awake.h"
+#include "platform/windows/wide_text.h"
+
+namespace {
+
+// Writes to where the starting program reads: its console, a pipe or a
+// file; without any (started from a shortcut), `orShow` shows it in a box.
+void Say(const std::string& text, bool error, bool orShow) {
+    HANDLE out = GetStdHandle(error ? STD_ERROR_HANDLE : STD_OUTPUT_HANDLE);
+    const bool given = out && out != INVALID_HANDLE_VALUE && GetFileType(out) != FILE_TYPE_UNKNOWN;
+    if (!given && AttachConsole(ATTACH_PARENT_PROCESS)) {
+        out = CreateFileW(L"CONOUT$", GENERIC_WRITE, FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+    } else if (!given) {
+        if (orShow) MessageBoxW(nullptr, kalvero::Widen(text).c_str(), L"Kalvero", error ? MB_ICONERROR : MB_OK);
+        return;
+    }
+    DWORD mode = 0;
+    DWORD written = 0;
+    if (GetConsoleMode(out, &mode)) {
+        const std::wstring wide = kalvero::Widen(text);
+        WriteConsoleW(out, wide.c_str(), static_cast<DWORD>(wide.size()), &written, nullptr);
+    } else {
+        WriteFile(out, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+    }
+}
+
+kalvero::CommandLine ReadOurCommandLine() {
+    std::vector<std::string> arguments;
+    for (int i = 1; i < __argc; ++i) arguments.push_back(kalvero::Narrow(__wargv[i]));
+    return kalvero::ReadCommandLine(arguments);
+}
+
+}  // namespace
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show) {
+    const kalvero::CommandLine line = ReadOurCommandLine();
+    switch (line.asks) {
+        case kalvero::CommandLine::Asks::Help:
+            Say(kalvero::CommandLineHelp(), false, true);
+            return 0;
+        case kalvero::CommandLine::Asks::Version:
+            Say(kalvero::VersionLine() + "\n", false, true);
+            return 0;
+        case kalvero::CommandLine::Asks::Mistake:
+            Say("Kalvero: " + line.mistake + "\n", true, true);
+            return 2;
+        case kalvero::CommandLine::Asks::Window:
+            break;
+    }
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES | ICC_TAB_CLASSES};
     InitCommonControlsEx(&controls);
 
@@ -22,6 +73,12 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show) {
     if (!window.Create(instance, show)) return 1;
     awake.SetWindow(window.Handle());
     keys.SetOwnWindow(window.Handle());
+    // Once the window is up, as a user would fill it; a refusal of its
+    // Enable ends the program, the reason said where the caller reads.
+    if (const std::string refusal = window.FollowCommandLine(line); !refusal.empty()) {
+        Say("Kalvero: " + refusal + "\n", true, false);
+        return 2;
+    }
 
     MSG message;
     while (GetMessageW(&message, nullptr, 0, 0) > 0) {

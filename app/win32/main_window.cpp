@@ -288,6 +288,7 @@ std::string MainWindow::StartText() const { return Narrow(TextOf(Control(IdStart
 void MainWindow::SetStartText(std::string_view text) { SetWindowTextW(Control(IdStart), Widen(text).c_str()); }
 std::string MainWindow::StopText() const { return Narrow(TextOf(Control(IdStopp))); }
 void MainWindow::SetStopText(std::string_view text) { SetWindowTextW(Control(IdStopp), Widen(text).c_str()); }
+void MainWindow::SetChannelText(std::string_view text) { SetWindowTextW(Control(IdChannel), Widen(text).c_str()); }
 std::string MainWindow::ChannelText() const { return Narrow(TextOf(Control(IdChannel))); }
 std::string MainWindow::ButtonCaption() const { return Narrow(TextOf(Control(IdCommand1))); }
 void MainWindow::SetButtonCaption(std::string_view caption) {

@@ -25,12 +25,16 @@ public:
     // Creates and shows the window; false if Windows refused.
     bool Create(HINSTANCE instance, int show);
     HWND Handle() const { return window_; }
+    // Fills the boxes and presses Enable as the command line asks; why
+    // Enable refused, or empty.
+    std::string FollowCommandLine(const CommandLine& line) { return presenter_.FollowCommandLine(line); }
 
 private:
     std::string StartText() const override;
     void SetStartText(std::string_view text) override;
     std::string StopText() const override;
     void SetStopText(std::string_view text) override;
+    void SetChannelText(std::string_view text) override;
     std::string ChannelText() const override;
     std::string ButtonCaption() const override;
     void SetButtonCaption(std::string_view caption) override;

@@ -25,6 +25,7 @@ public:
     std::string StopText() const override { return stop; }
     void SetStopText(std::string_view t) override { stop = t; }
     std::string ChannelText() const override { return channel; }
+    void SetChannelText(std::string_view t) override { channel = t; }
     std::string ButtonCaption() const override { return caption; }
     void SetButtonCaption(std::string_view c) override { caption = c; }
     int titlesSet = 0;
@@ -184,6 +185,34 @@ TEST_F(WindowPresenterTest, TheButtonSaysHowLongTheArmedRecordingIs) {
         presenter.Click();
         EXPECT_EQ(presenter.ArmedSummary(), "");
     }
+}
+
+// The command line fills the boxes and presses Enable as a user would: the
+// same reading and refusals.
+TEST_F(WindowPresenterTest, TheCommandLineArmsAsTheUserWould) {
+    platform.SetClock(12, 0);
+    CommandLine line;
+    line.start = "22:15";
+    line.channel = "7";
+    line.stop = "23:00";
+    EXPECT_EQ(presenter.FollowCommandLine(line), "");
+    EXPECT_EQ(controls.caption, "Enable") << "filled, not pressed";
+    EXPECT_EQ(controls.channel, "7");
+    line.enable = true;
+    EXPECT_EQ(presenter.FollowCommandLine(line), "");
+    EXPECT_EQ(controls.caption, "Disable");
+    EXPECT_EQ(controls.start, "22:15:00");
+    presenter.Click();
+
+    line.stop = "25:00";
+    const std::string refused = "Not armed: “25:00” is not a time of day. Type 22:15, 22:15:30 or day 46369 22:15:00.";
+    EXPECT_EQ(presenter.FollowCommandLine(line), refused);
+    EXPECT_EQ(controls.notes.back(), "Kalvero: " + refused) << "said where nobody may see the window";
+    line.stop = "23:00";
+    line.channel = "C++";
+    EXPECT_EQ(presenter.FollowCommandLine(line).rfind("Not armed: the channel text cannot be typed: position 2: ", 0),
+              0u);
+    EXPECT_EQ(controls.caption, "Enable");
 }
 
 // Closing asks only while armed; once the start was typed the question

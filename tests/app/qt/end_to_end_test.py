@@ -292,6 +292,29 @@ class EndToEnd(DesktopTestCase):
                                   f"(start {hhmmss(start)}, stop {hhmmss(stop)}): nothing more will be typed.",
                                   said.read())
 
+    def test_the_command_line_arms_as_a_user_would_and_says_a_refusal(self):
+        env = dict(self.env, LANG="de_DE.UTF-8", LC_ALL="")
+        start = future(4)
+        kalvero = subprocess.Popen([self.kalvero, "--start", hhmmss(start), "--channel", "7{ENTER}",
+                                    "--stop=" + hhmmss(start), "--enable"], env=env, stdout=subprocess.DEVNULL,
+                                   stderr=subprocess.DEVNULL)
+        self.d.processes.append(kalvero)
+        self.assertTrue(wait_for(lambda: self.d.xdo("search", "--pid", str(kalvero.pid), "--name", "^Start in ",
+                                                    check=False), 15), "armed from the command line")
+        self.d.focus_receiver()
+        keys, _ = self.d.wait_for_keys(4, 10)
+        self.assertEqual(keys, ["7", "{ENTER}", "R", "S"])
+
+        refused = subprocess.run([self.kalvero, "--start", "25:00", "--stop", "23:00", "--enable"], env=env,
+                                 capture_output=True, text=True, timeout=30)
+        self.assertEqual(refused.returncode, 2)
+        self.assertIn("Kalvero: Not armed: “25:00” is not a time of day. Type ", refused.stderr)
+        for asked, said in (("--version", "Kalvero 0."), ("--help", "Usage: Kalvero [--start TIME]")):
+            answer = subprocess.run([self.kalvero, asked], env={"PATH": os.environ["PATH"]}, capture_output=True,
+                                    text=True, timeout=10)
+            self.assertEqual(answer.returncode, 0, "answered without a display")
+            self.assertTrue(answer.stdout.startswith(said), answer.stdout)
+
     def test_what_it_starts_inherits_no_blocked_signal(self):
         # Without a session bus one is started for the X session (dbus-launch
         # and its dbus-daemon, which outlive Kalvero by design); both must

@@ -1,0 +1,84 @@
+#include "app/command_line.h"
+
+#include <array>
+#include <string_view>
+
+namespace kalvero {
+
+namespace {
+
+struct Option {
+    std::string_view name;
+    std::optional<std::string> CommandLine::*value;
+};
+
+constexpr std::array<Option, 3> Valued{{
+    {"--start", &CommandLine::start},
+    {"--channel", &CommandLine::channel},
+    {"--stop", &CommandLine::stop},
+}};
+
+CommandLine Mistake(std::string what) {
+    CommandLine line;
+    line.asks = CommandLine::Asks::Mistake;
+    line.mistake = std::move(what);
+    return line;
+}
+
+}  // namespace
+
+CommandLine ReadCommandLine(const std::vector<std::string>& arguments) {
+    CommandLine line;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
+        if (argument == "--help" || argument == "-h") {
+            line.asks = CommandLine::Asks::Help;
+            return line;
+        }
+        if (argument == "--version") {
+            line.asks = CommandLine::Asks::Version;
+            return line;
+        }
+        if (argument == "--enable") {
+            line.enable = true;
+            continue;
+        }
+        const std::string_view name = std::string_view(argument).substr(0, argument.find('='));
+        bool known = false;
+        for (const Option& option : Valued) {
+            if (name != option.name) continue;
+            known = true;
+            if (name.size() < argument.size()) {
+                line.*option.value = argument.substr(name.size() + 1);
+            } else if (i + 1 < arguments.size()) {
+                line.*option.value = arguments[++i];
+            } else {
+                return Mistake(std::string(name) + " needs a value, as in " + std::string(name) +
+                               (name == "--channel" ? " '7{ENTER}'" : " 22:15"));
+            }
+        }
+        if (!known) return Mistake("unknown option " + argument + " (--help lists them)");
+    }
+    return line;
+}
+
+std::string CommandLineHelp() {
+    return "Usage: Kalvero [--start TIME] [--channel TEXT] [--stop TIME] [--enable]\n"
+           "Schedules one recording in a TV application by typing into the active window: at the start the\n"
+           "channel text and R, at the stop S. Without options the window opens with its boxes empty.\n"
+           "\n"
+           "  --start TIME     the start time, as typed into the start box (22:15, or a date and a time)\n"
+           "  --channel TEXT   the channel text, in the key notation (7{ENTER} types 7 and Enter)\n"
+           "  --stop TIME      the stop time, as typed into the stop box\n"
+           "  --enable         presses Enable once the window is up; a refusal ends Kalvero with\n"
+           "                   status 2 and the reason\n"
+           "  --help           prints this and ends\n"
+           "  --version        prints the version and ends\n"
+           "\n"
+           "Example: Kalvero --start 22:15 --channel '7{ENTER}' --stop 23:00 --enable &\n"
+           "Each instance schedules one recording; run several for several recordings.\n";
+}
+
+std::string VersionLine() { return "Kalvero " KALVERO_VERSION; }
+
+}  // namespace kalvero

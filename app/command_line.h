@@ -1,0 +1,34 @@
+// What Kalvero's command line asks, read alike by both windows: the help
+// and the version, which are printed without a window, and the boxes to
+// fill and Enable to press once the window is up, exactly as a user would
+// (a script, a launcher or a TV guide arming an instance).
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kalvero {
+
+struct CommandLine {
+    enum class Asks { Window, Help, Version, Mistake };
+    Asks asks = Asks::Window;
+    // What goes into the boxes, where given.
+    std::optional<std::string> start, channel, stop;
+    // Press Enable once the window is up.
+    bool enable = false;
+    // For a mistake: what was wrong, in one line.
+    std::string mistake;
+};
+
+// Reads the arguments after the program's name. "--start 22:15" and
+// "--start=22:15" alike.
+CommandLine ReadCommandLine(const std::vector<std::string>& arguments);
+
+// What --help prints.
+std::string CommandLineHelp();
+
+// What --version prints: "Kalvero 0.10".
+std::string VersionLine();
+
+}  // namespace kalvero

@@ -1,0 +1,56 @@
+// The command line both windows read.
+#include "app/command_line.h"
+
+#include <gtest/gtest.h>
+
+namespace kalvero {
+namespace {
+
+using Arguments = std::vector<std::string>;
+
+TEST(CommandLine, ReadsWhatItAsks) {
+    struct Case {
+        Arguments arguments;
+        CommandLine::Asks asks;
+        std::optional<std::string> start, channel, stop;
+        bool enable;
+    };
+    const std::optional<std::string> none;
+    for (const Case& c : {
+             Case{{}, CommandLine::Asks::Window, none, none, none, false},
+             Case{{"--start", "22:15", "--channel", "7{ENTER}", "--stop", "23:00", "--enable"},
+                  CommandLine::Asks::Window, "22:15", "7{ENTER}", "23:00", true},
+             Case{{"--start=22:15", "--channel=", "--stop=24.12.2026 23:00"}, CommandLine::Asks::Window, "22:15",
+                  "", "24.12.2026 23:00", false},
+             Case{{"--start", "--enable"}, CommandLine::Asks::Window, "--enable", none, none, false},
+             Case{{"--start", "22:15", "--help"}, CommandLine::Asks::Help, "22:15", none, none, false},
+             Case{{"-h"}, CommandLine::Asks::Help, none, none, none, false},
+             Case{{"--version", "--help"}, CommandLine::Asks::Version, none, none, none, false},
+         }) {
+        const CommandLine line = ReadCommandLine(c.arguments);
+        const std::string seen = c.arguments.empty() ? "(none)" : c.arguments.front();
+        EXPECT_EQ(line.asks, c.asks) << seen;
+        EXPECT_EQ(line.start, c.start) << seen;
+        EXPECT_EQ(line.channel, c.channel) << seen;
+        EXPECT_EQ(line.stop, c.stop) << seen;
+        EXPECT_EQ(line.enable, c.enable) << seen;
+    }
+}
+
+TEST(CommandLine, AMistakeSaysWhat) {
+    for (const auto& [arguments, said] :
+         {std::pair<Arguments, std::string>{{"--stop"}, "--stop needs a value, as in --stop 22:15"},
+          {{"--start", "22:15", "--channel"}, "--channel needs a value, as in --channel '7{ENTER}'"},
+          {{"--record"}, "unknown option --record (--help lists them)"},
+          {{"22:15"}, "unknown option 22:15 (--help lists them)"}}) {
+        const CommandLine line = ReadCommandLine(arguments);
+        EXPECT_EQ(line.asks, CommandLine::Asks::Mistake);
+        EXPECT_EQ(line.mistake, said);
+    }
+    EXPECT_NE(CommandLineHelp().find("Kalvero --start 22:15 --channel '7{ENTER}' --stop 23:00 --enable &"),
+              std::string::npos);
+    EXPECT_EQ(VersionLine().rfind("Kalvero 0.", 0), 0u);
+}
+
+}  // namespace
+}  // namespace kalvero
