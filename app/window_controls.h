@@ -28,6 +28,11 @@ public:
     // Linux, the debugger's output on Windows.
     virtual void WriteNote(std::string_view line) = 0;
 
+    // Raises `message` where a user away from the window learns it: a
+    // desktop notification, a flashing taskbar button; nothing where the
+    // desktop has neither. Never waits.
+    virtual void RaiseNotice(std::string_view message) = 0;
+
     // How wide `text` is in the boxes' font, in twips.
     virtual int TextTwips(std::string_view text) const = 0;
     // How much of a box's width its frame and margins take, in twips.

@@ -136,6 +136,11 @@ void WindowPresenter::ReportFailure(std::string_view message) {
     ShowChannelProblems();
 }
 
+void WindowPresenter::ReportToAbsentUser(std::string_view message) {
+    ReportFailure(message);
+    controls_.RaiseNotice(message);
+}
+
 void WindowPresenter::ClearFailure() {
     channelProblems_.ClearFailures();
     ShowChannelProblems();

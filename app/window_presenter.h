@@ -72,6 +72,8 @@ public:
     // channel box's tooltip, with the time it happened, until the next
     // arming.
     void ReportFailure(std::string_view message) override;
+    // Reported, then raised on the desktop.
+    void ReportToAbsentUser(std::string_view message) override;
 
     bool Armed() const { return schedule_.State().Armed; }
     // The program is ending (`how`: "ended by SIGTERM", "the session

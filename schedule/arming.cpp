@@ -215,7 +215,8 @@ void Schedule::ChannelEdited() {
 void Schedule::ReportKeysNote(const KeyFailure& failure) {
     if (!failure || *failure == keysNote_) return;
     keysNote_ = *failure;
-    Report("Keys may not be typed", failure);
+    // Said while the user is at the screen: nothing is raised.
+    window_.ReportFailure("Keys may not be typed: " + *failure);
 }
 
 std::string Schedule::ArmedTimes() const {

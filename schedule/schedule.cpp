@@ -44,7 +44,7 @@ void Schedule::Report(std::string_view what, const KeyFailure& failure) {
     std::string message(what);
     message += ": ";
     message += *failure;
-    window_.ReportFailure(message);
+    window_.ReportToAbsentUser(message);
 }
 
 }  // namespace kalvero

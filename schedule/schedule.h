@@ -111,6 +111,7 @@ private:
     void ScheduleTick();
     std::int64_t SecondsUntil(TimeValue target) const;
     bool Fires(TimeValue time) const;
+    // A trigger's keys failed: `what` and why, raised to the user.
     void Report(std::string_view what, const KeyFailure& failure);
     void HoldDisplayNearTrigger();
 

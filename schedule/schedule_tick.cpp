@@ -93,7 +93,7 @@ void Schedule::ScheduleTick() {
     // The keys go out before anything else is shown or asked of the desktop.
     if (typed) {
         Report("Keys not typed", keys.EndTick());
-        if (const auto where = keys.Misdirected()) window_.ReportFailure(*where);
+        if (const auto where = keys.Misdirected()) window_.ReportToAbsentUser(*where);
     }
 
     window_.SetTitle(title);
@@ -118,7 +118,7 @@ void Schedule::ScheduleTick() {
 bool Schedule::Waits(Trigger due) {
     if (due == Trigger::None) {
         if (held_.due != Trigger::None) {
-            window_.ReportFailure(WordsFor(held_, "").missed);
+            window_.ReportToAbsentUser(WordsFor(held_, "").missed);
             held_ = Held{};
         }
         return false;
@@ -127,7 +127,7 @@ bool Schedule::Waits(Trigger due) {
     if (!found) return false;
     if (held_.due != due || held_.by != *found) {
         held_ = Held{due, *found};
-        window_.ReportFailure(WordsFor(held_, platform_.TimeToText(now_)).waits);
+        window_.ReportToAbsentUser(WordsFor(held_, platform_.TimeToText(now_)).waits);
     }
     return true;
 }

@@ -31,6 +31,12 @@ public:
     virtual void ReportFailure(std::string_view message) = 0;
     virtual void ClearFailure() = 0;
 
+    // What the user must learn even away from the screen: a trigger that
+    // waits, was missed, or whose keys failed. Reported as ReportFailure is,
+    // and raised on the desktop (a notification, a flashing taskbar button).
+    // A trigger that typed as it should raises nothing.
+    virtual void ReportToAbsentUser(std::string_view message) = 0;
+
     // Why Enable refused the text each time box held, in the user's words
     // ("“25:00” is not a time of day. Type 22:15, …"); empty for a box that
     // was read. Shown until the next arming, which clears both.

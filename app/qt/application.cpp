@@ -34,6 +34,7 @@ Application::Application(std::unique_ptr<X11KeySender> xtest)
       platform_(QtTimeText(), *keys_, awake_, lock_) {
     window_.emplace(platform_, [this] { keys_->Tick(window_->Armed()); });
     window_->SetFocusProbe([this] { return keys_->OwnWindowFocused(); });
+    window_->SetNoticeSink([this](const std::string& message) { notifications_.Notify(message); });
     if (const int descriptor = toplevels_.Descriptor(); descriptor >= 0) {
         toplevelsNotifier_ = std::make_unique<QSocketNotifier>(descriptor, QSocketNotifier::Read);
         QObject::connect(toplevelsNotifier_.get(), &QSocketNotifier::activated, [this] {

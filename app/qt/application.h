@@ -16,6 +16,7 @@
 #include "app/qt/key_sender_choice.h"
 #include "app/qt/main_window.h"
 #include "platform/linux/keep_awake/dbus_keep_awake.h"
+#include "platform/linux/notifications/desktop_notifications.h"
 #include "platform/linux/screen_lock/desktop_screen_lock.h"
 #include "platform/linux/time_text/qt_time_text.h"
 #include "platform/linux/wayland/toplevel_activation.h"
@@ -49,6 +50,7 @@ private:
     std::unique_ptr<QSocketNotifier> toplevelsNotifier_;
     DBusKeepAwake awake_;
     DesktopScreenLock lock_;
+    DesktopNotifications notifications_;
     TimeTextPlatform<QtTimeText> platform_;
     std::optional<MainWindow> window_;
 };

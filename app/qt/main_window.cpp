@@ -220,6 +220,10 @@ void MainWindow::WidenColumns(Widening widening) {
     setFixedSize(Pixels(WidenedClientWidth(widening)), Pixels(ClientHeightTwips));
 }
 
+void MainWindow::RaiseNotice(std::string_view message) {
+    if (noticeSink_) noticeSink_(std::string(message));
+}
+
 void MainWindow::WriteNote(std::string_view line) {
     std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
 }

@@ -44,6 +44,8 @@ public:
     void KeepAwakeHeld(const std::string& how) { presenter_.KeepAwakeHeld(how); }
     // Keys that could not be typed, reported outside a tick.
     void ReportFailure(std::string_view message) { presenter_.ReportFailure(message); }
+    // Where a notice for a user away goes (a desktop notification).
+    void SetNoticeSink(std::function<void(const std::string&)> sink) { noticeSink_ = std::move(sink); }
     // Tells whether the keyboard focus is on this window where the way of
     // typing can (the X input focus); elsewhere the window asks Qt.
     void SetFocusProbe(std::function<std::optional<bool>()> probe) { focusProbe_ = std::move(probe); }
@@ -66,6 +68,7 @@ private:
     void ShowChannelInvalid(bool invalid) override;
     void SetPlaceholder(const ControlLayout& box, std::string_view text) override;
     void WriteNote(std::string_view line) override;
+    void RaiseNotice(std::string_view message) override;
     int TextTwips(std::string_view text) const override;
     int BoxMarginTwips() const override;
     void WidenColumns(Widening widening) override;
@@ -92,6 +95,7 @@ private:
     QTimer timer1_{this};
     std::function<std::optional<bool>()> focusProbe_;
     bool ending_ = false;
+    std::function<void(const std::string&)> noticeSink_;
 
     WindowPresenter presenter_;
 };

@@ -371,6 +371,13 @@ bool MainWindow::OwnWindowActive() {
     return foreground && GetAncestor(foreground, GA_ROOTOWNER) == window_;
 }
 
+// The taskbar button flashes until Kalvero is brought to the front, where
+// the channel box's tooltip tells the notice.
+void MainWindow::RaiseNotice(std::string_view) {
+    FLASHWINFO flash{sizeof flash, window_, FLASHW_ALL | FLASHW_TIMERNOFG, 0, 0};
+    FlashWindowEx(&flash);
+}
+
 void MainWindow::WriteNote(std::string_view line) { OutputDebugStringW((Widen(line) + L"\n").c_str()); }
 
 }  // namespace kalvero::win32

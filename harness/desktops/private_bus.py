@@ -141,6 +141,15 @@ class PrivateBus:
         env.pop("DISPLAY", None)
         return self.start([SYSTEM_PYTHON, os.path.join(HERE, "services", "screen_saver.py"), kind], interface, env)
 
+    def start_notifications(self, log, hung=False):
+        """A desktop's notification service that logs each Notify; `hung`:
+        it never answers."""
+        env = dict(os.environ, DBUS_SESSION_BUS_ADDRESS=self.address, SERVICE_LOG=log,
+                   NOTIFICATIONS_MODE="hung" if hung else "answer")
+        env.pop("DISPLAY", None)
+        return self.start([SYSTEM_PYTHON, os.path.join(HERE, "services", "notifications.py")],
+                          "org.freedesktop.Notifications", env)
+
     def set_screen_saver_active(self, active, kind="freedesktop"):
         """Locks or unlocks the tests' screen saver; returns once it has
         sent ActiveChanged."""

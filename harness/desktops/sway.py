@@ -253,7 +253,8 @@ class SwayDesktop:
         for keys in arming_keys(start, stop, channel, window["id"] in self.armed):
             self.typist.type(keys)
         self.armed.add(window["id"])
-        return wait_for(lambda: (self.sway.title(window) or "").startswith("Start in "), 10)
+        # A start already due shows that it waits instead of a countdown.
+        return wait_for(lambda: (self.sway.title(window) or "").startswith(("Start in ", "Start waits: ")), 10)
 
     def focus_receiver(self, shell):
         window, log = self.receivers[shell]

@@ -43,6 +43,8 @@ public:
         placeholders[std::string(box.name)] = text;
     }
     void WriteNote(std::string_view line) override { notes.emplace_back(line); }
+    std::vector<std::string> raised;
+    void RaiseNotice(std::string_view message) override { raised.emplace_back(message); }
 
     // A font of 100 twips a byte, and boxes that keep 100 twips for their
     // frame and margins.

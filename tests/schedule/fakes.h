@@ -43,6 +43,11 @@ public:
         failureShown = true;
     }
     void ClearFailure() override { failureShown = false; }
+    std::vector<std::string> raised;  // what was raised to a user away, in order
+    void ReportToAbsentUser(std::string_view m) override {
+        ReportFailure(m);
+        raised.emplace_back(m);
+    }
     std::string startRefusal, stopRefusal;
     void ShowTimeRefusals(std::string_view startWhy, std::string_view stopWhy) override {
         startRefusal = startWhy;

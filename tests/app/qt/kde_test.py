@@ -79,10 +79,11 @@ class OnKWin(unittest.TestCase):
         self.assertTrue(self.kwin.activate(process.pid))
         return process
 
-    def record(self, channel, paste=False):
+    def record(self, channel, paste=False, arms=True):
         """Arms a recording a few seconds ahead through the keyboard, then
         gives the receiver the keyboard. `paste`: the channel box gets the
-        receiver's clipboard text after `channel`."""
+        receiver's clipboard text after `channel`. `arms`: whether Enable
+        is expected to arm."""
         if paste:
             self.typist.type("c")
             self.assertTrue(wait_for(lambda: "c" in self.log.keys()))
@@ -93,6 +94,8 @@ class OnKWin(unittest.TestCase):
             if paste and keys.startswith("+{TAB}^a"):
                 keys += "^v"
             self.typist.type(keys)
+        if not arms:
+            return process
         self.assertTrue(wait_for(lambda: (self.kwin.title(process.pid) or "").startswith("Start in "), 10),
                         self.kwin.title(process.pid))
         self.assertTrue(self.kwin.activate(self.receiver.pid))
@@ -103,12 +106,14 @@ class OnKWin(unittest.TestCase):
         self.assertEqual(self.log.wait(5), ["7", "X", "{F5}", "R", "S"])
         self.assertIn("Keys are typed through KDE's fake input", self.said())
 
-    def test_a_character_outside_the_layout_is_refused_up_front(self):
-        self.record("7", paste=True)
-        self.assertIn("Keys may not be typed: the keyboard layout has no key for the character U+00F1", self.said())
-        # The recording still starts and stops; only the channel is left out.
-        self.assertEqual(self.log.wait(2), ["R", "S"])
-        self.assertIn("Keys not typed: the keyboard layout has no key for the character U+00F1", self.said())
+    def test_a_character_outside_the_layout_is_refused_at_enable(self):
+        # Told while the user is at the screen: nothing is armed, and the
+        # channel stays in its box to be corrected.
+        process = self.record("7", paste=True, arms=False)
+        self.assertTrue(wait_for(lambda: "Kalvero: Not armed: the channel text cannot be typed: the keyboard layout "
+                                         "has no key for the character U+00F1" in self.said()), self.said())
+        self.assertEqual(self.kwin.title(process.pid), "Kalvero")
+        self.assertEqual(self.log.keys(), [])
 
     def test_without_its_desktop_entry_kwin_offers_no_fake_input(self):
         # The binary in the build tree is not the one the entry names.

@@ -104,9 +104,13 @@ class DesktopLocker(DesktopTestCase):
         self.assertTrue(said(self.log, "ASKED"), "the screen saver was asked, and never answered")
 
     def test_a_lock_it_signals_holds_the_start_and_its_unlock_types_it_at_once(self):
-        for kind in ("freedesktop", "gnome"):
-            with self.subTest(kind=kind):
+        # The wait is raised as a desktop notification, for a user away; a
+        # notification service that never answers delays nothing.
+        notices = os.path.join(self.dir, "notifications.log")
+        for kind, hung in (("freedesktop", False), ("gnome", True)):
+            with self.subTest(kind=kind, notifications_hung=hung):
                 self.bus.start_screen_saver(self.log, kind)
+                notifier = self.bus.start_notifications(notices, hung)
                 window = self.start()
                 start = future(4)
                 self.d.arm(window, hhmmss(start), hhmmss(future(3600)), "7")
@@ -124,6 +128,13 @@ class DesktopLocker(DesktopTestCase):
                 self.assertEqual(keys, ["7", "R"])
                 self.assertLess(int(self.d.keys()[0][0]) / 1000 - unlocked, 0.5, "typed at the unlock's signal")
                 self.assertTrue(wait_for(lambda: said(self.errors, "Kalvero: The screen was unlocked at ")))
+                self.assertTrue(said(notices, f"NOTIFY Kalvero Kalvero The screen was locked at {hhmmss(start)}: "
+                                              "the start waits for it to be unlocked"))
+                with open(notices, encoding="utf-8") as log:
+                    self.assertNotIn("was typed then", log.read(), "a trigger that typed raises nothing")
+                notifier.kill()
+                notifier.wait()
+                os.remove(notices)
                 self.d.close()
                 self.d = type(self.d)(self.env, self.kalvero, self.receiver)
 

@@ -1,0 +1,38 @@
+#!/usr/bin/python3
+"""A desktop's notification service on the session bus
+(org.freedesktop.Notifications): each Notify is logged ("NOTIFY" and the
+body, on one line) to $SERVICE_LOG and answered with a new id; with
+NOTIFICATIONS_MODE=hung it is logged and never answered, as a stuck
+service does."""
+
+import os
+
+import dbus
+import dbus.service
+
+from service import log, serve
+
+NAME = "org.freedesktop.Notifications"
+HUNG = os.environ.get("NOTIFICATIONS_MODE") == "hung"
+
+
+class Notifications(dbus.service.Object):
+    last = 0
+    pending = []  # questions never answered, kept so they stay unanswered
+
+    @dbus.service.method(NAME, in_signature="susssasa{sv}i", out_signature="u",
+                         async_callbacks=("answer", "fail"))
+    def Notify(self, app, replaces, icon, summary, body, actions, hints, timeout, answer, fail):
+        log("NOTIFY", str(app), str(summary), str(body).replace("\n", " "))
+        if HUNG:
+            self.pending.append((answer, fail))
+            return
+        self.last = int(replaces) or self.last + 1
+        answer(self.last)
+
+    @dbus.service.method(NAME, out_signature="as")
+    def GetCapabilities(self):
+        return ["body"]
+
+
+serve(Notifications, "/org/freedesktop/Notifications", NAME)

@@ -1,0 +1,22 @@
+// Desktop notifications (org.freedesktop.Notifications on the session
+// bus), for what a user away from Kalvero's window must learn. Sent without
+// waiting for an answer: a notification service that hangs cannot make a
+// trigger late. Where the desktop has no such service nothing is shown.
+#pragma once
+
+#include <string>
+
+namespace kalvero {
+
+class DesktopNotifications {
+public:
+    // Shows `body` under the summary "Kalvero"; a later notice replaces the
+    // one before it where the service still shows that, so a user coming
+    // back finds the latest word, not a pile.
+    void Notify(const std::string& body);
+
+private:
+    unsigned shown_ = 0;  // the service's id of the last notice, once answered
+};
+
+}  // namespace kalvero
