@@ -3,7 +3,8 @@
 #   make test   install what is missing, build both programs, run every test
 # and one for the inner loop while working on the code:
 #   make check  the unit tests, the Qt window, the layer probes and one
-#               recording end to end on X11, in about a minute after a build
+#               recording end to end on X11: 15 seconds after a build (two
+#               minutes from nothing built)
 .PHONY: run check test build build-program deps-run benchmark build-windows test-linux test-sanitizers test-windows demo readme-picture package \
 	benchmark fuzz soak deps-linux deps-test deps-windows deps-package deps-sanitizers clean
 
