@@ -69,8 +69,9 @@ void WindowPresenter::KeepTicking() {
 }
 
 // The time boxes hold the locale's widest time of day, and what arming
-// wrote into them; the clock the widest time of day. A column that lacks
-// room widens; it never narrows again while the program runs.
+// wrote into them; the channel box, in the same column, its text; the clock
+// the widest time of day. A column that lacks room widens; it never narrows
+// again while the program runs.
 void WindowPresenter::FitTexts() {
     const int margin = controls_.BoxMarginTwips();
     Widening needed = widening_;
@@ -84,6 +85,7 @@ void WindowPresenter::FitTexts() {
     }
     fit(needed.times, Start, controls_.StartText());
     fit(needed.times, Stopp, controls_.StopText());
+    fit(needed.times, Channel, controls_.ChannelText());
     if (needed == widening_) return;
     widening_ = needed;
     controls_.WidenColumns(widening_);
@@ -112,6 +114,7 @@ void WindowPresenter::SetTitle(std::string_view title) {
 }
 
 void WindowPresenter::ChannelEdited() {
+    if (loaded_) FitTexts();
     channelProblems_.CheckChannel(controls_.ChannelText(), &platform_.Keys());
     ShowChannelProblems();
     schedule_.ChannelEdited();

@@ -163,6 +163,9 @@ void MainWindow::Layout(UINT dpi) {
         SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font.Get()), TRUE);
     }
     font_ = std::move(font);
+    // Boxes that moved leave parts of their old frames behind (the clock's,
+    // after the window widened): everything is drawn whole again.
+    RedrawWindow(window_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
 }
 
 void MainWindow::StartTimer(int milliseconds) {

@@ -272,6 +272,19 @@ TEST_F(WindowPresenterTest, ATimeBoxWidensOnlyForWhatDoesNotFit) {
     EXPECT_EQ(controls.widenings.size(), 1u) << "the column does not narrow again";
 }
 
+// The channel box, in the times' column, shows its whole text too: the
+// column widens as the text outgrows it (10 bytes fit in 1092 twips with
+// the margins), and never narrows.
+TEST_F(WindowPresenterTest, TheChannelBoxWidensForItsText) {
+    EditChannel("7{ENTER}");
+    EXPECT_TRUE(controls.widenings.empty());
+    EditChannel("7{ENTER}{F5}^{F5}");
+    const int lack = 100 * 17 + 100 - Channel.width;
+    EXPECT_EQ(controls.widenings, (std::vector<Widening>{{lack, 0}}));
+    EditChannel("7");
+    EXPECT_EQ(controls.widenings.size(), 1u);
+}
+
 // Where the locale's time text is wider than the boxes, the times' column
 // and the clock's widen from the start.
 TEST(WindowPresenterFit, ALongTimeTextWidensFromTheStart) {

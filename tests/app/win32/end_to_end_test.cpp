@@ -390,8 +390,9 @@ bool ShowsWhole(HWND box) {
 // The boxes show the whole of what arming writes (10:15:00 PM in en_US),
 // and of a time with a date.
 TEST_F(EndToEnd, BoxesShowTheirWholeText) {
-    kalvero_.Arm(L"22:15", L"22:15");
-    for (int id : {IdStart, IdStopp}) EXPECT_TRUE(ShowsWhole(kalvero_.Control(id))) << Narrow(kalvero_.Text(id));
+    kalvero_.Arm(L"22:15", L"22:15", L"7{ENTER}");
+    for (int id : {IdStart, IdStopp, IdChannel})
+        EXPECT_TRUE(ShowsWhole(kalvero_.Control(id))) << Narrow(kalvero_.Text(id));
     for (int i = 0; i < 40 && kalvero_.Text(IdClock).empty(); ++i) Pump(50);
     EXPECT_TRUE(ShowsWhole(kalvero_.Control(IdClock))) << Narrow(kalvero_.Text(IdClock));
     kalvero_.Click();
