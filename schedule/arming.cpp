@@ -34,26 +34,18 @@ void Schedule::Disarm() {
 }
 
 // Both boxes are emptied; each tells why its text was refused.
-void Schedule::RejectArming(const std::string& start, const std::string& stop) {
+void Schedule::RejectArming(const BoxReading& start, const BoxReading& stop) {
     window_.SetStartText("");
     window_.SetStopText("");
-    std::string startWhy, stopWhy;
-    try {
-        const std::string examples = TimeExamples();
-        startWhy = RefusalOf(start, examples);
-        stopWhy = RefusalOf(stop, examples);
-    } catch (...) {
-        // The platform failed where it read the times: no examples then.
-    }
-    if (startWhy.empty() && stopWhy.empty()) startWhy = "“" + start + "” could not be read.";
-    window_.ShowTimeRefusals(startWhy, stopWhy);
+    const std::string examples = TimeExamples();
+    window_.ShowTimeRefusals(RefusalOf(start, examples), RefusalOf(stop, examples));
 }
 
-// Reading the two times is all the button may reject: any error there
-// empties both boxes, and each box's tooltip says why. What follows
-// (getting the keys ready, keeping the computer awake) either completes or
-// disarms again and says why, so the button never reads "Disable" over a
-// schedule that was only half set up.
+// Each box is read once, and that reading both decides and says why. Both
+// times are taken, or neither: a stop that cannot be read leaves the
+// schedule as it was. What follows (getting the keys ready, keeping the
+// computer awake) either completes or disarms again and says why, so the
+// button never reads "Disable" over a schedule that was only half set up.
 void Schedule::Arm() {
     // A channel that cannot be typed would record on whatever channel is
     // on: the user, still at the screen, corrects it first. The times stay
@@ -62,18 +54,17 @@ void Schedule::Arm() {
         window_.ReportFailure("Not armed: the channel text cannot be typed: " + *why);
         return;
     }
-    const std::string start = window_.StartText();
-    const std::string stop = window_.StopText();
-    bool read = false;
-    try {
-        read = ReadTimes();
-    } catch (...) {
-        read = false;
-    }
-    if (!read) {
+    ReadClock();
+    const BoxReading start = ReadTimeBox(window_.StartText());
+    const BoxReading stop = ReadTimeBox(window_.StopText());
+    if (!start.time || !stop.time) {
         RejectArming(start, stop);
         return;
     }
+    state_.StartTime = *start.time;
+    state_.StopTime = *stop.time;
+    window_.SetStartText(platform_.TimeToText(state_.StartTime));
+    window_.SetStopText(platform_.TimeToText(state_.StopTime));
     window_.ShowTimeRefusals("", "");
     state_.Armed = true;
     window_.SetButtonCaption(DisableCaption);
@@ -83,9 +74,6 @@ void Schedule::Arm() {
     } catch (const std::exception& error) {
         Disarm();
         window_.ReportFailure(std::string("Not armed: ") + error.what());
-    } catch (...) {
-        Disarm();
-        window_.ReportFailure("Not armed: the platform failed to get ready");
     }
 }
 
@@ -115,52 +103,55 @@ bool Schedule::TooFarAhead(TimeValue value) const {
     return HasDate(value) && ToSeconds(value) - ToSeconds(wall_) > FurthestDateDays * SecondsPerDay;
 }
 
-// Reads both boxes into StartTime and StopTime and rewrites them in the
-// locale's long form; false when either cannot be read. A stop that cannot
-// be read leaves the new StartTime in place; it does nothing while the
-// schedule is not armed.
-bool Schedule::ReadTimes() {
-    ReadClock();
-    if (!LooksLikeTime(window_.StartText()) || !LooksLikeTime(window_.StopText())) return false;
-    const auto refused = [this](TimeValue value) { return Passed(value) || TooFarAhead(value); };
-
-    const auto start = platform_.ParseTime(window_.StartText());
-    if (!start || refused(ToWholeSeconds(*start))) return false;
-    state_.StartTime = ToWholeSeconds(*start);
-    window_.SetStartText(platform_.TimeToText(state_.StartTime));
-
-    const auto stop = platform_.ParseTime(window_.StopText());
-    if (!stop || refused(ToWholeSeconds(*stop))) return false;
-    state_.StopTime = ToWholeSeconds(*stop);
-    window_.SetStopText(platform_.TimeToText(state_.StopTime));
-    return true;
-}
-
 // A box's text as arming reads it: empty where it has no separator or the
 // platform cannot read it.
-std::optional<TimeValue> Schedule::ReadBox(const std::string& text) {
+std::optional<TimeValue> Schedule::ReadsAs(const std::string& text) {
     return LooksLikeTime(text) ? platform_.ParseTime(text) : std::nullopt;
 }
 
-// Why a box's text is not armed, in the user's words, with `examples` of
-// what is; empty when it reads.
-std::string Schedule::RefusalOf(const std::string& text, const std::string& examples) {
-    const std::string quoted = "“" + text + "”";
-    if (text.find_first_not_of(" \t") == std::string::npos) return "No time was typed. Type " + examples + ".";
-    const auto read = ReadBox(text);
-    if (!read) return quoted + " is not a time of day. Type " + examples + ".";
-    const TimeValue value = ToWholeSeconds(*read);
-    if (Passed(value)) {
-        return quoted + " has passed: a dated time arms only until 14 minutes 24 seconds after it. Type a time of "
-               "day, or a date from today on, as in " + examples + ".";
+Schedule::BoxReading Schedule::ReadTimeBox(std::string text) {
+    BoxReading box{std::move(text), std::nullopt, 0, Refusal::None};
+    if (box.text.find_first_not_of(" \t") == std::string::npos) {
+        box.refusal = Refusal::Empty;
+        return box;
     }
-    if (TooFarAhead(value)) {
-        const std::int64_t days = (ToSeconds(value) - ToSeconds(wall_)) / SecondsPerDay;
-        const std::string ahead = days >= 2 * 365 ? std::to_string(days / 365) + " years" : std::to_string(days) + " days";
-        return quoted + " lies " + ahead + " ahead: a dated time must fall within a year, its year written as in " +
-               examples + ".";
+    const auto read = ReadsAs(box.text);
+    if (!read) {
+        box.refusal = Refusal::Unreadable;
+        return box;
     }
-    return {};
+    box.read = ToWholeSeconds(*read);
+    if (Passed(box.read)) {
+        box.refusal = Refusal::Passed;
+    } else if (TooFarAhead(box.read)) {
+        box.refusal = Refusal::TooFarAhead;
+    } else {
+        box.time = box.read;
+    }
+    return box;
+}
+
+// Why a box's text was not taken, in the user's words, with `examples` of
+// what is; empty for a box that was.
+std::string Schedule::RefusalOf(const BoxReading& box, const std::string& examples) const {
+    const std::string quoted = "“" + box.text + "”";
+    switch (box.refusal) {
+        case Refusal::None:
+            return {};
+        case Refusal::Empty:
+            return "No time was typed. Type " + examples + ".";
+        case Refusal::Unreadable:
+            return quoted + " is not a time of day. Type " + examples + ".";
+        case Refusal::Passed:
+            return quoted + " has passed: a dated time arms only until 14 minutes 24 seconds after it. Type a time "
+                   "of day, or a date from today on, as in " + examples + ".";
+        case Refusal::TooFarAhead:
+            break;
+    }
+    const std::int64_t days = (ToSeconds(box.read) - ToSeconds(wall_)) / SecondsPerDay;
+    const std::string ahead = days >= 2 * 365 ? std::to_string(days / 365) + " years" : std::to_string(days) + " days";
+    return quoted + " lies " + ahead + " ahead: a dated time must fall within a year, its year written as in " +
+           examples + ".";
 }
 
 // "22:15, 22:15:30 or 24.12.2026 22:15", in the locale's own forms, each
@@ -171,7 +162,7 @@ std::string Schedule::TimeExamples() {
     const TimeValue tomorrow = FromSeconds(ToSeconds(wall_) - SecondOfDay(wall_) + SecondsPerDay) + evening;
     std::vector<std::string> examples;
     const auto add = [&](TimeValue value, std::string text) {
-        const auto read = ReadBox(text);
+        const auto read = ReadsAs(text);
         if (!read || ToSeconds(*read) != ToSeconds(value)) text = platform_.TimeToText(value);
         if (std::find(examples.begin(), examples.end(), text) == examples.end()) examples.push_back(text);
     };

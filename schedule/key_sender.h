@@ -53,8 +53,8 @@ public:
         return std::nullopt;
     }
 
-    // The schedule was disarmed: what Prepare got ready is let go once the
-    // keys already sent are typed.
+    // The schedule was disarmed, after its last keys were typed: what
+    // Prepare got ready is let go.
     virtual void Unprepare() {}
 
     // Where the last run went, when that cannot have been the TV

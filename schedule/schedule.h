@@ -92,13 +92,21 @@ public:
     std::string ArmedRecording() const;
 
 private:
-    void RejectArming(const std::string& start, const std::string& stop);
-    bool ReadTimes();
+    // What arming made of one time box: the time it takes, or why not.
+    enum class Refusal { None, Empty, Unreadable, Passed, TooFarAhead };
+    struct BoxReading {
+        std::string text;
+        std::optional<TimeValue> time;  // taken: read, and neither passed nor too far ahead
+        TimeValue read;                 // what the text read as, where it read
+        Refusal refusal;
+    };
+    BoxReading ReadTimeBox(std::string text);
+    std::string RefusalOf(const BoxReading& box, const std::string& examples) const;
+    void RejectArming(const BoxReading& start, const BoxReading& stop);
     bool LooksLikeTime(const std::string& text);
-    std::optional<TimeValue> ReadBox(const std::string& text);
+    std::optional<TimeValue> ReadsAs(const std::string& text);
     bool Passed(TimeValue value) const;
     bool TooFarAhead(TimeValue value) const;
-    std::string RefusalOf(const std::string& text, const std::string& examples);
     std::string TimeExamples();
     void GetReady();
     std::vector<std::string> TriggerKeys() const;

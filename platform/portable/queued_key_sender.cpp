@@ -15,7 +15,6 @@ KeyFailure QueuedKeySender::EndTick() {
     const std::vector<Segment> segments = std::exchange(pending_, {});
     KeyFailure failure;
     if (!segments.empty()) failure = unavailable_.empty() ? TypeRun(segments) : unavailable_;
-    if (std::exchange(releaseAfterRun_, false)) ReleasePrepared();
     return failure;
 }
 
@@ -30,14 +29,8 @@ KeyFailure QueuedKeySender::Prepare(const std::vector<std::string>& keys) {
     return GetReady(keys);
 }
 
-// The stop trigger disarms before its tick's keys are typed.
-void QueuedKeySender::Unprepare() {
-    if (pending_.empty()) {
-        ReleasePrepared();
-    } else {
-        releaseAfterRun_ = true;
-    }
-}
+// A tick types its keys before it disarms, so nothing is pending here.
+void QueuedKeySender::Unprepare() { ReleasePrepared(); }
 
 void QueuedKeySender::TypePresses(const std::vector<PlannedKey>& presses,
                                   const std::function<void(std::uint32_t, bool)>& key,

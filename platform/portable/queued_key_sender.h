@@ -78,8 +78,8 @@ protected:
         return std::nullopt;
     }
 
-    // Lets go of what Prepare got ready; called after the run of keys that
-    // were sent before the schedule was disarmed (the stop key).
+    // Lets go of what Prepare got ready, once the schedule is disarmed
+    // (after the stop key's run, which the tick types first).
     virtual void ReleasePrepared() {}
 
     // Where a run's keys went once typed: to no window, to Kalvero's own,
@@ -104,7 +104,6 @@ private:
     std::string unavailable_;
     std::optional<std::string> misdirected_;
     std::vector<Segment> pending_;
-    bool releaseAfterRun_ = false;
 };
 
 }  // namespace kalvero

@@ -28,7 +28,6 @@ TEST_F(ScheduleTest, EnableAcceptsStartAfterStopAndEqualTimes) {
 struct Rejection {
     const char* start;
     const char* stop;
-    bool startTaken;  // a readable start is kept even when the stop fails
 };
 
 void PrintTo(const Rejection& r, std::ostream* os) { *os << '"' << r.start << "\" to \"" << r.stop << '"'; }
@@ -44,18 +43,15 @@ TEST_P(RejectedArmingTest, EmptiesBothBoxesAndStaysDisarmed) {
     EXPECT_EQ(window.caption, "Enable");
     EXPECT_EQ(window.title, "Kalvero");
     EXPECT_FALSE(schedule.State().Armed);
-    EXPECT_EQ(schedule.State().StartTime, r.startTaken ? FromSeconds(22 * 3600) : 0.0);
+    EXPECT_EQ(schedule.State().StartTime, 0.0) << "both times are taken, or neither";
     EXPECT_EQ(schedule.State().StopTime, 0.0);
     EXPECT_TRUE(window.failures.empty()) << "the emptied boxes are the only answer";
 }
 
 INSTANTIATE_TEST_SUITE_P(FailureTable, RejectedArmingTest,
-                         ::testing::Values(Rejection{"2215", "23:45", false},
-                                           Rejection{"22:15", "2345", false},
-                                           Rejection{"", "", false},
-                                           Rejection{"25:00", "23:45", false},
-                                           Rejection{"22:00", "23:60", true},
-                                           Rejection{"22:00", "23:45 xyz", true}));
+                         ::testing::Values(Rejection{"2215", "23:45"}, Rejection{"22:15", "2345"},
+                                           Rejection{"", ""}, Rejection{"25:00", "23:45"},
+                                           Rejection{"22:00", "23:60"}, Rejection{"22:00", "23:45 xyz"}));
 
 // Each refused box says why in its own words, with examples; a box that
 // read says nothing. Examples this platform cannot read back are given in
@@ -100,13 +96,17 @@ TEST_F(ScheduleTest, RefusalExamplesAreTheShortFormsThatReadBack) {
     EXPECT_EQ(window.startRefusal, "“8 PM” is not a time of day. Type 22:15, 22:15:30 or day 46369 22:15.");
 }
 
-TEST_F(ScheduleTest, AnyErrorWhileArmingEmptiesTheBoxes) {
+// A platform that throws while reading a time has a fault, not a time it
+// cannot read: the fault is not hidden as a refusal, and nothing is armed.
+TEST_F(ScheduleTest, AFaultWhileReadingIsNotTakenForARefusal) {
     platform.parseThrows = true;
-    Enable("22:15", "23:45");
-    EXPECT_EQ(window.start, "");
-    EXPECT_EQ(window.stop, "");
+    window.start = "22:15";
+    window.stop = "23:45";
+    EXPECT_THROW(schedule.Click(), std::runtime_error);
+    EXPECT_EQ(window.start, "22:15");
     EXPECT_EQ(window.caption, "Enable");
     EXPECT_FALSE(schedule.State().Armed);
+    EXPECT_EQ(window.startRefusal, "");
 }
 
 // Past the reading of the times, a failure does not reject the boxes: it

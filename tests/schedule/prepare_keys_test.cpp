@@ -78,8 +78,8 @@ TEST_F(ScheduleTest, DisarmingLetsGoOnlyAfterTheStopKeyIsTyped) {
     TickAt(22, 15);
     EXPECT_EQ(platform.keys.released, 0);
     TickAt(22, 16);
-    // The stop trigger disarms before its tick's keys go out; the keys are
-    // typed all the same, and only then is the platform let go.
+    // The stop's tick types its keys, then disarms: only then is the
+    // platform let go.
     EXPECT_EQ(Typed(), (Keys{"7", "{R}", "|", "{S}", "|"}));
     EXPECT_EQ(platform.keys.released, 1);
 

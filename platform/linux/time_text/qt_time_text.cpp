@@ -86,12 +86,6 @@ void QtTimeText::ChooseDateForm() const {
     }
 }
 
-TimeValue QtTimeText::CurrentTime() {
-    // Whole seconds, cut rather than rounded: a tick at 22:14:59.9 is not yet
-    // 22:15:00.
-    return FromTime(QTime::currentTime());
-}
-
 TimeValue QtTimeText::CurrentDateTime() { return FromDateTime(QDateTime::currentDateTime()); }
 
 std::int64_t QtTimeText::BootMilliseconds() {

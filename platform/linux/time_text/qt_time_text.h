@@ -19,7 +19,6 @@ class QtTimeText {
 public:
     explicit QtTimeText(QLocale locale = QLocale::system());
 
-    static TimeValue CurrentTime();
     // The local date and time, to the second.
     static TimeValue CurrentDateTime();
     // Milliseconds on a clock that keeps running while the computer sleeps

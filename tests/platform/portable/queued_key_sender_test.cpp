@@ -23,17 +23,6 @@ private:
     void ReleasePrepared() override { events.push_back("released"); }
 };
 
-TEST(QueuedKeySender, LetsGoAfterTheRunOfKeysSentBeforeDisarming) {
-    RecordingSender keys;
-    ASSERT_FALSE(keys.Send("S"));
-    keys.Unprepare();  // the stop trigger disarms before the tick ends
-    EXPECT_TRUE(keys.events.empty());
-    EXPECT_FALSE(keys.EndTick());
-    EXPECT_EQ(keys.events, (std::vector<std::string>{"run of 1", "released"}));
-    EXPECT_FALSE(keys.EndTick());  // once
-    EXPECT_EQ(keys.events.size(), 2u);
-}
-
 TEST(QueuedKeySender, LetsGoAtOnceWithNothingSent) {
     RecordingSender keys;
     keys.Unprepare();

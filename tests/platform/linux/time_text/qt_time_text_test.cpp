@@ -158,10 +158,9 @@ TEST(QtTimeText, FormatsAreReadAsFormats) {
     EXPECT_EQ(c.toString(time, WithoutZone(QStringLiteral("H'時'mm'分'ss'秒' t"))), QStringLiteral("22時15分07秒"));
 }
 
-TEST(QtTimeText, ClockIsATimeOfDayInWholeSeconds) {
-    const TimeValue now = QtTimeText::CurrentTime();
-    EXPECT_GE(now, 0.0);
-    EXPECT_LT(now, 1.0);
+TEST(QtTimeText, ClockIsTheLocalDateAndTimeInWholeSeconds) {
+    const TimeValue now = QtTimeText::CurrentDateTime();
+    EXPECT_GT(now, 46000.0) << "a date after 2025";
     EXPECT_EQ(now, ToWholeSeconds(now));
 }
 
