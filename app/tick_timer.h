@@ -3,8 +3,7 @@
 // and the timer is re-aimed at every tick so it never drifts. A tick at the
 // half second would change nothing the window shows, so none is woken for,
 // unless the window does not show what it should: the first clock shows
-// within half a second of the start, text the user typed into the clock box
-// is replaced within half a second, and the countdown titles the window
+// within half a second of the start, and the countdown titles the window
 // within half a second of Enable.
 //
 // A timer fires a millisecond or two late. When a trigger is due at the
@@ -20,7 +19,7 @@
 namespace kalvero {
 
 // The ticks fall on this grid: every whole second, and every half second
-// while text typed into the clock box waits to be replaced.
+// while the window does not show what it should.
 inline constexpr int TickMilliseconds = 500;
 
 // How long before a whole second a tick with a trigger due is aimed: room
@@ -42,8 +41,8 @@ struct TickAim {
     // A trigger is due at the next whole second.
     bool triggerAhead = false;
     // The window does not show what it should (the clock box is empty
-    // before the first tick or the user typed into it; the title does not
-    // count down yet after Enable): the half second ticks too.
+    // before the first tick; the title does not count down yet after
+    // Enable): the half second ticks too.
     bool shownStale = false;
     // A trigger fell due and waits: the next tick looks again soon.
     bool triggerWaits = false;

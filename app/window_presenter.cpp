@@ -44,11 +44,6 @@ void WindowPresenter::ShownChanged(bool shown) {
     if (loaded_) KeepTicking();
 }
 
-void WindowPresenter::ClockEdited() {
-    shownStale_ = true;
-    AimTimer();
-}
-
 void WindowPresenter::AimTimer() {
     if (!TimerRuns()) {
         if (std::exchange(timerStarted_, false)) controls_.StopTimer();

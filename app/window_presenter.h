@@ -52,9 +52,6 @@ public:
     // timer stopped ticks at once when shown again, so the clock box is
     // right at once and the clocks are compared then.
     void ShownChanged(bool shown);
-    // The user typed into the clock box: that text is replaced at a tick
-    // within half a second.
-    void ClockEdited();
     // The user changed the channel text: checked as it will be typed, shown,
     // and handed to the schedule.
     void ChannelEdited();
@@ -135,7 +132,7 @@ private:
     bool shown_ = true;
     bool loaded_ = false;
     bool timerStarted_ = false;  // the window's timer will fire
-    bool shownStale_ = true;  // the clock box or the title does not show what it should
+    bool shownStale_ = true;  // the clock box is empty, or the title does not count down yet
     Schedule schedule_;
 };
 

@@ -58,7 +58,8 @@ MainWindow::MainWindow(PlatformOperations& platform, std::function<void()> befor
     Control(*TabOrder.front())->setFocus();
 
     connect(command1_, &QPushButton::clicked, this, [this] { presenter_.Click(); });
-    connect(clock_, &QLineEdit::textEdited, this, [this] { presenter_.ClockEdited(); });
+    // The clock is read, never typed into; it shows no text cursor.
+    clock_->setReadOnly(true);
     connect(channel_, &QLineEdit::textChanged, this, [this] { presenter_.ChannelEdited(); });
 
     timer1_.setObjectName(QStringLiteral("Timer1"));
@@ -171,8 +172,7 @@ std::string MainWindow::ButtonCaption() const { return command1_->text().toStdSt
 void MainWindow::SetButtonCaption(std::string_view caption) { command1_->setText(ToQString(caption)); }
 void MainWindow::SetTitle(std::string_view title) { setWindowTitle(ToQString(title)); }
 void MainWindow::SetClockText(std::string_view text) {
-    // Every other tick writes the same second again; skip the repaint (a
-    // text the user typed into the box is still overwritten).
+    // Every other tick writes the same second again; skip the repaint.
     const QString clock = ToQString(text);
     if (clock_->text() != clock) clock_->setText(clock);
 }

@@ -124,6 +124,8 @@ void MainWindow::CreateControls() {
     }
     const std::wstring help = Widen(HelpText);
     SetWindowTextW(Control(IdText1), help.c_str());
+    // The clock is read, never typed into.
+    SendMessageW(Control(IdClock), EM_SETREADONLY, TRUE, 0);
 
     tooltip_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP,
                                CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, window_, nullptr,
@@ -241,8 +243,9 @@ LRESULT MainWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
                 presenter_.Click();
             } else if (LOWORD(wParam) == IdChannel && HIWORD(wParam) == EN_CHANGE) {
                 presenter_.ChannelEdited();
-            } else if (LOWORD(wParam) == IdClock && HIWORD(wParam) == EN_CHANGE && !settingClock_) {
-                presenter_.ClockEdited();
+            } else if (LOWORD(wParam) == IdClock && HIWORD(wParam) == EN_SETFOCUS) {
+                // The clock is read, never typed into: no text cursor.
+                HideCaret(Control(IdClock));
             }
             return 0;
         case WM_CTLCOLOREDIT:
@@ -252,8 +255,8 @@ LRESULT MainWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             }
             break;
         case WM_CTLCOLORSTATIC:
-            // The read-only help box keeps the white of a box one reads.
-            if (reinterpret_cast<HWND>(lParam) == Control(IdText1)) {
+            // The read-only boxes keep the white of a box one reads.
+            if (reinterpret_cast<HWND>(lParam) == Control(IdText1) || reinterpret_cast<HWND>(lParam) == Control(IdClock)) {
                 SetBkColor(reinterpret_cast<HDC>(wParam), GetSysColor(COLOR_WINDOW));
                 return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_WINDOW));
             }
@@ -298,15 +301,11 @@ void MainWindow::SetButtonCaption(std::string_view caption) {
     SetWindowTextW(Control(IdCommand1), Widen(caption).c_str());
 }
 void MainWindow::SetTitle(std::string_view title) { SetWindowTextW(window_, Widen(title).c_str()); }
-// Set only when it changes (a text the user typed is still overwritten);
-// the edit's change notice is then not the user's.
+// Set only when it changes.
 void MainWindow::SetClockText(std::string_view text) {
     const std::wstring clock = Widen(text);
     const HWND box = Control(IdClock);
-    if (TextOf(box) == clock) return;
-    settingClock_ = true;
-    SetWindowTextW(box, clock.c_str());
-    settingClock_ = false;
+    if (TextOf(box) != clock) SetWindowTextW(box, clock.c_str());
 }
 
 // Tooltips show lines broken by CR LF.

@@ -67,7 +67,6 @@ private:
     std::map<int, std::wstring> tips_;
     bool channelInvalid_ = false;
     Widening widening_;
-    bool settingClock_ = false;
     WindowPresenter presenter_;
 };
 

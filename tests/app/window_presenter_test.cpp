@@ -363,15 +363,13 @@ TEST_F(WindowPresenterTest, AWaitingTriggerTicksWhenTold) {
 }
 
 // The next tick comes just after the next second; at the half second while
-// the clock box does not show the clock; the lead before a trigger's second.
+// the clock box is empty or the title does not count down yet; the lead
+// before a trigger's second; soon while a trigger waits.
 TEST_F(WindowPresenterTest, TheNextTickIsAimedByWhatItMustDo) {
     EXPECT_EQ(presenter.MillisecondsToNextTick(0), 501) << "the clock box is empty before the first tick";
     platform.SetClock(22, 14, 58);
     presenter.Timer();
     EXPECT_EQ(presenter.MillisecondsToNextTick(0), 1001);
-    presenter.ClockEdited();
-    EXPECT_EQ(presenter.MillisecondsToNextTick(0), 501);
-    presenter.Timer();
     Enable();
     EXPECT_EQ(presenter.MillisecondsToNextTick(0), 501) << "the countdown titles the window within half a second";
     platform.SetClock(22, 14, 59);

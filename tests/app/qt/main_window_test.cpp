@@ -240,17 +240,16 @@ private slots:
                                   qPrintable(canadianWindow.windowTitle()), 2000);
     }
 
-    void clockFillsAtTheFirstTickAndOverwritesTyping() {
+    void clockFillsAtTheFirstTickAndTakesNoTyping() {
         auto* clock = Control<QLineEdit>(Clock);
         QCOMPARE(clock->text(), QString());
         QTRY_VERIFY_WITH_TIMEOUT(!clock->text().isEmpty(), 700);
         QVERIFY(QRegularExpression(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d$")).match(clock->text()).hasMatch());
-        // Typed by the user, the text is replaced within half a second.
+        // Read, never typed into.
+        QVERIFY(clock->isReadOnly());
         clock->setFocus();
-        clock->selectAll();
         QTest::keyClicks(clock, QStringLiteral("typed"));
-        QCOMPARE(clock->text(), QStringLiteral("typed"));
-        QTRY_VERIFY_WITH_TIMEOUT(clock->text() != QStringLiteral("typed"), 700);
+        QVERIFY(!clock->text().contains(QStringLiteral("typed")));
     }
 
     // Minimized and disarmed, nothing the window shows can change, and the

@@ -146,8 +146,10 @@ TEST_F(EndToEnd, WindowHasItsLayoutAndHelpText) {
     const RECT stopp = PlaceIn(kalvero_.Window(), kalvero_.Control(IdStopp));
     EXPECT_EQ(stopp.right - stopp.left, start.right - start.left);
     EXPECT_EQ(kalvero_.Text(IdText1), Widen(HelpText));
-    // Read, never changed: what is typed into it is not taken.
+    // Read, never changed: what is typed into it is not taken. The clock
+    // too is read only.
     EXPECT_TRUE(GetWindowLongW(kalvero_.Control(IdText1), GWL_STYLE) & ES_READONLY);
+    EXPECT_TRUE(GetWindowLongW(kalvero_.Control(IdClock), GWL_STYLE) & ES_READONLY);
     for (const wchar_t typed : {L'z', L'z', L'\b'})
         SendMessageTimeoutW(kalvero_.Control(IdText1), WM_CHAR, typed, 0, SMTO_BLOCK, 5000, nullptr);
     EXPECT_EQ(kalvero_.Text(IdText1), Widen(HelpText));
