@@ -52,6 +52,10 @@ public:
     // timer stopped ticks at once when shown again, so the clock box is
     // right at once and the clocks are compared then.
     void ShownChanged(bool shown);
+    // A time box's text changed: its box widens if it must.
+    void TimeEdited() {
+        if (loaded_) FitTexts();
+    }
     // The user changed the channel text: checked as it will be typed, shown,
     // and handed to the schedule.
     void ChannelEdited();

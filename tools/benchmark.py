@@ -14,6 +14,7 @@ import argparse
 import datetime
 import os
 import random
+import shutil
 import signal
 import statistics
 import subprocess
@@ -23,7 +24,8 @@ import time
 from desktops import Desktop, WindowManager, XServer, future, hhmmss, wait_for
 from desktops.lockers import keyboard_grabbed
 from desktops.private_bus import PrivateBus
-from desktops.sway import SwayDesktop
+from desktops.kwin import KWin
+from desktops.sway import KeyLog, SwayDesktop, Typist, arming_keys
 
 
 def percentile(values, p):
@@ -136,6 +138,80 @@ def x11_unlock_latency(desktop, unlocks):
             raise RuntimeError(f"expected R and S after the unlock, got {arrived}")
         latencies.append(int(arrived[0][0]) - unlocked * 1000)
     return latencies
+
+
+def typist_latency(desktop, shell, triggers):
+    """The floor on sway: the tests' typist, a minimal virtual keyboard
+    client that types one key when told (R, with Shift, as the record key),
+    told at each whole second; its keys arrive in the same receiver as
+    Kalvero's."""
+    log = desktop.focus_receiver(shell)
+    latencies = []
+    for _ in range(triggers):
+        second = int(time.time()) + 1
+        time.sleep(second - time.time())
+        desktop.typist.type("R")  # as the trigger types it, with Shift
+        wait_for(lambda: len(log.entries()) >= 1, 5)
+        latencies.append(int(log.entries()[0][0]) - second * 1000)
+        log.forget()
+    return latencies
+
+
+def kwin_latency(args, build_dir):
+    """Trigger latency on KWin (its virtual backend), through its fake input
+    into a native receiver: Kalvero installed with its desktop entry, as
+    KWin offers fake input to nothing else, armed through the typist."""
+    prefix = tempfile.mkdtemp(prefix="kalvero-benchmark-installed-")
+    subprocess.run(["cmake", "--install", build_dir, "--prefix", prefix], check=True, stdout=subprocess.DEVNULL)
+    kwin = KWin(entries=[("kalvero-test-typist", os.path.abspath(args.typist))],
+                data_dirs=[os.path.join(prefix, "share")])
+    processes = []
+    log = KeyLog()
+    typist = None
+    try:
+        typist = Typist(args.typist, kwin.env)
+        receiver = subprocess.Popen([args.receiver], env=dict(kwin.env, QT_QPA_PLATFORM="wayland"), stdout=log.file)
+        processes.append(receiver)
+        if not kwin.window_of(receiver) or not kwin.activate(receiver.pid):
+            raise RuntimeError("the receiver did not show on KWin")
+        for _ in range(10):
+            typist.type("p")
+            if wait_for(lambda: "p" in log.keys(), 3):
+                break
+        kalvero = subprocess.Popen([os.path.join(prefix, "bin", "Kalvero")],
+                                   env=dict(kwin.env, LANG="en_US.UTF-8", LC_ALL=""), stdout=subprocess.DEVNULL,
+                                   stderr=subprocess.DEVNULL)
+        processes.append(kalvero)
+        if not kwin.window_of(kalvero):
+            raise RuntimeError("Kalvero did not show on KWin")
+        latencies = []
+        again = False
+        while len(latencies) < args.triggers:
+            log.forget()
+            kwin.activate(kalvero.pid)
+            start = future(4)
+            for keys in arming_keys(hhmmss(start), hhmmss(start + datetime.timedelta(seconds=1)), "", again):
+                typist.type(keys)
+            again = True
+            if not wait_for(lambda: (kwin.title(kalvero.pid) or "").startswith("Start in "), 10):
+                raise RuntimeError("Kalvero did not arm on KWin")
+            kwin.activate(receiver.pid)
+            wait_for(lambda: len(log.entries()) >= 2, 10)
+            arrived = log.entries()
+            if [text for _, text in arrived] != ["R", "S"]:
+                raise RuntimeError(f"expected R and S through KWin's fake input, got {arrived}")
+            for (ms, _), second in zip(arrived, (start, start + datetime.timedelta(seconds=1))):
+                latencies.append(int(ms) - second.timestamp() * 1000)
+        return latencies[:args.triggers]
+    finally:
+        for process in processes:
+            process.kill()
+            process.wait()
+        if typist:
+            typist.close()
+        log.close()
+        kwin.stop()
+        shutil.rmtree(prefix, ignore_errors=True)
 
 
 def swaylock_unlock_latency(args, unlocks):
@@ -320,6 +396,7 @@ def wayland_latency(args):
             process.kill()
             process.wait()
             figures[way] = latencies[:args.triggers]
+        figures["typist (the floor)"] = typist_latency(desktop, "xdg_shell", args.triggers)
     finally:
         desktop.close()
     return figures
@@ -367,8 +444,17 @@ def main():
         print(f"  sway, swaylock       {summary(sway_unlocks)}   max {max(sway_unlocks):.1f} ms "
               "(goal: at most 100 ms)")
         print("Trigger latency on Wayland (headless sway), in the same run")
-        for way, latencies in wayland_latency(args).items():
+        sway = wayland_latency(args)
+        for way, latencies in sway.items():
             print(f"  {way:20} {summary(latencies)}")
+        print(f"  ratio of medians     virtual keyboard / XTest on XWayland "
+              f"{statistics.median(sway['virtual keyboard']) / max(statistics.median(sway['XTest on XWayland']), 0.1):.1f}"
+              f", / the typist {statistics.median(sway['virtual keyboard']) / max(statistics.median(sway['typist (the floor)']), 0.1):.1f}"
+              "   (goal: at most 1.5 x XTest's)")
+        print("Trigger latency on KWin (virtual backend), fake input into a native receiver; XTest is this run's X11")
+        kwin = kwin_latency(args, os.path.dirname(os.path.abspath(args.kalvero)))
+        print(f"  KWin's fake input    {summary(kwin)}   ratio of medians to XTest on Xvfb "
+              f"{statistics.median(kwin) / max(statistics.median(ours), 0.1):.1f} (goal: at most 1.5)")
         print("Trigger latency with both cores busy (two CPU-bound processes)")
         hogs = busy_cores(2)
         try:

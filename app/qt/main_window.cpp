@@ -61,6 +61,8 @@ MainWindow::MainWindow(PlatformOperations& platform, std::function<void()> befor
     // The clock is read, never typed into; it shows no text cursor.
     clock_->setReadOnly(true);
     connect(channel_, &QLineEdit::textChanged, this, [this] { presenter_.ChannelEdited(); });
+    for (QLineEdit* box : {start_, stopp_})
+        connect(box, &QLineEdit::textChanged, this, [this] { presenter_.TimeEdited(); });
 
     timer1_.setObjectName(QStringLiteral("Timer1"));
     timer1_.setSingleShot(true);

@@ -165,6 +165,14 @@ void MainWindow::Layout(UINT dpi) {
         SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font.Get()), TRUE);
     }
     font_ = std::move(font);
+    // A box that held more text than it showed stays scrolled when it
+    // widens: it shows from the start again, the caret where it was.
+    for (const int id : {IdStart, IdChannel, IdStopp, IdClock}) {
+        DWORD from = 0, to = 0;
+        SendMessageW(Control(id), EM_GETSEL, reinterpret_cast<WPARAM>(&from), reinterpret_cast<LPARAM>(&to));
+        SendMessageW(Control(id), EM_SETSEL, 0, 0);
+        SendMessageW(Control(id), EM_SETSEL, from, to);
+    }
     // Boxes that moved leave parts of their old frames behind (the clock's,
     // after the window widened): everything is drawn whole again.
     RedrawWindow(window_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
@@ -243,6 +251,8 @@ LRESULT MainWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
                 presenter_.Click();
             } else if (LOWORD(wParam) == IdChannel && HIWORD(wParam) == EN_CHANGE) {
                 presenter_.ChannelEdited();
+            } else if ((LOWORD(wParam) == IdStart || LOWORD(wParam) == IdStopp) && HIWORD(wParam) == EN_CHANGE) {
+                presenter_.TimeEdited();
             } else if (LOWORD(wParam) == IdClock && HIWORD(wParam) == EN_SETFOCUS) {
                 // The clock is read, never typed into: no text cursor.
                 HideCaret(Control(IdClock));

@@ -270,6 +270,11 @@ TEST_F(WindowPresenterTest, ATimeBoxWidensOnlyForWhatDoesNotFit) {
     controls.start = "22:15";
     presenter.Click();
     EXPECT_EQ(controls.widenings.size(), 1u) << "the column does not narrow again";
+
+    // As a longer date is typed, before Enable.
+    controls.start = "24.12.2026 22:15 and more";
+    presenter.TimeEdited();
+    EXPECT_EQ(controls.widenings.size(), 2u);
 }
 
 // The channel box, in the times' column, shows its whole text too: the

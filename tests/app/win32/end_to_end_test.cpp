@@ -399,6 +399,18 @@ TEST_F(EndToEnd, BoxesShowTheirWholeText) {
     EXPECT_TRUE(ShowsWhole(kalvero_.Control(IdClock))) << Narrow(kalvero_.Text(IdClock));
     kalvero_.Click();
 
+    // Typed rather than set, the box scrolls as the text outgrows it; once
+    // it has widened it shows the text from its start again.
+    const HWND channel = kalvero_.Control(IdChannel);
+    kalvero_.SetText(IdChannel, L"");
+    const std::wstring typed = L"7{ENTER}{F5}^{F5}";
+    for (const wchar_t c : typed) PostMessageW(channel, WM_CHAR, c, 1);
+    ASSERT_TRUE(PumpUntil([&] { return kalvero_.Text(IdChannel) == typed; })) << Narrow(kalvero_.Text(IdChannel));
+    EXPECT_TRUE(ShowsWhole(channel));
+    DWORD_PTR firstShown = 99;
+    SendMessageTimeoutW(channel, EM_GETFIRSTVISIBLELINE, 0, 0, SMTO_BLOCK, 5000, &firstShown);
+    EXPECT_EQ(firstShown, 0u) << "shown from its start";
+
     // A date 300 days ahead, in the locale's short date form, where the
     // runs of the whole suite (de_DE, en_US) check it.
     if (!std::getenv("KALVERO_EXPECTED_22_15")) return;
