@@ -90,6 +90,20 @@ class DesktopLocker(DesktopTestCase):
         return self.d.start_kalvero(stderr_path=self.errors, DBUS_SESSION_BUS_ADDRESS=self.bus.address,
                                     DBUS_SYSTEM_BUS_ADDRESS=NOWHERE)
 
+    def start_locked_out(self, kind):
+        """Arms a start a few seconds ahead with the receiver in front, and
+        locks the tests' screen saver across it; returns the start once
+        Kalvero says it waits and nothing was typed."""
+        window = self.start()
+        start = future(4)
+        self.d.arm(window, hhmmss(start), hhmmss(future(3600)), "7")
+        self.d.focus_receiver()
+        self.bus.set_screen_saver_active(True, kind)
+        self.assertTrue(wait_for(lambda: said(self.errors, f"Kalvero: The screen was locked at "
+                                                           f"{hhmmss(start)}: the start waits"), 15))
+        self.assertEqual(self.d.keys(), [])
+        return start
+
     def test_a_screen_saver_that_never_answers_does_not_make_the_keys_late(self):
         self.bus.start_screen_saver(self.log, hung=True)
         window = self.start()
@@ -111,14 +125,7 @@ class DesktopLocker(DesktopTestCase):
             with self.subTest(kind=kind, notifications_hung=hung):
                 self.bus.start_screen_saver(self.log, kind)
                 notifier = self.bus.start_notifications(notices, hung)
-                window = self.start()
-                start = future(4)
-                self.d.arm(window, hhmmss(start), hhmmss(future(3600)), "7")
-                self.d.focus_receiver()
-                self.bus.set_screen_saver_active(True, kind)
-                self.assertTrue(wait_for(lambda: said(self.errors, f"Kalvero: The screen was locked at "
-                                                                   f"{hhmmss(start)}: the start waits"), 15))
-                self.assertEqual(self.d.keys(), [])
+                start = self.start_locked_out(kind)
                 # Just after a whole second: the next tick is most of a
                 # second away, so keys that come sooner came from the signal.
                 time.sleep(1.05 - time.time() % 1)
@@ -144,14 +151,7 @@ class DesktopLocker(DesktopTestCase):
         for kind, restarts in (("gnome", False), ("freedesktop", True)):
             with self.subTest(kind=kind, restarts=restarts):
                 saver = self.bus.start_screen_saver(self.log, kind)
-                window = self.start()
-                start = future(4)
-                self.d.arm(window, hhmmss(start), hhmmss(future(3600)), "7")
-                self.d.focus_receiver()
-                self.bus.set_screen_saver_active(True, kind)
-                self.assertTrue(wait_for(lambda: said(self.errors, f"Kalvero: The screen was locked at "
-                                                                   f"{hhmmss(start)}: the start waits"), 15))
-                self.assertEqual(self.d.keys(), [])
+                start = self.start_locked_out(kind)
                 saver.kill()
                 saver.wait()
                 if restarts:
