@@ -80,7 +80,11 @@ void WindowPresenter::FitTexts() {
     }
     fit(needed.times, Start, controls_.StartText());
     fit(needed.times, Stopp, controls_.StopText());
-    fit(needed.times, Channel, controls_.ChannelText());
+    // A channel text that would widen the window beyond a screen's worth
+    // scrolls in its box past that instead.
+    int channelLack = 0;
+    fit(channelLack, Channel, controls_.ChannelText());
+    needed.times = std::max(needed.times, std::min(channelLack, ChannelWideningLimitTwips));
     if (needed == widening_) return;
     widening_ = needed;
     controls_.WidenColumns(widening_);

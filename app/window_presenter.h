@@ -19,6 +19,10 @@
 
 namespace kalvero {
 
+// How much the channel box widens at most for its text: to three times its
+// width, about 30 characters.
+inline constexpr int ChannelWideningLimitTwips = 2 * Channel.width;
+
 class WindowPresenter : private WindowOperations {
 public:
     // `beforeTick` runs in every tick before the schedule's (a way of typing

@@ -182,8 +182,9 @@ void Schedule::AskObstaclesAhead() {
 }
 
 // Says what became of a trigger that waited.
+// Raised like the wait was, so the word a user away finds is the last one.
 void Schedule::TellTypedAfterWaiting(Held waited) {
-    window_.ReportFailure(WordsFor(waited, platform_.TimeToText(now_)).typed);
+    window_.ReportToAbsentUser(WordsFor(waited, platform_.TimeToText(now_)).typed);
 }
 
 // The display stays on from a minute before the next trigger until its keys

@@ -140,8 +140,8 @@ bool MainWindow::OwnWindowActive() {
 void MainWindow::closeEvent(QCloseEvent* event) {
     const std::string question = presenter_.CloseQuestion();
     if (!ending_ && !question.empty()) {
-        QMessageBox ask(QMessageBox::Warning, windowTitle(), ToQString(question), QMessageBox::Yes | QMessageBox::No,
-                        this);
+        QMessageBox ask(QMessageBox::Warning, ToQString(WindowTitle), ToQString(question),
+                        QMessageBox::Yes | QMessageBox::No, this);
         ask.setObjectName(QStringLiteral("CloseQuestion"));
         ask.setDefaultButton(QMessageBox::No);
         ask.setEscapeButton(QMessageBox::No);

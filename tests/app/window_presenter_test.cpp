@@ -279,7 +279,8 @@ TEST_F(WindowPresenterTest, ATimeBoxWidensOnlyForWhatDoesNotFit) {
 
 // The channel box, in the times' column, shows its whole text too: the
 // column widens as the text outgrows it (10 bytes fit in 1092 twips with
-// the margins), and never narrows.
+// the margins), never narrows, and stops at three boxes' width, past which
+// the text scrolls.
 TEST_F(WindowPresenterTest, TheChannelBoxWidensForItsText) {
     EditChannel("7{ENTER}");
     EXPECT_TRUE(controls.widenings.empty());
@@ -288,6 +289,8 @@ TEST_F(WindowPresenterTest, TheChannelBoxWidensForItsText) {
     EXPECT_EQ(controls.widenings, (std::vector<Widening>{{lack, 0}}));
     EditChannel("7");
     EXPECT_EQ(controls.widenings.size(), 1u);
+    EditChannel(std::string(300, 'x'));
+    EXPECT_EQ(controls.widenings.back().times, ChannelWideningLimitTwips) << "never wider than three boxes";
 }
 
 // Where the locale's time text is wider than the boxes, the times' column

@@ -89,6 +89,7 @@ TEST_F(WaitingTrigger, FiresOnceTheObstacleIsGoneAndSaysWhen) {
         EXPECT_EQ(Typed(), (Keys{"7", "{R}", "|"}));
         EXPECT_FALSE(schedule.TriggerWaits());
         EXPECT_EQ(window.failures.back(), o.typed);
+        EXPECT_EQ(window.raised, (Keys{o.waits, o.typed})) << "a user away learns both";
         TickAt(22, 20, 1);
         EXPECT_EQ(window.title, "Stop in 01:19:59");
         schedule.Click();  // Disable, with Recording left true: the next test starts afresh
@@ -103,6 +104,7 @@ TEST_F(WaitingTrigger, IsMissedPastItsWindow) {
         TickAt(22, 29, 23);  // the last second of the window
         TickAt(22, 29, 24);
         EXPECT_EQ(window.failures.back(), o.missed);
+        EXPECT_EQ(window.raised.back(), o.missed);
         EXPECT_FALSE(schedule.TriggerWaits());
         Block(o, false);
         TickAt(22, 31);

@@ -1,7 +1,9 @@
 #!/usr/bin/python3
 """A desktop's notification service on the session bus
-(org.freedesktop.Notifications): each Notify is logged ("NOTIFY" and the
-body, on one line) to $SERVICE_LOG and answered with a new id; with
+(org.freedesktop.Notifications): each Notify is logged ("NOTIFY", the
+application, the summary and the body, on one line, and "replacing N: " and
+the body for one that replaces notice N) to $SERVICE_LOG and answered with
+its id; with
 NOTIFICATIONS_MODE=hung it is logged and never answered, as a stuck
 service does."""
 
@@ -24,6 +26,8 @@ class Notifications(dbus.service.Object):
                          async_callbacks=("answer", "fail"))
     def Notify(self, app, replaces, icon, summary, body, actions, hints, timeout, answer, fail):
         log("NOTIFY", str(app), str(summary), str(body).replace("\n", " "))
+        if int(replaces):
+            log(f"replacing {int(replaces)}: {str(body)}")
         if HUNG:
             self.pending.append((answer, fail))
             return

@@ -11,8 +11,9 @@ namespace kalvero {
 class DesktopNotifications {
 public:
     // Shows `body` under the summary "Kalvero"; a later notice replaces the
-    // one before it where the service still shows that, so a user coming
-    // back finds the latest word, not a pile.
+    // one before it where the service still shows that (a start that waited
+    // and was then typed), so a user coming back finds the latest word, not
+    // a pile.
     void Notify(const std::string& body);
 
 private:

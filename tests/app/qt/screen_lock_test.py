@@ -118,8 +118,9 @@ class DesktopLocker(DesktopTestCase):
         self.assertTrue(said(self.log, "ASKED"), "the screen saver was asked, and never answered")
 
     def test_a_lock_it_signals_holds_the_start_and_its_unlock_types_it_at_once(self):
-        # The wait is raised as a desktop notification, for a user away; a
-        # notification service that never answers delays nothing.
+        # The wait is raised as a desktop notification, for a user away, and
+        # replaced by the word of the keys typed; a notification service that
+        # never answers delays nothing.
         notices = os.path.join(self.dir, "notifications.log")
         for kind, hung in (("freedesktop", False), ("gnome", True)):
             with self.subTest(kind=kind, notifications_hung=hung):
@@ -137,8 +138,10 @@ class DesktopLocker(DesktopTestCase):
                 self.assertTrue(wait_for(lambda: said(self.errors, "Kalvero: The screen was unlocked at ")))
                 self.assertTrue(said(notices, f"NOTIFY Kalvero Kalvero The screen was locked at {hhmmss(start)}: "
                                               "the start waits for it to be unlocked"))
-                with open(notices, encoding="utf-8") as log:
-                    self.assertNotIn("was typed then", log.read(), "a trigger that typed raises nothing")
+                if not hung:
+                    # The word a user away finds is the last: the notice of the
+                    # wait is replaced by the one of the keys typed.
+                    self.assertTrue(wait_for(lambda: said(notices, "replacing 1: The screen was unlocked at ")))
                 notifier.kill()
                 notifier.wait()
                 os.remove(notices)
