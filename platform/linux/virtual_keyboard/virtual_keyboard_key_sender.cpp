@@ -126,15 +126,6 @@ KeyFailure VirtualKeyboardKeySender::GetReady(const std::vector<std::string>& ke
     return std::nullopt;
 }
 
-// A modifier state of none: nothing a receiver acts on, but the compositor
-// makes our keyboard the seat's, and sends the focused window our layout.
-void VirtualKeyboardKeySender::KeysComing() {
-    Connection& w = *wayland_;
-    if (!w.keyboard || w.Broken()) return;
-    w.Modifiers(0);
-    wl_display_flush(w.client.Display());
-}
-
 KeyFailure VirtualKeyboardKeySender::TypeRun(const std::vector<Segment>& segments) {
     Connection& w = *wayland_;
     if (w.Broken()) return std::string("the compositor closed the connection");
