@@ -218,6 +218,9 @@ class EndToEnd(DesktopTestCase):
             for window, channel in zip(windows, channels):
                 self.d.arm(window, hhmmss(start), hhmmss(start), channel)
             self.d.focus_receiver()
+            # The receiver logs its focus-in a moment after the server says
+            # it has the focus: counted from there.
+            self.assertTrue(wait_for(lambda: self.d.focus_changes()[-1:] and self.d.focus_changes()[-1][1] == "in"))
             focus_before = len(self.d.focus_changes())
             expected += 3 * (len(channels[0]) + 2)
             keys, _ = self.d.wait_for_keys(expected, 15)
