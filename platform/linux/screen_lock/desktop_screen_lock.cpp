@@ -137,8 +137,9 @@ void DesktopScreenLock::AskScreenSaver(Source& source) {
              });
 }
 
-// A service that leaves the bus no longer tells anything: it counts as not
-// locked. One that comes (back) is asked.
+// A service without an owner on the bus cannot hold a lock: its state is
+// cleared, since no ActiveChanged(false) will come. A service that gains an
+// owner is asked for its state.
 void DesktopScreenLock::OwnerChanged(const QString& service, const QString&, const QString& newOwner) {
     if (service == Logind) {
         if (newOwner.isEmpty()) {
