@@ -81,4 +81,22 @@ std::string CommandLineHelp() {
 
 std::string VersionLine() { return "Kalvero " KALVERO_VERSION; }
 
+std::optional<int> AnswerWithoutWindow(const CommandLine& line,
+                                       const std::function<void(const std::string&, bool)>& say) {
+    switch (line.asks) {
+        case CommandLine::Asks::Help:
+            say(CommandLineHelp(), false);
+            return 0;
+        case CommandLine::Asks::Version:
+            say(VersionLine() + "\n", false);
+            return 0;
+        case CommandLine::Asks::Mistake:
+            say("Kalvero: " + line.mistake + "\n", true);
+            return 2;
+        case CommandLine::Asks::Window:
+            break;
+    }
+    return std::nullopt;
+}
+
 }  // namespace kalvero

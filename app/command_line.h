@@ -4,6 +4,7 @@
 // (a script, a launcher or a TV guide arming an instance).
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -30,5 +31,11 @@ std::string CommandLineHelp();
 
 // What --version prints: "Kalvero 0.10".
 std::string VersionLine();
+
+// Answers what needs no window (the help, the version, a mistake) through
+// `say`, which hears the text and whether it goes where errors go; the exit
+// status then, or nothing when the window is to open.
+std::optional<int> AnswerWithoutWindow(const CommandLine& line,
+                                       const std::function<void(const std::string& text, bool error)>& say);
 
 }  // namespace kalvero

@@ -73,10 +73,14 @@ void WindowPresenter::FitTexts() {
     const auto fit = [&](int& lack, const ControlLayout& box, const std::string& text) {
         lack = std::max(lack, Lack(box.width, controls_.TextTwips(text), margin));
     };
-    for (const int second : WidthTrials()) {
-        const std::string text = platform_.TimeToText(FromSeconds(second));
-        fit(needed.times, Start, text);
-        fit(needed.clock, Clock, text);
+    // The locale's widest times are fitted once, at Load; the column never
+    // narrows, so every later fit starts from them.
+    if (!loaded_) {
+        for (const int second : WidthTrials()) {
+            const std::string text = platform_.TimeToText(FromSeconds(second));
+            fit(needed.times, Start, text);
+            fit(needed.clock, Clock, text);
+        }
     }
     fit(needed.times, Start, controls_.StartText());
     fit(needed.times, Stopp, controls_.StopText());
@@ -133,6 +137,7 @@ void WindowPresenter::SetTypingWay(std::string_view way) {
 }
 
 void WindowPresenter::ReportFailure(std::string_view message) {
+    lastReport_ = message;
     WriteNote(message);
     channelProblems_.AddFailure(message, platform_.TimeToText(FromSeconds(SecondOfDay(platform_.CurrentDateTime()))));
     ShowChannelProblems();
@@ -222,14 +227,15 @@ std::string WindowPresenter::FollowCommandLine(const CommandLine& line) {
     if (line.stop) controls_.SetStopText(*line.stop);
     if (!line.enable) return {};
     if (controls_.ButtonCaption() == DisableCaption) return {};
+    timeRefusals_.clear();
+    lastReport_.clear();
     Click();
     if (Armed()) return {};
-    // A channel refused was written as a note already; the times' reasons
-    // are written here, where nobody may see the window.
-    if (const KeyFailure why = platform_.Keys().Check(controls_.ChannelText()))
-        return "Not armed: the channel text cannot be typed: " + *why;
-    const std::string refusal =
-        "Not armed: " + (timeRefusals_.empty() ? std::string("the times could not be read") : timeRefusals_);
+    // A refused channel, or a platform that could not get ready, was
+    // reported as a note already; the times' reasons are only in their
+    // boxes, and are written here, where nobody may see the window.
+    if (timeRefusals_.empty()) return lastReport_;
+    const std::string refusal = "Not armed: " + timeRefusals_;
     WriteNote(refusal);
     return refusal;
 }

@@ -137,6 +137,7 @@ private:
     std::string title_;
     std::string sleepNote_;
     std::string timeRefusals_;  // why Enable last refused the times
+    std::string lastReport_;    // the last failure reported
     bool shown_ = true;
     bool loaded_ = false;
     bool timerStarted_ = false;  // the window's timer will fire

@@ -57,12 +57,12 @@ void Schedule::Arm() {
     ReadClock();
     const BoxReading start = ReadTimeBox(window_.StartText());
     const BoxReading stop = ReadTimeBox(window_.StopText());
-    if (!start.time || !stop.time) {
+    if (!start.Taken() || !stop.Taken()) {
         RejectArming(start, stop);
         return;
     }
-    state_.StartTime = *start.time;
-    state_.StopTime = *stop.time;
+    state_.StartTime = start.read;
+    state_.StopTime = stop.read;
     window_.SetStartText(platform_.TimeToText(state_.StartTime));
     window_.SetStopText(platform_.TimeToText(state_.StopTime));
     window_.ShowTimeRefusals("", "");
@@ -110,7 +110,7 @@ std::optional<TimeValue> Schedule::ReadsAs(const std::string& text) {
 }
 
 Schedule::BoxReading Schedule::ReadTimeBox(std::string text) {
-    BoxReading box{std::move(text), std::nullopt, 0, Refusal::None};
+    BoxReading box{std::move(text), 0, Refusal::None};
     if (box.text.find_first_not_of(" \t") == std::string::npos) {
         box.refusal = Refusal::Empty;
         return box;
@@ -125,8 +125,6 @@ Schedule::BoxReading Schedule::ReadTimeBox(std::string text) {
         box.refusal = Refusal::Passed;
     } else if (TooFarAhead(box.read)) {
         box.refusal = Refusal::TooFarAhead;
-    } else {
-        box.time = box.read;
     }
     return box;
 }

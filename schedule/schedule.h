@@ -76,8 +76,8 @@ public:
     void AskObstaclesAhead();
     // Whether a trigger that fell due waits: for the screen to be unlocked,
     // for a window to have the keyboard, or for another window than
-    // Kalvero's own to be active. The window
-    // ticks at once when either may have changed.
+    // Kalvero's own to be active. The window ticks at once when any of
+    // these may have changed.
     bool TriggerWaits() const { return held_.due != Trigger::None; }
 
     void Arm();
@@ -96,9 +96,9 @@ private:
     enum class Refusal { None, Empty, Unreadable, Passed, TooFarAhead };
     struct BoxReading {
         std::string text;
-        std::optional<TimeValue> time;  // taken: read, and neither passed nor too far ahead
-        TimeValue read;                 // what the text read as, where it read
+        TimeValue read;  // what the text read as, where it read
         Refusal refusal;
+        bool Taken() const { return refusal == Refusal::None; }
     };
     BoxReading ReadTimeBox(std::string text);
     std::string RefusalOf(const BoxReading& box, const std::string& examples) const;

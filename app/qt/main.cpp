@@ -17,19 +17,9 @@ int main(int argc, char* argv[]) {
     kalvero::TerminationSignals::Catch();
     // What needs no window is answered without a display.
     const kalvero::CommandLine line = kalvero::ReadCommandLine(std::vector<std::string>(argv + 1, argv + argc));
-    switch (line.asks) {
-        case kalvero::CommandLine::Asks::Help:
-            std::fputs(kalvero::CommandLineHelp().c_str(), stdout);
-            return 0;
-        case kalvero::CommandLine::Asks::Version:
-            std::printf("%s\n", kalvero::VersionLine().c_str());
-            return 0;
-        case kalvero::CommandLine::Asks::Mistake:
-            std::fprintf(stderr, "Kalvero: %s\n", line.mistake.c_str());
-            return 2;
-        case kalvero::CommandLine::Asks::Window:
-            break;
-    }
+    const auto answered = kalvero::AnswerWithoutWindow(
+        line, [](const std::string& text, bool error) { std::fputs(text.c_str(), error ? stderr : stdout); });
+    if (answered) return *answered;
     const bool x11 = !qEnvironmentVariableIsEmpty("DISPLAY");
     const bool wayland = !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
     if (!x11 && !wayland && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {

@@ -49,19 +49,9 @@ kalvero::CommandLine ReadOurCommandLine() {
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show) {
     const kalvero::CommandLine line = ReadOurCommandLine();
-    switch (line.asks) {
-        case kalvero::CommandLine::Asks::Help:
-            Say(kalvero::CommandLineHelp(), false, true);
-            return 0;
-        case kalvero::CommandLine::Asks::Version:
-            Say(kalvero::VersionLine() + "\n", false, true);
-            return 0;
-        case kalvero::CommandLine::Asks::Mistake:
-            Say("Kalvero: " + line.mistake + "\n", true, true);
-            return 2;
-        case kalvero::CommandLine::Asks::Window:
-            break;
-    }
+    const auto answered =
+        kalvero::AnswerWithoutWindow(line, [](const std::string& text, bool error) { Say(text, error, true); });
+    if (answered) return *answered;
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES | ICC_TAB_CLASSES};
     InitCommonControlsEx(&controls);
 

@@ -215,6 +215,10 @@ TEST_F(WindowPresenterTest, TheCommandLineArmsAsTheUserWould) {
     EXPECT_EQ(presenter.FollowCommandLine(line).rfind("Not armed: the channel text cannot be typed: position 2: ", 0),
               0u);
     EXPECT_EQ(controls.caption, "Enable");
+    // Read, but the platform could not get ready: that is the reason given.
+    line.channel = "7";
+    platform.keys.prepareThrows = true;
+    EXPECT_EQ(presenter.FollowCommandLine(line), "Not armed: the keymap could not be made");
 }
 
 // Closing asks only while armed; once the start was typed the question
