@@ -53,6 +53,13 @@ public:
         return std::nullopt;
     }
 
+    // A trigger's keys follow within a few tens of milliseconds. A way of
+    // typing that can get the desktop ready for them does it now, so the
+    // first key is not the one that waits (on sway, the receiver learns the
+    // layout of the keyboard a key comes from when it first sees a key of
+    // it).
+    virtual void KeysComing() {}
+
     // The schedule was disarmed, after its last keys were typed: what
     // Prepare got ready is let go.
     virtual void Unprepare() {}

@@ -178,6 +178,7 @@ void Schedule::AskObstaclesAhead() {
     ahead_.reset();
     if (!TriggerAtNextSecond()) return;
     ahead_ = ObstacleAhead{ToSeconds(wall_) + 1, ObstacleNow()};
+    if (!ahead_->by) platform_.Keys().KeysComing();
 }
 
 // Says what became of a trigger that waited.

@@ -23,9 +23,13 @@ import time
 
 from desktops import Desktop, WindowManager, XServer, future, hhmmss, wait_for
 from desktops.lockers import keyboard_grabbed
-from desktops.private_bus import PrivateBus
+from desktops.gnome import GnomeShell
 from desktops.kwin import KWin
+from desktops.private_bus import SYSTEM_PYTHON, PrivateBus
 from desktops.sway import KeyLog, SwayDesktop, Typist, arming_keys
+
+
+HARNESS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "harness", "desktops")
 
 
 def percentile(values, p):
@@ -212,6 +216,90 @@ def kwin_latency(args, build_dir):
         log.close()
         kwin.stop()
         shutil.rmtree(prefix, ignore_errors=True)
+
+
+def gnome_latency(args):
+    """Trigger latency on a headless GNOME Shell: through the RemoteDesktop
+    portal (the way Kalvero picks there) into a native receiver, and
+    through XTest on the shell's XWayland into an X receiver. Kalvero is
+    armed over AT-SPI, and the portal's question answered there, as a
+    screen reader's user would; a receiver started after the arming has
+    the focus at the trigger."""
+    gnome = GnomeShell(keyboard=True, x11=True)
+    kalvero, receiver = gnome.install(args.kalvero), gnome.install(args.receiver)
+    figures = {}
+    log = KeyLog()
+    try:
+        def acted(*command):
+            if not wait_for(lambda: gnome.accessible(*command)[0], 20):
+                raise RuntimeError(f"on GNOME: {command} could not be done")
+
+        for way, platform, extra in (("the portal", "wayland", {}), ("XTest on XWayland", "xcb", {"KALVERO_KEYS": "xtest"})):
+            env = dict(gnome.env, QT_QPA_PLATFORM=platform, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
+            process = gnome.start([kalvero], env=dict(env, **extra))
+            acted("tip", "Kalvero", "Enable")
+            latencies = []
+            while len(latencies) < args.triggers:
+                start = future(12)
+                stop = start + datetime.timedelta(seconds=1)
+                for box, text in (("start", hhmmss(start)), ("channel", ""), ("stop", hhmmss(stop))):
+                    acted("fill", "Kalvero", box, text)
+                acted("press", "Kalvero", "Enable")
+                if way == "the portal":
+                    wait_for(lambda: gnome.accessible("dialogs", "Remote desktop")[1] == "1", 20)
+                    acted("answer", "Remote desktop", "share")
+                log.forget()
+                shown = gnome.start([receiver], env=env, stdout=log.file)
+                acted("dialogs", "Key receiver")
+                if not wait_for(lambda: len(log.entries()) >= 2, 30):
+                    raise RuntimeError(f"no keys through {way} on GNOME: {log.entries()}")
+                arrived = log.entries()
+                if [text for _, text in arrived] != ["R", "S"]:
+                    raise RuntimeError(f"expected R and S through {way} on GNOME, got {arrived}")
+                for (ms, _), second in zip(arrived, (start, stop)):
+                    latencies.append(int(ms) - second.timestamp() * 1000)
+                shown.kill()
+                shown.wait()
+            process.kill()
+            process.wait()
+            figures[way] = latencies[:args.triggers]
+        figures["portal typist (the floor)"] = portal_typist_latency(gnome, receiver, log, args.triggers)
+    finally:
+        log.close()
+        gnome.stop()
+    return figures
+
+
+def portal_typist_latency(gnome, receiver, log, triggers):
+    """The floor through GNOME's portal: a minimal client of its remote
+    desktop that types R when told, told at each whole second, into the
+    same receiver as Kalvero's keys."""
+    typist = subprocess.Popen([SYSTEM_PYTHON, os.path.join(HARNESS, "services", "portal_typist.py")], env=gnome.env,
+                              stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True, start_new_session=True,
+                              **gnome.as_user())
+    try:
+        if not wait_for(lambda: gnome.accessible("answer", "Remote desktop", "share")[0], 20) \
+                or typist.stdout.readline().strip() != "ready":
+            raise RuntimeError("the portal typist was not let type")
+        shown = gnome.start([receiver], env=dict(gnome.env, QT_QPA_PLATFORM="wayland",
+                                                 QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1"), stdout=log.file)
+        wait_for(lambda: gnome.accessible("dialogs", "Key receiver")[0], 20)
+        latencies = []
+        while len(latencies) < triggers:
+            log.forget()
+            second = int(time.time()) + 1
+            time.sleep(second - time.time())
+            typist.stdin.write("R\n")
+            typist.stdin.flush()
+            if typist.stdout.readline().strip() != "typed" or not wait_for(lambda: log.entries(), 5):
+                raise RuntimeError("the portal typist's key did not arrive")
+            latencies.append(int(log.entries()[0][0]) - second * 1000)
+        shown.kill()
+        shown.wait()
+        return latencies
+    finally:
+        typist.kill()
+        typist.wait()
 
 
 def swaylock_unlock_latency(args, unlocks):
@@ -455,6 +543,16 @@ def main():
         kwin = kwin_latency(args, os.path.dirname(os.path.abspath(args.kalvero)))
         print(f"  KWin's fake input    {summary(kwin)}   ratio of medians to XTest on Xvfb "
               f"{statistics.median(kwin) / max(statistics.median(ours), 0.1):.1f} (goal: at most 1.5)")
+        print("Trigger latency on GNOME (headless GNOME Shell), in the same run: the RemoteDesktop portal into a "
+              "native receiver, XTest on the shell's XWayland, and a minimal portal client as the floor")
+        gnome = gnome_latency(args)
+        for way, latencies in gnome.items():
+            print(f"  {way:26} {summary(latencies)}")
+        portal, xtest, floor = (statistics.median(gnome[way]) for way in
+                                ("the portal", "XTest on XWayland", "portal typist (the floor)"))
+        print(f"  ratio of medians     the portal / XTest on XWayland {portal / max(xtest, 0.1):.1f}"
+              f", / the portal's floor {portal / max(floor, 0.1):.1f}   (goal: at most 1.5 x XTest's, "
+              "where the portal's own hops allow)")
         print("Trigger latency with both cores busy (two CPU-bound processes)")
         hogs = busy_cores(2)
         try:

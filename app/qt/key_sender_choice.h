@@ -44,6 +44,9 @@ public:
     KeyFailure Refresh(const std::vector<std::string>& keys) override {
         return chosen_ ? chosen_->Refresh(keys) : std::nullopt;
     }
+    void KeysComing() override {
+        if (chosen_) chosen_->KeysComing();
+    }
     void Unprepare() override {
         if (chosen_) chosen_->Unprepare();
     }

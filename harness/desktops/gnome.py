@@ -44,7 +44,7 @@ ON_DEMAND = {
 class GnomeShell:
     SESSION = "/org/freedesktop/login1/session/_31"
 
-    def __init__(self, keyboard=False, width=1280, height=800, lock_screen=False):
+    def __init__(self, keyboard=False, width=1280, height=800, lock_screen=False, x11=False):
         self.root = tempfile.mkdtemp(prefix="kalvero-gnome-")
         self.user = pwd.getpwnam("nobody") if os.getuid() == 0 else None
         os.chmod(self.root, 0o755)
@@ -78,14 +78,20 @@ class GnomeShell:
             if lock_screen:
                 self.start_lock_screen_services()
             self.log = open(os.path.join(self.root, "gnome-shell.log"), "w+")
-            shell = self.start(["gnome-shell", "--headless", "--wayland", "--no-x11", "--wayland-display=wayland-0",
-                                "--virtual-monitor", f"{width}x{height}"], stdout=self.log)
+            shell = self.start(["gnome-shell", "--headless", "--wayland", "--wayland-display=wayland-0",
+                                "--virtual-monitor", f"{width}x{height}"] + ([] if x11 else ["--no-x11"]),
+                               stdout=self.log)
             self.env["WAYLAND_DISPLAY"] = "wayland-0"
             self.watching = threading.Event()
             threading.Thread(target=free_stuck_spawns, args=(shell.pid, self.watching), daemon=True).start()
             if not wait_for(lambda: self.has_name("org.gnome.Shell") or shell.poll() is not None, 60) \
                     or shell.poll() is not None:
                 raise RuntimeError("GNOME Shell did not start: " + self.said())
+            if x11:
+                xwayland = wait_for(self.xwayland, 30)
+                if not xwayland:
+                    raise RuntimeError("the shell started no XWayland: " + self.said())
+                self.env["DISPLAY"], self.env["XAUTHORITY"] = xwayland
             # The shell opens its overview once it has started, which keeps
             # the keyboard focus from every window; a user would close it.
             # Closed too early it would open after all, so it is closed once
@@ -177,6 +183,22 @@ class GnomeShell:
         shutil.copy(binary, copy)
         os.chmod(copy, 0o755)
         return copy
+
+    def xwayland(self):
+        """The display and the authority file of the shell's XWayland (it
+        keeps the file in the session's runtime folder), once it runs."""
+        for pid in filter(str.isdigit, os.listdir("/proc")):
+            try:
+                with open(f"/proc/{pid}/cmdline", "rb") as cmdline:
+                    arguments = cmdline.read().decode(errors="replace").split("\0")
+            except OSError:
+                continue
+            if os.path.basename(arguments[0]) != "Xwayland" or "-auth" not in arguments:
+                continue
+            authority = arguments[arguments.index("-auth") + 1]
+            if authority.startswith(self.root + os.sep) and arguments[1].startswith(":"):
+                return arguments[1], authority
+        return None
 
     def has_name(self, name, system=False):
         """Whether `name` is owned on the session's bus (its system bus when

@@ -126,6 +126,8 @@ public:
         return std::nullopt;
     }
     std::optional<std::string> Misdirected() override { return misdirected; }
+    int coming = 0;  // how often the keys were said to be coming
+    void KeysComing() override { ++coming; }
 
 private:
     KeyFailure GetReady(const std::vector<std::string>& keys) override {

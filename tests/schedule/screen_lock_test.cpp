@@ -210,6 +210,7 @@ TEST_F(ScheduleTest, ObstaclesAreAskedAheadOfATriggersSecond) {
     ASSERT_TRUE(schedule.TriggerAtNextSecond());
     schedule.AskObstaclesAhead();
     EXPECT_EQ(platform.lock.asked, 1);
+    EXPECT_EQ(platform.keys.coming, 1) << "the way of typing gets ready for the keys";
     platform.lock.locked = LockedScreen;  // locked since: the answer ahead stands
     TickAt(22, 15);
     EXPECT_EQ(platform.lock.asked, 1);
@@ -219,6 +220,7 @@ TEST_F(ScheduleTest, ObstaclesAreAskedAheadOfATriggersSecond) {
     TickAt(23, 39, 59);
     window.inFront = true;
     schedule.AskObstaclesAhead();
+    EXPECT_EQ(platform.keys.coming, 1) << "nothing to get ready for keys that will wait";
     window.inFront = false;
     TickAt(23, 40, 1);
     EXPECT_EQ(platform.lock.asked, 3) << "the answer for 23:40:00 is asked again at 23:40:01";

@@ -22,6 +22,10 @@ namespace {
 constexpr std::uint32_t Released = WL_KEYBOARD_KEY_STATE_RELEASED;
 constexpr std::uint32_t Pressed = WL_KEYBOARD_KEY_STATE_PRESSED;
 
+// Mod3 among X's eight modifiers, which every layout has; ours puts no key
+// on it.
+constexpr std::uint32_t UnusedModifierMask = 1u << 5;
+
 // Each segment is typed whole or not at all: its keys go into the layout,
 // or it says which one found no free key.
 std::optional<std::string> AddToKeymap(OwnKeymap& keymap, const std::vector<KeyStroke>& strokes) {
@@ -124,6 +128,21 @@ KeyFailure VirtualKeyboardKeySender::GetReady(const std::vector<std::string>& ke
     if (w.Broken()) return std::string("the compositor closed the connection");
     if (full) return std::string("the channel text has more different characters than a keyboard has keys");
     return std::nullopt;
+}
+
+// The compositor makes a keyboard the seat's, and sends every client its
+// layout, when the keyboard's state changes: a key, or its modifiers. A
+// receiver that first takes in our layout at the trigger's first key types
+// it several milliseconds late (measured on sway: 8 ms against 1.5 ms for
+// the next key). So ahead of the trigger our keyboard holds Mod3, which
+// our layout gives no meaning, and lets it go: the focused window sees the
+// modifiers come and go, and no key.
+void VirtualKeyboardKeySender::KeysComing() {
+    Connection& w = *wayland_;
+    if (!w.keyboard || w.Broken()) return;
+    w.Modifiers(UnusedModifierMask);
+    w.Modifiers(0);
+    wl_display_flush(w.client.Display());
 }
 
 KeyFailure VirtualKeyboardKeySender::TypeRun(const std::vector<Segment>& segments) {

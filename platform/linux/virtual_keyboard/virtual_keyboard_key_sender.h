@@ -32,6 +32,10 @@ public:
     // life.
     KeyFailure GetReady(const std::vector<std::string>& keys) override;
 
+    // Our keyboard becomes the seat's current one before the trigger: its
+    // first key would otherwise wait while the receiver takes in our layout.
+    void KeysComing() override;
+
     // A channel edited while armed: its new keys join the layout, which
     // the compositor grants without asking anyone.
     KeyFailure Refresh(const std::vector<std::string>& keys) override {
