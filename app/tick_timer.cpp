@@ -14,8 +14,21 @@ std::optional<std::chrono::system_clock::time_point> SecondAhead(std::chrono::sy
     return system_clock::time_point(duration_cast<system_clock::duration>(next));
 }
 
-void WaitForTheSecond(std::chrono::system_clock::time_point second) {
-    std::this_thread::sleep_until(second + std::chrono::microseconds(100));
+namespace {
+
+class SystemClock : public TickClock {
+public:
+    std::chrono::system_clock::time_point Now() override { return std::chrono::system_clock::now(); }
+    void WaitForTheSecond(std::chrono::system_clock::time_point second) override {
+        std::this_thread::sleep_until(second + std::chrono::microseconds(100));
+    }
+};
+
+}  // namespace
+
+TickClock& SystemTickClock() {
+    static SystemClock clock;
+    return clock;
 }
 
 }  // namespace kalvero

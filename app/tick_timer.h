@@ -70,8 +70,18 @@ constexpr int MillisecondsToNextTick(int millisecondOfSecond, TickAim aim) {
 // second, if it is no more than the lead away.
 std::optional<std::chrono::system_clock::time_point> SecondAhead(std::chrono::system_clock::time_point now);
 
-// Sleeps until just after `second`, so the clock reads it; returns at once
-// if that has passed.
-void WaitForTheSecond(std::chrono::system_clock::time_point second);
+// The wall clock the ticks are aimed by and wait on: the system's, which
+// the platform's time of day reads too, or in tests one that moves with the
+// fake platform's.
+class TickClock {
+public:
+    virtual ~TickClock() = default;
+    virtual std::chrono::system_clock::time_point Now() = 0;
+    // Sleeps until just after `second`, so the clock reads it; returns at
+    // once if that has passed.
+    virtual void WaitForTheSecond(std::chrono::system_clock::time_point second) = 0;
+};
+
+TickClock& SystemTickClock();
 
 }  // namespace kalvero

@@ -9,8 +9,12 @@
 namespace kalvero {
 
 WindowPresenter::WindowPresenter(WindowControls& controls, PlatformOperations& platform,
-                                 std::function<void()> beforeTick)
-    : controls_(controls), platform_(platform), beforeTick_(std::move(beforeTick)), schedule_(*this, platform) {}
+                                 std::function<void()> beforeTick, TickClock& clock)
+    : controls_(controls),
+      platform_(platform),
+      beforeTick_(std::move(beforeTick)),
+      clock_(clock),
+      schedule_(*this, platform) {}
 
 void WindowPresenter::Load() {
     schedule_.Load();
@@ -31,7 +35,7 @@ void WindowPresenter::Click() {
 
 void WindowPresenter::TimerFired() {
     timerStarted_ = false;
-    Timer();
+    Tick();
     AimTimer();
 }
 
@@ -49,7 +53,7 @@ void WindowPresenter::AimTimer() {
         if (std::exchange(timerStarted_, false)) controls_.StopTimer();
         return;
     }
-    const auto sinceEpoch = std::chrono::system_clock::now().time_since_epoch();
+    const auto sinceEpoch = clock_.Now().time_since_epoch();
     const auto millisecond = std::chrono::duration_cast<std::chrono::milliseconds>(sinceEpoch).count() % 1000;
     controls_.StartTimer(MillisecondsToNextTick(static_cast<int>(millisecond)));
     timerStarted_ = true;
@@ -94,11 +98,11 @@ void WindowPresenter::FitTexts() {
     controls_.WidenColumns(widening_);
 }
 
-void WindowPresenter::Timer() {
+void WindowPresenter::Tick() {
     if (schedule_.TriggerAtNextSecond()) {
-        if (const auto second = SecondAhead(std::chrono::system_clock::now())) {
+        if (const auto second = SecondAhead(clock_.Now())) {
             schedule_.AskObstaclesAhead();
-            WaitForTheSecond(*second);
+            clock_.WaitForTheSecond(*second);
         }
     }
     shownStale_ = false;

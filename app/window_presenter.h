@@ -12,6 +12,7 @@
 
 #include "app/channel_problems.h"
 #include "app/command_line.h"
+#include "app/tick_timer.h"
 #include "app/window_controls.h"
 #include "schedule/platform_operations.h"
 #include "schedule/schedule.h"
@@ -26,8 +27,10 @@ inline constexpr int ChannelWideningLimitTwips = 2 * Channel.width;
 class WindowPresenter : private WindowOperations {
 public:
     // `beforeTick` runs in every tick before the schedule's (a way of typing
-    // reading what its display server sent).
-    WindowPresenter(WindowControls& controls, PlatformOperations& platform, std::function<void()> beforeTick = {});
+    // reading what its display server sent). The ticks are aimed by
+    // `clock`, which reads what the platform's time of day reads.
+    WindowPresenter(WindowControls& controls, PlatformOperations& platform, std::function<void()> beforeTick = {},
+                    TickClock& clock = SystemTickClock());
     WindowPresenter(const WindowPresenter&) = delete;
     WindowPresenter& operator=(const WindowPresenter&) = delete;
 
@@ -40,7 +43,7 @@ public:
     void TimerFired();
     // The tick itself. While armed it first waits for the whole second a
     // trigger may be due at; then the clock, then the schedule.
-    void Timer();
+    void Tick();
     // What kept a waiting trigger from typing may be gone (Kalvero left the
     // front, the screen was unlocked): a tick now, not at the next second.
     void TickIfWaiting();
@@ -132,6 +135,7 @@ private:
     WindowControls& controls_;
     PlatformOperations& platform_;
     std::function<void()> beforeTick_;
+    TickClock& clock_;
     ChannelProblems channelProblems_;
     Widening widening_;
     std::string title_;

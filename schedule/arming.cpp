@@ -28,7 +28,6 @@ void Schedule::Disarm() {
     displayHeld_ = false;
     held_ = Held{};
     ahead_.reset();
-    platform_.Lock().Follow(false);
     // The stop key has not been typed: the TV application may record on.
     window_.SetSleepNote(state_.Recording ? StillRecordingNote : "", false);
 }
@@ -79,7 +78,7 @@ void Schedule::Arm() {
 
 // What an armed schedule holds from the platform until it is disarmed.
 void Schedule::GetReady() {
-    platform_.Lock().Follow(true);
+    platform_.Lock().AskForState();
     PrepareKeys();
     HoldAwake();
 }

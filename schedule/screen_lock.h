@@ -24,10 +24,11 @@ public:
     // Asked at a trigger, after Locked.
     virtual bool NoWindowHasKeyboard() { return false; }
 
-    // The schedule was armed (true) or disarmed. A platform that learns the
-    // lock from the desktop's signals asks for the present state at arming,
-    // without waiting for the answer, so no trigger waits for a question.
-    virtual void Follow(bool armed) { (void)armed; }
+    // The schedule is being armed. A platform that learns the lock from the
+    // desktop's signals asks for the present state now, without waiting for
+    // the answer, so no trigger waits for a question (a signal missed since
+    // it started is made good).
+    virtual void AskForState() {}
 };
 
 // Where nothing can be told: never locked.

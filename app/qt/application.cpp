@@ -33,6 +33,7 @@ Application::Application(std::unique_ptr<X11KeySender> xtest)
             [this] { return keys_->NoWindowHasKeyboard() || toplevels_.NoneActive(); }),
       platform_(QtTimeText(), *keys_, awake_, lock_) {
     window_.emplace(platform_, [this] { keys_->Tick(window_->Armed()); });
+    keys_->SetLateNote([this](const std::string& why) { window_->ReportFailure("Keys may not be typed: " + why); });
     window_->SetFocusProbe([this] { return keys_->OwnWindowFocused(); });
     window_->SetNoticeSink([this](const std::string& message) { notifications_.Notify(message); });
     if (const int descriptor = toplevels_.Descriptor(); descriptor >= 0) {

@@ -2,8 +2,10 @@
 
 #include <cstdlib>
 #include <string>
+#include <utility>
 
 #include "platform/linux/kde_fake_input/kde_fake_input_key_sender.h"
+#include "platform/linux/keys/typing_ways.h"
 #include "platform/linux/portal/portal_key_sender.h"
 #include "platform/linux/virtual_keyboard/virtual_keyboard_key_sender.h"
 #include "platform/linux/wayland/seat_layout.h"
@@ -27,14 +29,31 @@ void KeySenderChoice::WhenChosen(std::function<void(DesktopKeySender&)> chosen) 
     }
 }
 
-// The schedule needs keys before the answer came: it waits for it (at most
-// the D-Bus call's timeout).
+// A trigger's keys before the answer came: they wait for it (at most the
+// D-Bus call's timeout).
 DesktopKeySender& KeySenderChoice::Sender() {
     if (!chosen_) {
         question_->waitForFinished();
         Choose();
     }
     return *chosen_;
+}
+
+KeyFailure KeySenderChoice::Prepare(const std::vector<std::string>& keys) {
+    if (chosen_) return chosen_->Prepare(keys);
+    toPrepare_ = keys;
+    return std::nullopt;
+}
+
+KeyFailure KeySenderChoice::Refresh(const std::vector<std::string>& keys) {
+    if (chosen_) return chosen_->Refresh(keys);
+    if (toPrepare_) toPrepare_ = keys;
+    return std::nullopt;
+}
+
+void KeySenderChoice::Unprepare() {
+    toPrepare_.reset();
+    if (chosen_) chosen_->Unprepare();
 }
 
 KeyFailure KeySenderChoice::Check(std::string_view keys) const {
@@ -51,6 +70,9 @@ void KeySenderChoice::Choose() {
     question_->disconnect();
     question_.release()->deleteLater();
     if (whenChosen_) whenChosen_(*chosen_);
+    if (auto keys = std::exchange(toPrepare_, std::nullopt)) {
+        if (const KeyFailure failure = chosen_->Prepare(*keys); failure && lateNote_) lateNote_(*failure);
+    }
 }
 
 namespace {
@@ -71,55 +93,77 @@ private:
     KeyFailure TypeRun(const std::vector<Segment>&) override { return Unavailable(); }
 };
 
+// Makes a way other than the portal; `xtest`, where given, is XTest on the
+// X display already opened.
+std::unique_ptr<DesktopKeySender> MakeWay(TypingWay way, std::unique_ptr<X11KeySender>& xtest) {
+    switch (way) {
+        case TypingWay::XTest:
+        case TypingWay::XTestOnXWayland:
+            if (xtest) return std::move(xtest);
+            return std::make_unique<X11KeySender>(way == TypingWay::XTest ? X11Display::Desktop
+                                                                          : X11Display::XWayland);
+        case TypingWay::VirtualKeyboard: return std::make_unique<VirtualKeyboardKeySender>();
+        case TypingWay::KdeFakeInput: return std::make_unique<KdeFakeInputKeySender>();
+        case TypingWay::Portal: break;
+    }
+    return nullptr;
+}
+
+// The first of `ways` that can type, but for the portal, whose offer is
+// asked first: the rest of the choice is made as its answer comes. `why`
+// gathers why each way passed over cannot type; a way named alone is taken
+// whatever it can do.
+std::unique_ptr<KeySenderChoice> TakeFirstThatTypes(std::vector<TypingWay> ways, std::string why,
+                                                    std::unique_ptr<X11KeySender> xtest,
+                                                    std::function<void(const std::string&)> refused,
+                                                    std::function<void()> wayChanged) {
+    const bool named = ways.size() == 1;
+    const auto add = [&why](const std::string& reason) { why += (why.empty() ? "" : "; ") + reason; };
+    for (std::size_t i = 0; i < ways.size(); ++i) {
+        if (ways[i] == TypingWay::Portal) {
+            std::vector<TypingWay> rest(ways.begin() + static_cast<std::ptrdiff_t>(i) + 1, ways.end());
+            return std::make_unique<KeySenderChoice>(
+                AskPortalOffer(),
+                [named, why, rest = std::move(rest), refused = std::move(refused),
+                 wayChanged = std::move(wayChanged)](const QDBusPendingCall& question) mutable
+                -> std::unique_ptr<DesktopKeySender> {
+                    // The portal types in the user's layout, which a Wayland
+                    // client can read once the seat has a keyboard; until
+                    // then every character is offered.
+                    const PortalOffer offer = ReadPortalOffer(question);
+                    if (named || offer.unavailable.empty()) {
+                        return std::make_unique<PortalKeySender>(offer, std::move(refused),
+                                                                 std::make_shared<SeatLayout>(),
+                                                                 std::move(wayChanged));
+                    }
+                    why += "; " + offer.unavailable;
+                    std::unique_ptr<X11KeySender> none;
+                    for (TypingWay way : rest) {
+                        auto typing = MakeWay(way, none);
+                        if (typing->Unavailable().empty()) return typing;
+                        why += "; " + typing->Unavailable();
+                    }
+                    return std::make_unique<NoKeySender>(why);
+                });
+        }
+        auto typing = MakeWay(ways[i], xtest);
+        if (named || typing->Unavailable().empty()) return std::make_unique<KeySenderChoice>(std::move(typing));
+        add(typing->Unavailable());
+    }
+    return std::make_unique<KeySenderChoice>(std::make_unique<NoKeySender>(why));
+}
+
 }  // namespace
 
 std::unique_ptr<KeySenderChoice> ChooseKeySender(std::unique_ptr<X11KeySender> xtest,
                                                  std::function<void(const std::string&)> refused,
                                                  std::function<void()> wayChanged) {
-    // A value that names no way is no choice.
-    std::string forced = Set("KALVERO_KEYS") ? std::getenv("KALVERO_KEYS") : "";
-    if (forced != "xtest" && forced != "virtual-keyboard" && forced != "kde-fake-input" && forced != "portal")
-        forced.clear();
-    const bool wayland = Set("WAYLAND_DISPLAY");
-    if (forced == "xtest" || (forced.empty() && !wayland)) {
-        if (!xtest) xtest = std::make_unique<X11KeySender>(wayland ? X11Display::XWayland : X11Display::Desktop);
-        return std::make_unique<KeySenderChoice>(std::move(xtest));
-    }
-    xtest.reset();
-
-    auto virtualKeyboard = std::make_unique<VirtualKeyboardKeySender>();
-    if (forced == "virtual-keyboard" || virtualKeyboard->Unavailable().empty())
-        return std::make_unique<KeySenderChoice>(std::move(virtualKeyboard));
-    std::string why = virtualKeyboard->Unavailable();
-    virtualKeyboard.reset();
-
-    auto kde = std::make_unique<KdeFakeInputKeySender>();
-    if (forced == "kde-fake-input" || kde->Unavailable().empty())
-        return std::make_unique<KeySenderChoice>(std::move(kde));
-    why += "; " + kde->Unavailable();
-    kde.reset();
-
-    // The portal is asked what it offers, and the rest of the choice made,
-    // as its answer comes.
-    return std::make_unique<KeySenderChoice>(
-        AskPortalOffer(), [forced, why, refused = std::move(refused), wayChanged = std::move(wayChanged)](
-                              const QDBusPendingCall& question) mutable -> std::unique_ptr<DesktopKeySender> {
-            // The portal types in the user's layout, which a Wayland client
-            // can read once the seat has a keyboard; until then every
-            // character is offered.
-            const PortalOffer offer = ReadPortalOffer(question);
-            if (forced == "portal" || offer.unavailable.empty()) {
-                return std::make_unique<PortalKeySender>(offer, std::move(refused), std::make_shared<SeatLayout>(),
-                                                         std::move(wayChanged));
-            }
-            why += "; " + offer.unavailable;
-            if (Set("DISPLAY")) {
-                auto xwayland = std::make_unique<X11KeySender>(X11Display::XWayland);
-                if (xwayland->Unavailable().empty()) return xwayland;
-                why += "; " + xwayland->Unavailable();
-            }
-            return std::make_unique<NoKeySender>(why);
-        });
+    const std::vector<TypingWay> ways =
+        TypingWaysInOrder(Set("KALVERO_KEYS") ? std::getenv("KALVERO_KEYS") : "", Set("WAYLAND_DISPLAY"),
+                          Set("DISPLAY"));
+    // The X display already open serves only where XTest comes first.
+    if (ways.front() != TypingWay::XTest && ways.front() != TypingWay::XTestOnXWayland) xtest.reset();
+    return TakeFirstThatTypes(ways, "", std::move(xtest), std::move(refused), std::move(wayChanged));
 }
 
 }  // namespace kalvero

@@ -35,21 +35,24 @@ public:
     // The way, once chosen; nothing before.
     DesktopKeySender* Chosen() const { return chosen_.get(); }
 
+    // `note` hears why keys may not be typed, found when an arming made
+    // before the choice is got ready once it is made.
+    void SetLateNote(std::function<void(const std::string&)> note) { lateNote_ = std::move(note); }
+
     // What the schedule asks of the way. Before the choice a channel is
-    // checked for its notation alone; keys and their preparing wait for it.
+    // checked for its notation alone, and an arming is got ready once the
+    // choice is made, so Enable never waits for the portal. A trigger's
+    // keys wait for the choice (at most the D-Bus call's timeout): typed
+    // late beats not typed.
     KeyFailure Send(std::string_view keys) override { return Sender().Send(keys); }
     KeyFailure EndTick() override { return Sender().EndTick(); }
     KeyFailure Check(std::string_view keys) const override;
-    KeyFailure Prepare(const std::vector<std::string>& keys) override { return Sender().Prepare(keys); }
-    KeyFailure Refresh(const std::vector<std::string>& keys) override {
-        return chosen_ ? chosen_->Refresh(keys) : std::nullopt;
-    }
+    KeyFailure Prepare(const std::vector<std::string>& keys) override;
+    KeyFailure Refresh(const std::vector<std::string>& keys) override;
     void KeysComing() override {
         if (chosen_) chosen_->KeysComing();
     }
-    void Unprepare() override {
-        if (chosen_) chosen_->Unprepare();
-    }
+    void Unprepare() override;
     std::optional<std::string> Misdirected() override { return chosen_ ? chosen_->Misdirected() : std::nullopt; }
 
     // What the window's tick and the screen lock ask of the way; nothing is
@@ -69,14 +72,14 @@ private:
     std::unique_ptr<QDBusPendingCallWatcher> question_;
     Answered answered_;
     std::function<void(DesktopKeySender&)> whenChosen_;
+    std::optional<std::vector<std::string>> toPrepare_;  // armed before the choice
+    std::function<void(const std::string&)> lateNote_;
 };
 
-// Without WAYLAND_DISPLAY: XTest. On Wayland, the first the desktop offers
-// of: a virtual keyboard, KDE's fake input, the RemoteDesktop portal, XTest
-// through XWayland (X applications only). KALVERO_KEYS (xtest,
-// virtual-keyboard, kde-fake-input or portal) picks one whatever the
-// desktop offers, to try another way when the chosen one does not reach the
-// TV application. `refused` hears of a refusal that comes after the arming
+// The first way of typing, in the order TypingWaysInOrder gives, that can
+// type here. KALVERO_KEYS (xtest, virtual-keyboard, kde-fake-input or
+// portal) picks one whatever the desktop offers, to try another way when
+// the chosen one does not reach the TV application. `refused` hears of a refusal that comes after the arming
 // (the user declined the portal's question); `wayChanged`, that the chosen
 // way's Way says something new (the portal's question is open, or not) or
 // that the layout it types in changed.

@@ -1,5 +1,6 @@
 #include "platform/portable/queued_key_sender.h"
 
+#include <thread>
 #include <utility>
 
 namespace kalvero {
@@ -13,9 +14,31 @@ KeyFailure QueuedKeySender::Send(std::string_view keys) {
 
 KeyFailure QueuedKeySender::EndTick() {
     const std::vector<Segment> segments = std::exchange(pending_, {});
-    KeyFailure failure;
-    if (!segments.empty()) failure = unavailable_.empty() ? TypeRun(segments) : unavailable_;
-    return failure;
+    if (segments.empty()) return std::nullopt;
+    if (!unavailable_.empty()) return unavailable_;
+    const TypingHold hold = HoldTyping();
+    lockWaitedOut_ = !hold.Held();
+    return TypeRun(segments);
+}
+
+std::optional<std::string> QueuedKeySender::Misdirected() {
+    if (!lockWaitedOut_) return misdirected_;
+    const auto ms = lockTimeout_.count();
+    const std::string waited = "another Kalvero was typing for more than " +
+                               (ms % 1000 ? std::to_string(ms) + " ms" : std::to_string(ms / 1000) + " s") +
+                               ", so these keys went without waiting for it and may have mixed with its keys";
+    return misdirected_ ? *misdirected_ + "; " + waited : waited;
+}
+
+QueuedKeySender::TypingHold::TypingHold(TypingLock& lock, std::chrono::milliseconds timeout) : lock_(lock) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (!(held_ = lock_.TryTake()) && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
+QueuedKeySender::TypingHold::~TypingHold() {
+    if (held_) lock_.Release();
 }
 
 KeyFailure QueuedKeySender::Check(std::string_view keys) const {
@@ -43,6 +66,17 @@ void QueuedKeySender::TypePresses(const std::vector<PlannedKey>& presses,
         for (auto it = press.held.rbegin(); it != press.held.rend(); ++it) key(*it, false);
         if (state && press.state) state(0);
     }
+}
+
+void QueuedKeySender::TypeWithUserHeldLetGo(const UserHeld& held,
+                                            const std::function<void(std::uint32_t, bool)>& key,
+                                            const std::function<void(bool)>& capsLock,
+                                            const std::function<void()>& run) {
+    for (std::uint32_t modifier : held.modifiers) key(modifier, false);
+    if (held.capsLock) capsLock(false);
+    run();
+    if (held.capsLock) capsLock(true);
+    for (std::uint32_t modifier : held.modifiers) key(modifier, true);
 }
 
 void QueuedKeySender::NoteWhereTyped(KeysWent where, std::optional<std::string> dropped) {

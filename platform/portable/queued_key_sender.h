@@ -4,27 +4,42 @@
 // is its own: finding each stroke's key, and pressing or releasing one key.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/portable/key_notation.h"
+#include "platform/portable/typing_lock.h"
 #include "schedule/key_sender.h"
 
 namespace kalvero {
 
+// How long a run waits for another instance's to end. A run takes
+// milliseconds; one held longer belongs to an instance that hangs, and the
+// run goes ahead without the lock: late keys are worse than mixed ones.
+inline constexpr std::chrono::milliseconds TypingLockTimeout{2000};
+
 class QueuedKeySender : public KeySender {
 public:
+    // `lock` keeps this instance's runs apart from other instances'.
+    // (`lockTimeout` is shorter only in tests.)
+    explicit QueuedKeySender(std::unique_ptr<TypingLock> lock = std::make_unique<NoTypingLock>(),
+                             std::chrono::milliseconds lockTimeout = TypingLockTimeout)
+        : lock_(std::move(lock)), lockTimeout_(lockTimeout) {}
+
     KeyFailure Send(std::string_view keys) final;
     KeyFailure EndTick() final;
     // The notation first, then what the way of typing can tell.
     KeyFailure Check(std::string_view keys) const final;
     KeyFailure Prepare(const std::vector<std::string>& keys) final;
     void Unprepare() final;
-    // Where the last run went, as the way of typing noted it.
-    std::optional<std::string> Misdirected() override { return misdirected_; }
+    // Where the last run went, as the way of typing noted it, and whether
+    // it had to go ahead without waiting any longer for another instance's.
+    std::optional<std::string> Misdirected() override;
 
     // Empty when keys can be typed this way; otherwise why not.
     const std::string& Unavailable() const { return unavailable_; }
@@ -54,7 +69,40 @@ public:
                             const std::function<void(std::uint32_t key, bool down)>& key,
                             const std::function<void(std::uint32_t state)>& state = {});
 
+    // What the user holds down that would change what our keys give: the
+    // modifier keys (in the way's numbering) and Caps Lock, which is on.
+    struct UserHeld {
+        std::vector<std::uint32_t> modifiers;
+        bool capsLock = false;
+    };
+
+    // Types `run` with what the user holds let go: the held modifiers come
+    // up and Caps Lock goes off before it, and after it Caps Lock goes on
+    // and the modifiers go down again, so the user's keyboard is as it was.
+    // `key` is the way's primitive; `capsLock(on)` sets Caps Lock.
+    static void TypeWithUserHeldLetGo(const UserHeld& held,
+                                      const std::function<void(std::uint32_t key, bool down)>& key,
+                                      const std::function<void(bool on)>& capsLock,
+                                      const std::function<void()>& run);
+
 protected:
+    // Holds the typing lock for as long as it lives, once taken or waited
+    // for as long as TypingLockTimeout. EndTick holds it around every run;
+    // a way of typing holds it around keys it types outside a run.
+    class TypingHold {
+    public:
+        TypingHold(TypingLock& lock, std::chrono::milliseconds timeout);
+        ~TypingHold();
+        TypingHold(const TypingHold&) = delete;
+        TypingHold& operator=(const TypingHold&) = delete;
+        bool Held() const { return held_; }
+
+    private:
+        TypingLock& lock_;
+        bool held_ = false;
+    };
+    TypingHold HoldTyping() { return TypingHold(*lock_, lockTimeout_); }
+
     // The way of typing found that it cannot type here; said once, when it
     // is made. Every run and every Prepare then fails with `why`.
     void SetUnavailable(std::string why) { unavailable_ = std::move(why); }
@@ -101,8 +149,11 @@ protected:
                                          KeyFailure& failure);
 
 private:
+    std::unique_ptr<TypingLock> lock_;
+    std::chrono::milliseconds lockTimeout_;
     std::string unavailable_;
     std::optional<std::string> misdirected_;
+    bool lockWaitedOut_ = false;  // the last run went ahead without the lock
     std::vector<Segment> pending_;
 };
 

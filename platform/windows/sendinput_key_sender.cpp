@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/windows/owned_handle.h"
 
 namespace kalvero {
 
@@ -127,37 +126,9 @@ void AddKey(InputList& list, std::uint32_t key, bool down) {
     }
 }
 
-// Holds the desktop-wide lock on typing: from reading the keyboard's state
-// until our keys are in the system's input stream, no other instance types,
-// so none takes our Shift for one the user holds, and runs never mix.
-class TypingLock {
-public:
-    // How long a run waits for another instance's; past it, the run goes
-    // ahead without the lock: late keys are worse than interleaved ones.
-    static constexpr DWORD TimeoutMilliseconds = 5000;
-
-    TypingLock() : mutex_(CreateMutexW(nullptr, FALSE, L"Local\\Kalvero.Typing")) {
-        // Abandoned by an instance that died typing: ours now all the same.
-        if (mutex_) {
-            const DWORD waited = WaitForSingleObject(mutex_.get(), TimeoutMilliseconds);
-            owned_ = waited == WAIT_OBJECT_0 || waited == WAIT_ABANDONED;
-        }
-    }
-    ~TypingLock() {
-        if (owned_) ReleaseMutex(mutex_.get());
-    }
-    TypingLock(const TypingLock&) = delete;
-    TypingLock& operator=(const TypingLock&) = delete;
-
-private:
-    KernelHandle mutex_;
-    bool owned_ = false;
-};
-
 // After a run that stopped half way, lets go of every key it left down and
 // presses again what the user held, so no modifier stays stuck.
-void Recover(const std::vector<INPUT>& inputs, UINT sent, const std::vector<WORD>& held) {
-    std::vector<INPUT> repair;
+void Recover(const std::vector<INPUT>& inputs, UINT sent, const std::vector<std::uint32_t>& held) {
     std::vector<WORD> down;
     for (UINT i = 0; i < sent; ++i) {
         const KEYBDINPUT& key = inputs[i].ki;
@@ -172,7 +143,7 @@ void Recover(const std::vector<INPUT>& inputs, UINT sent, const std::vector<WORD
     for (WORD code : down) {
         if (std::find(held.begin(), held.end(), code) == held.end()) list.Key(code, false);
     }
-    for (WORD code : held) list.Key(code, true);
+    for (std::uint32_t code : held) list.Key(static_cast<WORD>(code), true);
     if (!list.Inputs().empty()) SendInput(static_cast<UINT>(list.Inputs().size()), list.Inputs().data(), sizeof(INPUT));
 }
 
@@ -187,21 +158,15 @@ KeyFailure SendInputKeySender::GetReady(const std::vector<std::string>&) {
 }
 
 KeyFailure SendInputKeySender::TypeRun(const std::vector<Segment>& segments) {
-    const TypingLock lock;
     const HWND foreground = GetForegroundWindow();
     const HKL layout = GetKeyboardLayout(foreground ? GetWindowThreadProcessId(foreground, nullptr) : 0);
 
-    InputList list;
-    // Modifiers the user holds would change what arrives: let go of them
-    // for our keys and press them again afterwards. Caps Lock likewise.
-    std::vector<WORD> held;
+    // Modifiers the user holds, and Caps Lock, would change what arrives.
+    UserHeld held;
     for (const int key : {VK_LSHIFT, VK_RSHIFT, VK_LCONTROL, VK_RCONTROL, VK_LMENU, VK_RMENU, VK_LWIN, VK_RWIN}) {
-        const WORD code = static_cast<WORD>(key);
-        if (GetAsyncKeyState(code) & 0x8000) held.push_back(code);
+        if (GetAsyncKeyState(key) & 0x8000) held.modifiers.push_back(static_cast<std::uint32_t>(key));
     }
-    for (WORD code : held) list.Key(code, false);
-    const bool capsLock = GetKeyState(VK_CAPITAL) & 1;
-    if (capsLock) list.Tap(VK_CAPITAL);
+    held.capsLock = GetKeyState(VK_CAPITAL) & 1;
 
     // Every character can be typed, as Unicode input where the layout lacks
     // it, so no segment is ever left out here.
@@ -213,10 +178,10 @@ KeyFailure SendInputKeySender::TypeRun(const std::vector<Segment>& segments) {
             return std::nullopt;
         },
         failure);
-    TypePresses(presses, [&list](std::uint32_t key, bool down) { AddKey(list, key, down); });
-
-    if (capsLock) list.Tap(VK_CAPITAL);
-    for (WORD code : held) list.Key(code, true);
+    InputList list;
+    const auto key = [&list](std::uint32_t code, bool down) { AddKey(list, code, down); };
+    TypeWithUserHeldLetGo(held, key, [&list](bool) { list.Tap(VK_CAPITAL); },
+                          [&] { TypePresses(presses, key); });
 
     // One call, so no other program's input comes between our keys.
     std::vector<INPUT>& inputs = list.Inputs();
@@ -236,7 +201,7 @@ KeyFailure SendInputKeySender::TypeRun(const std::vector<Segment>& segments) {
 
     if (sent != inputs.size()) {
         const DWORD error = GetLastError();
-        Recover(inputs, sent, held);
+        Recover(inputs, sent, held.modifiers);
         return "SendInput typed " + std::to_string(sent) + " of " + std::to_string(inputs.size()) +
                " key events (error " + std::to_string(error) + ")";
     }

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/portable/queued_key_sender.h"
+#include "platform/windows/typing_mutex.h"
 #include "platform/windows/window_rights.h"
 
 namespace kalvero {
@@ -17,7 +18,7 @@ public:
     // `rights` tells which programs Windows keeps our keys from; Windows
     // itself is asked unless a test says otherwise.
     explicit SendInputKeySender(std::unique_ptr<WindowRights> rights = std::make_unique<ProcessWindowRights>())
-        : rights_(std::move(rights)) {}
+        : QueuedKeySender(std::make_unique<TypingMutex>()), rights_(std::move(rights)) {}
 
     // Kalvero's own window: the window behind it at arming is the one the
     // user means to record from.

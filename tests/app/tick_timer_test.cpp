@@ -60,10 +60,10 @@ TEST(TickTimer, FindsTheWholeSecondWithinTheLead) {
 TEST(TickTimer, WaitingForANearSecondEndsAfterIt) {
     using namespace std::chrono;
     const auto soon = system_clock::now() + milliseconds(30);
-    WaitForTheSecond(soon);
+    SystemTickClock().WaitForTheSecond(soon);
     EXPECT_GE(system_clock::now(), soon);
     const auto before = steady_clock::now();
-    WaitForTheSecond(system_clock::now() - seconds(1));
+    SystemTickClock().WaitForTheSecond(system_clock::now() - seconds(1));
     EXPECT_LT(steady_clock::now() - before, milliseconds(500));
 }
 

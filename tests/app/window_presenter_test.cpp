@@ -65,11 +65,36 @@ public:
     void StopTimer() override { timer = -1; }
 };
 
+// The fake platform's clock to the millisecond, as the system's wall clock
+// is the platform's: waiting for a second moves the platform to it.
+class FakeTickClock : public TickClock {
+public:
+    explicit FakeTickClock(FakePlatform& platform) : platform_(platform) {}
+    int millisecond = 0;             // into the platform's second
+    std::vector<int> secondsWaited;  // each second of the day waited for
+    std::chrono::system_clock::time_point Now() override {
+        using namespace std::chrono;
+        return system_clock::time_point(seconds(ToSeconds(platform_.CurrentDateTime())) + milliseconds(millisecond));
+    }
+    void WaitForTheSecond(std::chrono::system_clock::time_point second) override {
+        using namespace std::chrono;
+        const int of = static_cast<int>(duration_cast<seconds>(second.time_since_epoch()).count() % SecondsPerDay);
+        secondsWaited.push_back(of);
+        if (Now() >= second) return;
+        platform_.SetClock(of / 3600, of / 60 % 60, of % 60);
+        millisecond = 0;
+    }
+
+private:
+    FakePlatform& platform_;
+};
+
 class WindowPresenterTest : public ::testing::Test {
 protected:
     FakeControls controls;
     FakePlatform platform;
-    WindowPresenter presenter{controls, platform};
+    FakeTickClock clock{platform};
+    WindowPresenter presenter{controls, platform, {}, clock};
 
     void SetUp() override { presenter.Load(); }
     void EditChannel(const std::string& text) {
@@ -150,7 +175,7 @@ TEST_F(WindowPresenterTest, DisableDuringARecordingSaysTheApplicationMayStillRec
     platform.SetClock(22, 14, 59);
     Enable();
     platform.SetClock(22, 15, 0);
-    presenter.Timer();
+    presenter.Tick();
     ASSERT_FALSE(platform.keys.typed.empty());
     presenter.Click();
     EXPECT_EQ(controls.tips["Command1"],
@@ -231,7 +256,7 @@ TEST_F(WindowPresenterTest, ClosingWhileArmedAsksWhatItLeaves) {
               "A recording is armed (start 22:15:00, stop 23:40:00). Closed now, Kalvero types nothing: the "
               "recording will not start.\n\nClose Kalvero?");
     platform.SetClock(22, 15, 0);
-    presenter.Timer();
+    presenter.Tick();
     EXPECT_EQ(presenter.CloseQuestion(),
               "The TV application is recording (start 22:15:00, stop 23:40:00). Closed now, Kalvero will not type S "
               "at the stop, and the TV application keeps recording.\n\nClose Kalvero?");
@@ -314,7 +339,7 @@ TEST_F(WindowPresenterTest, TickWritesTheClockThenRunsTheSchedule) {
     platform.SetClock(22, 10, 0);
     Enable();
     platform.SetClock(22, 10, 1);
-    presenter.Timer();
+    presenter.Tick();
     EXPECT_EQ(controls.clock, "22:10:01");
     EXPECT_EQ(controls.title, "Start in 00:04:59");
 }
@@ -323,11 +348,11 @@ TEST_F(WindowPresenterTest, TickWritesTheClockThenRunsTheSchedule) {
 TEST_F(WindowPresenterTest, TheTitleIsSetOnlyWhenItChanges) {
     platform.SetClock(22, 10, 0);
     Enable();
-    presenter.Timer();
-    presenter.Timer();
+    presenter.Tick();
+    presenter.Tick();
     EXPECT_EQ(controls.titlesSet, 1);
     platform.SetClock(22, 10, 1);
-    presenter.Timer();
+    presenter.Tick();
     EXPECT_EQ(controls.titlesSet, 2);
 }
 
@@ -361,7 +386,7 @@ TEST_F(WindowPresenterTest, AWaitingTriggerTicksWhenTold) {
     controls.inFront = true;
     controls.channel = "7";
     Enable();  // the start, 22:15, passed half a minute ago
-    presenter.Timer();
+    presenter.Tick();
     EXPECT_TRUE(presenter.TriggerWaits());
     EXPECT_TRUE(platform.keys.typed.empty());
     const int starts = controls.timerStarts;
@@ -380,21 +405,57 @@ TEST_F(WindowPresenterTest, AWaitingTriggerTicksWhenTold) {
 TEST_F(WindowPresenterTest, TheNextTickIsAimedByWhatItMustDo) {
     EXPECT_EQ(presenter.MillisecondsToNextTick(0), 501) << "the clock box is empty before the first tick";
     platform.SetClock(22, 14, 58);
-    presenter.Timer();
+    presenter.Tick();
     EXPECT_EQ(presenter.MillisecondsToNextTick(0), 1001);
     Enable();
     EXPECT_EQ(presenter.MillisecondsToNextTick(0), 501) << "the countdown titles the window within half a second";
     platform.SetClock(22, 14, 59);
-    presenter.Timer();
+    presenter.Tick();
     EXPECT_EQ(presenter.MillisecondsToNextTick(0), 1000 - TickLeadMilliseconds) << "the start is due at 22:15:00";
     platform.lock.locked = "the screen is locked";
     platform.SetClock(22, 15, 0);
-    presenter.Timer();
+    presenter.Tick();
     EXPECT_EQ(presenter.MillisecondsToNextTick(0), WaitingProbeMilliseconds) << "a waiting start looks again soon";
     platform.lock.locked.reset();
     platform.SetClock(22, 15, 0);
-    presenter.Timer();
+    presenter.Tick();
     EXPECT_EQ(presenter.MillisecondsToNextTick(0), 1001) << "typed: back to the seconds";
+}
+
+// The timer fires by the clock the schedule reads. Fired within the lead of
+// a trigger's second, the tick asks ahead what could keep the keys back,
+// waits for the second and types; fired earlier it neither asks nor waits,
+// and is aimed at the lead.
+TEST(WindowPresenterTick, OnlyATickWithinTheLeadWaitsForTheTriggersSecond) {
+    struct Case {
+        int millisecond;  // into 22:14:59, the second before the start
+        bool waits;
+        int aimed;  // the next timer, in milliseconds
+    };
+    for (const Case& c : {Case{500, false, 1000 - TickLeadMilliseconds - 500},
+                          Case{1000 - TickLeadMilliseconds - 10, false, 10},
+                          Case{1000 - TickLeadMilliseconds, true, 1000 + TickLateMilliseconds},
+                          Case{999, true, 1000 + TickLateMilliseconds}}) {
+        SCOPED_TRACE(c.millisecond);
+        FakeControls controls;
+        FakePlatform platform;
+        FakeTickClock clock{platform};
+        WindowPresenter presenter{controls, platform, {}, clock};
+        presenter.Load();
+        platform.SetClock(22, 14, 58);
+        controls.start = "22:15";
+        controls.stop = "23:40";
+        presenter.Click();
+        platform.SetClock(22, 14, 59);
+        presenter.Tick();  // the title counts down: only the whole seconds tick
+        const int asked = platform.lock.asked;
+        clock.millisecond = c.millisecond;
+        presenter.TimerFired();
+        EXPECT_EQ(clock.secondsWaited, c.waits ? std::vector<int>{22 * 3600 + 15 * 60} : std::vector<int>{});
+        EXPECT_EQ(!platform.keys.typed.empty(), c.waits);
+        EXPECT_EQ(platform.lock.asked, asked + (c.waits ? 1 : 0)) << "asked once, ahead, for the second's keys";
+        EXPECT_EQ(controls.timer, c.aimed);
+    }
 }
 
 }  // namespace

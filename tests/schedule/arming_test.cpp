@@ -136,7 +136,7 @@ TEST(Arming, AFailureAfterTheTimesWereReadDisarmsCleanly) {
         EXPECT_EQ(window.stop, "23:45:00");
         EXPECT_EQ(window.failures, Keys{c.said});
         EXPECT_FALSE(platform.awake.held);
-        EXPECT_EQ(platform.lock.follows, (std::vector<bool>{true, false})) << "the lock is followed no longer";
+        EXPECT_EQ(platform.lock.stateAskedFor, 1);
         platform.SetClock(22, 15);
         schedule.Timer();
         EXPECT_TRUE(platform.keys.typed.empty());

@@ -169,8 +169,8 @@ public:
     }
     bool noKeyboard = false;  // no window has the keyboard
     bool NoWindowHasKeyboard() override { return noKeyboard; }
-    std::vector<bool> follows;  // every arming (true) and disarming, in order
-    void Follow(bool armed) override { follows.push_back(armed); }
+    int stateAskedFor = 0;  // at every arming
+    void AskForState() override { ++stateAskedFor; }
 };
 
 // Reads H:MM or H:MM:SS with the separator set here, and any text the test

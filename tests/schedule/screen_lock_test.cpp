@@ -256,7 +256,7 @@ TEST_F(WaitingTrigger, DisablingForgetsIt) {
         EXPECT_FALSE(platform.awake.displayHeld);
         EXPECT_EQ(Typed(), Keys{});
     }
-    EXPECT_EQ(platform.lock.follows, (std::vector<bool>{true, false, true, false, true, false}));
+    EXPECT_EQ(platform.lock.stateAskedFor, 3) << "once at each arming";
 }
 
 }  // namespace

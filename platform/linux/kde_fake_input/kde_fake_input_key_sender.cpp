@@ -7,7 +7,6 @@
 #include "fake-input-client-protocol.h"
 #include "platform/linux/keys/keysym.h"
 #include "platform/linux/wayland/seat_layout.h"
-#include "platform/linux/keys/typing_lock.h"
 #include "platform/linux/wayland/wayland_client.h"
 
 namespace kalvero {
@@ -26,7 +25,6 @@ struct KdeFakeInputKeySender::Connection {
     org_kde_kwin_fake_input* fakeInput = nullptr;
     std::uint32_t version = 0;
     std::unique_ptr<SeatLayout> layout;
-    TypingLock lock;
 
     ~Connection() {
         if (fakeInput) org_kde_kwin_fake_input_destroy(fakeInput);
@@ -108,12 +106,9 @@ KeyFailure KdeFakeInputKeySender::TypeRun(const std::vector<Segment>& segments) 
         failure);
     if (presses.empty()) return failure;
 
-    {
-        const TypingLock::Run run(w.lock);
-        TypePresses(presses, [&w](std::uint32_t code, bool down) { w.Key(code, down ? Pressed : Released); });
-        // KWin has handled every key before another instance may type.
-        w.client.Roundtrip();
-    }
+    TypePresses(presses, [&w](std::uint32_t code, bool down) { w.Key(code, down ? Pressed : Released); });
+    // KWin has handled every key before another instance may type.
+    w.client.Roundtrip();
     if (w.client.Broken()) {
         AddFailure(failure, "the compositor refused the keys and closed the connection");
     }

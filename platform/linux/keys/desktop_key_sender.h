@@ -5,12 +5,15 @@
 #include <optional>
 #include <string>
 
+#include "platform/linux/keys/typing_lock.h"
 #include "platform/portable/queued_key_sender.h"
 
 namespace kalvero {
 
 class DesktopKeySender : public QueuedKeySender {
 public:
+    DesktopKeySender() : QueuedKeySender(std::make_unique<FileTypingLock>()) {}
+
     // One sentence for the user: how keys are typed, and what they cannot
     // reach that way.
     virtual std::string Way() const = 0;

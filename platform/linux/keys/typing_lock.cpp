@@ -4,9 +4,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdlib>
-#include <thread>
 
 namespace kalvero {
 
@@ -20,19 +18,19 @@ std::string DefaultPath() {
 
 }  // namespace
 
-TypingLock::TypingLock() : path_(DefaultPath()) {}
+FileTypingLock::FileTypingLock() : path_(DefaultPath()) {}
 
-TypingLock::Run::Run(const TypingLock& lock) {
-    fd_ = open(lock.Path().c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd_ < 0) return;
-    const auto deadline = std::chrono::steady_clock::now() + lock.timeout_;
-    while (!(held_ = flock(fd_, LOCK_EX | LOCK_NB) == 0) && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+bool FileTypingLock::TryTake() {
+    if (fd_ < 0) fd_ = open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    // A file that cannot be opened keeps nobody apart: typed all the same.
+    if (fd_ < 0) return true;
+    if (flock(fd_, LOCK_EX | LOCK_NB) == 0) return true;
+    return false;
 }
 
-TypingLock::Run::~Run() {
+void FileTypingLock::Release() {
     if (fd_ >= 0) close(fd_);  // closing the file lets go of the lock
+    fd_ = -1;
 }
 
 }  // namespace kalvero

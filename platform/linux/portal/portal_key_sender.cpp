@@ -8,7 +8,6 @@
 
 #include "platform/linux/dbus/portal_request.h"
 #include "platform/linux/keys/keysym.h"
-#include "platform/linux/keys/typing_lock.h"
 #include "platform/linux/wayland/seat_layout.h"
 
 namespace kalvero {
@@ -175,7 +174,7 @@ void PortalKeySender::Start() {
 // as soon as Kalvero may type, well before the start, and the session is
 // kept until the stop.
 void PortalKeySender::AnnounceKeyboard() {
-    const TypingLock::Run run(lock_);
+    const TypingHold hold = HoldTyping();
     if (SendKeySym(ShiftKeySym, true)) SendKeySym(ShiftKeySym, false);
 }
 
@@ -252,7 +251,6 @@ KeyFailure PortalKeySender::TypeRun(const std::vector<Segment>& segments) {
     // One call a key event, each waited for before the next. Once the last
     // is answered the portal has passed every key on, and another instance
     // may type.
-    const TypingLock::Run run(lock_);
     bool refused = false;
     TypePresses(presses, [&](std::uint32_t keysym, bool down) {
         if (refused) return;  // the rest would be refused too

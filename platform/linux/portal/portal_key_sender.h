@@ -16,7 +16,6 @@
 
 #include "platform/linux/dbus/portal_request.h"
 #include "platform/linux/keys/desktop_key_sender.h"
-#include "platform/linux/keys/typing_lock.h"
 
 namespace kalvero {
 
@@ -91,7 +90,6 @@ private:
     std::function<void(const std::string&)> refused_;
     std::shared_ptr<SeatLayout> layout_;
     std::function<void()> wayChanged_;
-    TypingLock lock_;
 };
 
 }  // namespace kalvero

@@ -78,7 +78,7 @@ DesktopScreenLock::DesktopScreenLock(std::function<std::optional<std::string>()>
         connect(logind_, &QDBusServiceWatcher::serviceOwnerChanged, this, &DesktopScreenLock::OwnerChanged);
     }
     FindSession();
-    AskEveryService();
+    AskForState();
 }
 
 DesktopScreenLock::~DesktopScreenLock() = default;
@@ -96,11 +96,7 @@ std::optional<std::string> DesktopScreenLock::Locked() {
 
 bool DesktopScreenLock::NoWindowHasKeyboard() { return noWindowHasKeyboard_ && noWindowHasKeyboard_(); }
 
-void DesktopScreenLock::Follow(bool armed) {
-    if (armed) AskEveryService();
-}
-
-void DesktopScreenLock::AskEveryService() {
+void DesktopScreenLock::AskForState() {
     for (Source* source : {&shellShield_, &gnomeRelay_, &freedesktop_}) AskScreenSaver(*source);
     AskLockedHint();
 }

@@ -45,9 +45,9 @@ public:
 
     std::optional<std::string> Locked() override;
     bool NoWindowHasKeyboard() override;
-    // At every arming each service is asked again, which is also when a
-    // stale state would matter most.
-    void Follow(bool armed) override;
+    // Each service is asked at the start and again at every arming, which
+    // is also when a stale state would matter most.
+    void AskForState() override;
 
     // Whatever held the keys may have let go: `unlocked` runs once the
     // present event has been handled.
@@ -73,7 +73,6 @@ private:
     };
     void Set(Source& source, bool locked);
     void AskScreenSaver(Source& source);
-    void AskEveryService();
     void FindSession();
     void AskLockedHint();
 

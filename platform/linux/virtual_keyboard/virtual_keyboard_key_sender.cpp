@@ -10,7 +10,6 @@
 
 #include "platform/linux/keys/keysym.h"
 #include "platform/linux/virtual_keyboard/own_keymap.h"
-#include "platform/linux/keys/typing_lock.h"
 #include "platform/linux/wayland/wayland_client.h"
 #include "virtual-keyboard-unstable-v1-client-protocol.h"
 
@@ -44,7 +43,6 @@ struct VirtualKeyboardKeySender::Connection {
     zwp_virtual_keyboard_v1* keyboard = nullptr;
     OwnKeymap keymap;
     OwnKeymap::Compiled uploaded;
-    TypingLock lock;
 
     ~Connection() {
         if (keyboard) zwp_virtual_keyboard_v1_destroy(keyboard);
@@ -187,17 +185,14 @@ KeyFailure VirtualKeyboardKeySender::TypeRun(const std::vector<Segment>& segment
         },
         failure);
 
-    {
-        // Our keyboard has a state of its own: what the user holds on theirs
-        // does not change what arrives.
-        const TypingLock::Run run(w.lock);
-        TypePresses(
-            presses, [&w](std::uint32_t code, bool down) { w.Key(code, down ? Pressed : Released); },
-            [&w](std::uint32_t state) { w.Modifiers(state); });
-        // The compositor has handled every key before another instance may
-        // type.
-        w.client.Roundtrip();
-    }
+    // Our keyboard has a state of its own: what the user holds on theirs
+    // does not change what arrives.
+    TypePresses(
+        presses, [&w](std::uint32_t code, bool down) { w.Key(code, down ? Pressed : Released); },
+        [&w](std::uint32_t state) { w.Modifiers(state); });
+    // The compositor has handled every key before another instance may
+    // type.
+    w.client.Roundtrip();
     if (w.Broken()) {
         AddFailure(failure, "the compositor refused the keys and closed the connection");
     }

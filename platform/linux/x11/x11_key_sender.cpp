@@ -13,7 +13,6 @@
 
 #include "platform/portable/key_notation.h"
 #include "platform/linux/keys/keysym.h"
-#include "platform/linux/keys/typing_lock.h"
 #include "platform/linux/x11/x11_keyboard.h"
 #include "platform/portable/utf8.h"
 
@@ -21,7 +20,6 @@ namespace kalvero {
 
 struct X11KeySender::Connection {
     Display* display = nullptr;
-    TypingLock lock;
     std::unique_ptr<X11Keyboard> keyboard;
     std::uint64_t runs = 0;
     // The X server's clock, which a look at the keyboard reads.
@@ -62,43 +60,10 @@ private:
 
 bool IsPressed(const char keys[32], KeyCode code) { return keys[code / 8] & (1 << (code % 8)); }
 
-// The modifier keys come from the cached keymap too: Xlib's own lookup
-// would fetch the whole mapping again after every change of it.
-KeyCode ModifierKey(X11Keyboard& keyboard, std::uint64_t run, KeySym sym) {
-    const auto place = keyboard.Find(sym, run);
-    return place ? place->code : 0;
-}
-
-// Finds a key for every stroke of a segment before any is typed. A
-// character the layout lacks borrows a keycode; when none is free, the
-// character is left out and named in `leftOut`, and the rest is typed. (A
-// keycode cannot be lent again within a run: the receiver may not have read
-// the character it stood for, and no X client tells when it has.)
-std::optional<std::string> PlanSegment(X11Keyboard& keyboard, const std::vector<KeyStroke>& strokes,
-                                       std::uint64_t run, std::vector<QueuedKeySender::PlannedKey>& presses,
-                                       std::vector<KeyStroke>& leftOut) {
-    for (const KeyStroke& stroke : strokes) {
-        const KeySym sym = KeySymOf(stroke);
-        std::optional<KeyPlace> place = keyboard.Find(sym, run);
-        if (!place) {
-            if (auto lent = keyboard.Lend(sym, run)) place = KeyPlace{*lent, false};
-        }
-        if (!place) {
-            if (std::find(leftOut.begin(), leftOut.end(), stroke) == leftOut.end()) leftOut.push_back(stroke);
-            continue;
-        }
-        QueuedKeySender::PlannedKey press{place->code, {}, 0};
-        for (std::uint32_t modifier : HeldModifiers(stroke, place->shifted))
-            press.held.push_back(ModifierKey(keyboard, run, modifier));
-        presses.push_back(std::move(press));
-    }
-    return std::nullopt;
-}
-
-// "no free key was left for 3 characters, which were not typed: ŋ ŧ ŀ"
-std::string LeftOut(const std::vector<KeyStroke>& strokes) {
+// "no free key was left for 3 characters: ŋ ŧ ŀ"
+std::string NoKeyFor(const std::vector<KeyStroke>& strokes) {
     std::string text = "no free key was left for " + std::to_string(strokes.size()) +
-                       (strokes.size() == 1 ? " character, which was" : " characters, which were") + " not typed:";
+                       (strokes.size() == 1 ? " character:" : " characters:");
     for (const KeyStroke& stroke : strokes) {
         text += ' ';
         if (stroke.named == NamedKey::Character) {
@@ -110,29 +75,55 @@ std::string LeftOut(const std::vector<KeyStroke>& strokes) {
     return text;
 }
 
-// Modifier keys the user holds, and Caps Lock, would change what arrives:
-// they are let go for the run. Asking the server which keys are down costs
-// a round trip, so it is asked only when a modifier is held.
-std::vector<KeyCode> ReleaseUserModifiers(Display* display, const X11Keyboard& keyboard) {
-    std::vector<KeyCode> held;
-    if (keyboard.ModifiersHeld()) {
-        char pressed[32];
-        XQueryKeymap(display, pressed);
-        const XModifierKeymap& modifiers = keyboard.ModifierMap();
-        for (int i = 0; i < 8 * modifiers.max_keypermod; ++i) {
-            const KeyCode code = modifiers.modifiermap[i];
-            if (code && IsPressed(pressed, code) && std::find(held.begin(), held.end(), code) == held.end())
-                held.push_back(code);
+// Finds a key for every stroke of a segment before any is typed, or says
+// why the segment cannot be typed, and then none of it is. A character the
+// layout lacks borrows a keycode. (A keycode cannot be lent again within a
+// run: the receiver may not have read the character it stood for, and no X
+// client tells when it has.) The modifier keys come from the cached keymap
+// too: Xlib's own lookup would fetch the whole mapping again after every
+// change of it.
+std::optional<std::string> PlanSegment(X11Keyboard& keyboard, const std::vector<KeyStroke>& strokes,
+                                       std::uint64_t run, std::vector<QueuedKeySender::PlannedKey>& presses) {
+    std::vector<KeyStroke> keyless;
+    for (const KeyStroke& stroke : strokes) {
+        const KeySym sym = KeySymOf(stroke);
+        std::optional<KeyPlace> place = keyboard.Find(sym, run);
+        if (!place) {
+            if (auto lent = keyboard.Lend(sym, run)) place = KeyPlace{*lent, false};
         }
+        if (!place) {
+            if (std::find(keyless.begin(), keyless.end(), stroke) == keyless.end()) keyless.push_back(stroke);
+            continue;
+        }
+        QueuedKeySender::PlannedKey press{place->code, {}, 0};
+        for (std::uint32_t modifier : HeldModifiers(stroke, place->shifted)) {
+            const auto key = keyboard.Find(modifier, run);
+            if (!key) return std::string("the keyboard layout has no ") + XKeysymToString(modifier) + " key";
+            press.held.push_back(key->code);
+        }
+        presses.push_back(std::move(press));
     }
-    for (KeyCode code : held) XTestFakeKeyEvent(display, code, False, CurrentTime);
-    if (keyboard.CapsLock()) XkbLockModifiers(display, XkbUseCoreKbd, LockMask, 0);
-    return held;
+    if (!keyless.empty()) return NoKeyFor(keyless);
+    return std::nullopt;
 }
 
-void RestoreUserModifiers(Display* display, const X11Keyboard& keyboard, const std::vector<KeyCode>& held) {
-    if (keyboard.CapsLock()) XkbLockModifiers(display, XkbUseCoreKbd, LockMask, LockMask);
-    for (KeyCode code : held) XTestFakeKeyEvent(display, code, True, CurrentTime);
+// The modifier keys the user holds, and Caps Lock. Asking the server which
+// keys are down costs a round trip, so it is asked only when a modifier is
+// held.
+QueuedKeySender::UserHeld UserHeldKeys(Display* display, const X11Keyboard& keyboard) {
+    QueuedKeySender::UserHeld held;
+    held.capsLock = keyboard.CapsLock();
+    if (!keyboard.ModifiersHeld()) return held;
+    char pressed[32];
+    XQueryKeymap(display, pressed);
+    const XModifierKeymap& modifiers = keyboard.ModifierMap();
+    for (int i = 0; i < 8 * modifiers.max_keypermod; ++i) {
+        const KeyCode code = modifiers.modifiermap[i];
+        if (code && IsPressed(pressed, code) && std::find(held.modifiers.begin(), held.modifiers.end(), code) ==
+                                                    held.modifiers.end())
+            held.modifiers.push_back(code);
+    }
+    return held;
 }
 
 
@@ -252,33 +243,37 @@ KeyFailure X11KeySender::TypeRun(const std::vector<Segment>& segments) {
     if (!keyboard.Ready()) return std::string("cannot read the keyboard layout");
     const std::uint64_t run = ++x_->runs;
 
+    // Whether a locker holds the keyboard was asked just before, once for
+    // the trigger, by the screen lock.
     const XErrorCapture errors;
-    // No other instance types between our first key and our last. Whether
-    // a locker holds the keyboard was asked just before, once for the
-    // trigger, by the screen lock.
-    const TypingLock::Run typing(x_->lock);
 
     KeyFailure failure;
-    std::vector<KeyStroke> leftOut;
     const std::vector<PlannedKey> presses = PlanRun(
         segments,
         [&](const Segment& segment, std::vector<PlannedKey>& planned) {
-            return PlanSegment(keyboard, segment.strokes, run, planned, leftOut);
+            return PlanSegment(keyboard, segment.strokes, run, planned);
         },
         failure);
-    if (!leftOut.empty()) AddFailure(failure, LeftOut(leftOut));
     if (!presses.empty()) {
-        const std::vector<KeyCode> held = ReleaseUserModifiers(display, keyboard);
         // The server spaces the events, not we: the first goes at once, each
         // other after a pause that lets a receiver which reads the modifier
         // state apart from the key (mpv) see the state that goes with it,
-        // the first key's modifiers included.
+        // the first key's modifiers included. What the user holds is let go
+        // at once, before it.
         unsigned long pause = 0;
-        TypePresses(presses, [display, &pause](std::uint32_t code, bool down) {
+        const auto key = [display, &pause](std::uint32_t code, bool down) {
             XTestFakeKeyEvent(display, code, down ? True : False, pause);
-            pause = KeyPauseMilliseconds;
-        });
-        RestoreUserModifiers(display, keyboard, held);
+        };
+        TypeWithUserHeldLetGo(
+            UserHeldKeys(display, keyboard), key,
+            [display](bool on) { XkbLockModifiers(display, XkbUseCoreKbd, LockMask, on ? LockMask : 0); },
+            [&] {
+                TypePresses(presses, [&](std::uint32_t code, bool down) {
+                    key(code, down);
+                    pause = KeyPauseMilliseconds;
+                });
+                pause = 0;
+            });
     }
 
     // A round trip to the X server (not to the window that gets the keys),

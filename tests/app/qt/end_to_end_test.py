@@ -5,6 +5,7 @@ test suite logs every key that arrives."""
 
 import ctypes
 import os
+import re
 import signal
 import subprocess
 import tempfile
@@ -120,11 +121,12 @@ class EndToEnd(DesktopTestCase):
         keys, _ = self.d.wait_for_keys(6, 8)
         self.assertEqual(keys, ["ä", "€", "{F5}", "X", "R", "S"])
 
-    def test_a_channel_with_no_free_key_left_types_what_fits_and_says_what_not(self):
+    def test_a_channel_with_no_free_key_left_is_left_out_whole_and_said(self):
         # More characters outside the layout than the keyboard has free
-        # keycodes: those that got one are typed, the others are named, and
-        # the recording starts and stops. On an X server of its own: a
-        # killed Kalvero leaves its lent keycodes taken.
+        # keycodes: a part of the channel would be the wrong channel, so none
+        # of it is typed, the characters without a key are named, and the
+        # recording starts and stops. On an X server of its own: a killed
+        # Kalvero leaves its lent keycodes taken.
         x = XServer()
         d = Desktop(x.env, KALVERO, RECEIVER)
         errors = os.path.join(tempfile.mkdtemp(), "kalvero.err")
@@ -139,20 +141,16 @@ class EndToEnd(DesktopTestCase):
         finally:
             d.close()
             x.stop()
-        self.assertTrue(keys, "the stop arrived")
-        typed = keys[:-2]
-        self.assertEqual(keys[-2:], ["R", "S"])
-        self.assertTrue(typed, "the characters with a key are typed")
-        self.assertEqual("".join(typed), channel[:len(typed)], "in order, the first ones")
-        left = channel[len(typed):]
+        self.assertEqual(keys, ["R", "S"])
         with open(errors, encoding="utf-8") as said:
-            self.assertIn(f"Kalvero: Keys not typed: no free key was left for {len(left)} characters, which were "
-                          f"not typed: {' '.join(left)}", said.read())
+            named = re.search(r"Kalvero: Keys not typed: no free key was left for (\d+) characters: (.*)", said.read())
+        self.assertTrue(named, "the characters are named")
+        self.assertEqual(named[2].split(" "), list(channel[-int(named[1]):]), "the last ones, in order")
 
-    def test_an_x_error_during_a_run_is_reported(self):
+    def test_a_layout_that_lost_its_shift_keys_refuses_shifted_keys_and_says_so(self):
         # With no Shift key left in the keymap (taken away after arming),
-        # Shift+a sends a key the X server refuses. On an X server of its
-        # own: the keymap stays changed.
+        # Shift+a is not typed as a plain a. On an X server of its own: the
+        # keymap stays changed.
         x = XServer()
         d = Desktop(x.env, KALVERO, RECEIVER)
         errors = os.path.join(tempfile.mkdtemp(), "kalvero.err")
@@ -163,12 +161,12 @@ class EndToEnd(DesktopTestCase):
             subprocess.run(["xmodmap", "-e", "keycode 50 =", "-e", "keycode 62 ="], env=x.env, check=True,
                            timeout=10)
             d.focus_receiver()
-            reported = wait_for(lambda: "Kalvero: Keys not typed: the X server refused the keys (error 2)"
+            reported = wait_for(lambda: "Kalvero: Keys not typed: the keyboard layout has no Shift_L key"
                                 in open(errors, encoding="utf-8").read(), 15)
         finally:
             d.close()
             x.stop()
-        self.assertTrue(reported, "the refusal (BadValue) is in the report")
+        self.assertTrue(reported, "the missing Shift is in the report")
 
     def test_with_no_window_focused_the_start_waits_for_one(self):
         # A focus of None: the X server would throw the keys away.

@@ -338,58 +338,24 @@ private slots:
         QVERIFY2(window->close(), "ended from outside: nothing asked");
     }
 
-    // Red is for a text that cannot be typed; while the text is valid the
-    // tooltip tells how the notation is written.
-    void channelNotationIsCheckedAsTheUserTypes() {
-        auto* channel = Control<QLineEdit>(Channel);
-        QTest::keyClicks(channel, QStringLiteral("C++"));
-        QVERIFY(channel->property("invalid").toBool());
-        QCOMPARE(Tip(channel),
-                 QStringLiteral("position 2: + holds Shift for the next key, and none follows; for a plus sign write {+}"));
-        channel->setText(QStringLiteral("7\u0007"));
-        QCOMPARE(Tip(channel), QStringLiteral("position 2: the control character U+0007 cannot be typed"));
-        channel->setText(QStringLiteral("+(ab)~"));
-        QVERIFY(!channel->property("invalid").toBool());
-        QCOMPARE(Tip(channel), QString::fromUtf8(NotationSummary.data(), static_cast<qsizetype>(NotationSummary.size())));
-    }
-
-    // Where keys go through the desktop's layout, a character it lacks shows
-    // while the user types; how keys are typed is always in the tooltip,
-    // last, and is no problem itself.
-    void layoutAndWayOfTypingShowInTheChannelBox() {
+    // What the channel box tells is the presenter's to decide (and tested
+    // there); the box shows it as the user types: red, with why in the
+    // tooltip, for a text that cannot be typed; the notation's summary and
+    // how keys are typed for one that can; a reported failure with its time.
+    void channelBoxShowsWhatThePresenterSays() {
         auto* channel = Control<QLineEdit>(Channel);
         window->SetTypingWay("Keys are typed through a test.");
-        QVERIFY(Tip(channel).endsWith(QStringLiteral("\nKeys are typed through a test.")));
-        QVERIFY(!channel->property("invalid").toBool());
-        keys.lacking = "€";
-        channel->setText(QStringLiteral("7€"));
+        QTest::keyClicks(channel, QStringLiteral("C++"));
         QVERIFY(channel->property("invalid").toBool());
-        QCOMPARE(Tip(channel),
-                 QStringLiteral("the keyboard layout has no key for €\nKeys are typed through a test."));
+        QVERIFY(Tip(channel).startsWith(QStringLiteral("position 2: + holds Shift for the next key")));
         channel->setText(QStringLiteral("7"));
         QVERIFY(!channel->property("invalid").toBool());
-        keys.lacking.clear();
-    }
-
-    // A failure is a note in the tooltip with its time, never red; it stays
-    // until the next arming. Keys that cannot be typed at all are red.
-    void reportedFailuresAreNotesUntilTheNextArming() {
-        auto* channel = Control<QLineEdit>(Channel);
+        QCOMPARE(Tip(channel), QString::fromUtf8(NotationSummary.data(), static_cast<qsizetype>(NotationSummary.size())) +
+                                   QStringLiteral("\nKeys are typed through a test."));
         window->ReportFailure("Keys not typed: display gone");
         QVERIFY(!channel->property("invalid").toBool());
-        QVERIFY(Tip(channel).contains(QStringLiteral(": Keys not typed: display gone\n")));
         QVERIFY(Tip(channel).startsWith(QStringLiteral("At ")));
-
-        Control<QLineEdit>(Start)->setText(QStringLiteral("22:15"));
-        Control<QLineEdit>(Stopp)->setText(QStringLiteral("23:45"));
-        ClickButton();
-        QVERIFY(!Tip(channel).contains(QStringLiteral("display gone")));
-
-        window->SetKeysUnavailable("no XTest");
-        ClickButton();
-        ClickButton();
-        QVERIFY(channel->property("invalid").toBool());
-        QVERIFY(Tip(channel).startsWith(QStringLiteral("Keys cannot be typed: no XTest\n")));
+        QVERIFY(Tip(channel).contains(QStringLiteral(": Keys not typed: display gone\n")));
     }
 
     // Both boxes are emptied; the refused one says why in grey where its

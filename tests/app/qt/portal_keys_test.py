@@ -139,18 +139,26 @@ class PortalKeys(DesktopTestCase):
         self.assertEqual(self.logged("KEY"), tapped(SHIFT, "37", "52", "53"))
         self.assertNotIn("Keys will not be typed", self.said())
 
-    def test_the_window_shows_before_a_slow_portal_answers(self):
+    def test_the_window_shows_and_arms_before_a_slow_portal_answers(self):
         release = os.path.join(self.dir, "release")
         self.bus.start_slow_portal(self.log, release)
         # start_kalvero returns once the window is mapped.
-        self.d.start_kalvero(stderr_path=self.stderr, KALVERO_KEYS="portal",
-                             DBUS_SESSION_BUS_ADDRESS=self.bus.address, DBUS_SYSTEM_BUS_ADDRESS=NOWHERE)
+        window = self.d.start_kalvero(stderr_path=self.stderr, KALVERO_KEYS="portal",
+                                      DBUS_SESSION_BUS_ADDRESS=self.bus.address, DBUS_SYSTEM_BUS_ADDRESS=NOWHERE)
         self.assertEqual(self.logged("GETALL"), ["GETALL org.freedesktop.portal.RemoteDesktop"])
         self.assertEqual(self.logged("ANSWERED"), [], "shown while the portal had not answered")
         self.assertNotIn("Keys are typed", self.said())
+        # Enable does not wait for the portal either.
+        self.d.arm(window, hhmmss(future(3600)), hhmmss(future(7200)), "7")
+        self.assertTrue(wait_for(lambda: self.d.xdo("getwindowname", window).startswith("Start in ")))
+        self.assertEqual(self.logged("ANSWERED"), [], "armed while the portal had not answered")
         open(release, "w").close()
         self.assertTrue(wait_for(lambda: "Keys are typed through the desktop portal's remote desktop" in self.said()),
                         self.said())
+        # The arming is got ready then: this portal offers no session, which
+        # is said.
+        self.assertTrue(wait_for(lambda: "Keys will not be typed" in self.said() or
+                                 "Keys may not be typed" in self.said()), self.said())
 
     def test_ended_by_a_signal_it_closes_the_session(self):
         window = self.start("grant")

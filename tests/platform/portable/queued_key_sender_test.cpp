@@ -1,5 +1,6 @@
 // The part every key sender shares: a tick's keys go out as one run at its
-// end, and letting go of what arming got ready waits for keys already sent.
+// end, each run holding the lock that keeps instances apart, and through
+// one typing loop.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -10,27 +11,72 @@
 namespace kalvero {
 namespace {
 
+// A lock another instance holds (`free` false) or nobody does; it records
+// what this instance did with it into the same list as the runs.
+class FakeLock : public TypingLock {
+public:
+    FakeLock(std::vector<std::string>& events, bool free) : events_(events), free_(free) {}
+    bool TryTake() override {
+        if (free_) events_.push_back("locked");
+        return free_;
+    }
+    void Release() override { events_.push_back("unlocked"); }
+
+private:
+    std::vector<std::string>& events_;
+    bool free_;
+};
+
 class RecordingSender : public QueuedKeySender {
 public:
+    RecordingSender() = default;
+    RecordingSender(std::vector<std::string>& log, bool lockFree)
+        : QueuedKeySender(std::make_unique<FakeLock>(log, lockFree), std::chrono::milliseconds(20)), log_(&log) {}
     std::vector<std::string> events;
     void Unavailable(std::string why) { SetUnavailable(std::move(why)); }
 
 private:
     KeyFailure TypeRun(const std::vector<Segment>& segments) override {
-        events.push_back("run of " + std::to_string(segments.size()));
+        log_->push_back("run of " + std::to_string(segments.size()));
         return std::nullopt;
     }
-    void ReleasePrepared() override { events.push_back("released"); }
+    void ReleasePrepared() override { log_->push_back("released"); }
+    std::vector<std::string>* log_ = &events;
 };
 
-TEST(QueuedKeySender, LetsGoAtOnceWithNothingSent) {
+// A run holds the lock from before its first key to after its last. One
+// that waited out another instance's lock is typed whole all the same, and
+// the note of the run says so.
+TEST(QueuedKeySender, ARunHoldsTheTypingLockOrSaysItWentWithout) {
+    for (const bool free : {true, false}) {
+        SCOPED_TRACE(free ? "the lock is free" : "another instance holds the lock");
+        std::vector<std::string> events;
+        RecordingSender keys(events, free);
+        ASSERT_FALSE(keys.Send("7"));
+        ASSERT_FALSE(keys.Send("{R}"));
+        EXPECT_FALSE(keys.EndTick()) << "typed: no failure";
+        if (free) {
+            EXPECT_EQ(events, (std::vector<std::string>{"locked", "run of 2", "unlocked"}));
+            EXPECT_EQ(keys.Misdirected(), std::nullopt);
+        } else {
+            EXPECT_EQ(events, (std::vector<std::string>{"run of 2"}));
+            EXPECT_EQ(keys.Misdirected(), "another Kalvero was typing for more than 20 ms, so these keys went without "
+                                          "waiting for it and may have mixed with its keys");
+        }
+    }
+}
+
+// A string the notation refuses is never queued, so the run holds only the
+// rest.
+TEST(QueuedKeySender, ARefusedStringIsNotTyped) {
     RecordingSender keys;
-    keys.Unprepare();
-    EXPECT_EQ(keys.events, (std::vector<std::string>{"released"}));
-    // A refused string was never queued.
     EXPECT_TRUE(keys.Send("{NOPE}"));
-    keys.Unprepare();
-    EXPECT_EQ(keys.events, (std::vector<std::string>{"released", "released"}));
+    EXPECT_FALSE(keys.EndTick());
+    EXPECT_TRUE(keys.events.empty());
+    ASSERT_FALSE(keys.Send("{R}"));
+    EXPECT_TRUE(keys.Send("{NOPE}"));
+    EXPECT_FALSE(keys.EndTick());
+    EXPECT_EQ(keys.events, (std::vector<std::string>{"run of 1"}));
 }
 
 // A way that cannot type says why at every run and every arming, and the

@@ -1,5 +1,5 @@
-// The lock that keeps two instances' runs of keys apart: a run waits while
-// another holds it, and goes ahead without it rather than never.
+// The file lock that keeps two instances' runs of keys apart: nobody else
+// takes it while one process holds it, everyone once it is let go.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -17,32 +17,31 @@ std::string LockPath() {
     return std::string(mkdtemp(folder)) + "/typing.lock";
 }
 
-// Whether another process gets the lock while this one holds a run.
-bool OtherProcessGetsIt(const TypingLock& lock) {
+// Whether another process gets the lock at the same path.
+bool OtherProcessGetsIt(const std::string& path) {
     const pid_t child = fork();
     if (child == 0) {
-        const TypingLock::Run run(lock);
-        _exit(run.Held() ? 0 : 1);
+        FileTypingLock other(path);
+        _exit(other.TryTake() ? 0 : 1);
     }
     int status = 0;
     waitpid(child, &status, 0);
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-TEST(TypingLock, ARunHoldsOthersOffUntilItEnds) {
-    const TypingLock lock(LockPath(), std::chrono::milliseconds(50));
-    {
-        const TypingLock::Run run(lock);
-        ASSERT_TRUE(run.Held());
-        // The other waits out its timeout, then goes on without the lock.
-        EXPECT_FALSE(OtherProcessGetsIt(lock));
-    }
-    EXPECT_TRUE(OtherProcessGetsIt(lock));
+TEST(FileTypingLock, HoldsOthersOffUntilLetGo) {
+    const std::string path = LockPath();
+    FileTypingLock lock(path);
+    ASSERT_TRUE(lock.TryTake());
+    EXPECT_FALSE(OtherProcessGetsIt(path));
+    lock.Release();
+    EXPECT_TRUE(OtherProcessGetsIt(path));
+    EXPECT_TRUE(lock.TryTake()) << "taken again after a release";
 }
 
-TEST(TypingLock, IsInTheRuntimeFolder) {
+TEST(FileTypingLock, IsInTheRuntimeFolder) {
     setenv("XDG_RUNTIME_DIR", "/run/user/1000", 1);
-    EXPECT_EQ(TypingLock().Path(), "/run/user/1000/kalvero-typing.lock");
+    EXPECT_EQ(FileTypingLock().Path(), "/run/user/1000/kalvero-typing.lock");
 }
 
 }  // namespace
