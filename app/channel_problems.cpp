@@ -15,7 +15,7 @@ void ChannelProblems::CheckChannel(std::string_view text, const KeySender* keys)
 }
 
 void ChannelProblems::AddFailure(std::string_view message, std::string_view at) {
-    if (at.empty() || message.find(at) != std::string_view::npos) {
+    if (at.empty()) {
         failures_.emplace_back(message);
     } else {
         failures_.push_back("At " + std::string(at) + ": " + std::string(message));

@@ -34,8 +34,8 @@ public:
     void CheckChannel(std::string_view text, const KeySender* keys = nullptr);
 
     // Failures reported by the schedule stay until the next arming. `at` is
-    // the time of day they happened, put in front unless the message tells
-    // it already.
+    // the time of day they happened, put in front; empty for a message that
+    // tells its own.
     void AddFailure(std::string_view message, std::string_view at);
     void ClearFailures();
 

@@ -4,6 +4,7 @@
 #include <utility>
 #include <chrono>
 
+#include "app/report_words.h"
 #include "app/tick_timer.h"
 
 namespace kalvero {
@@ -14,11 +15,11 @@ WindowPresenter::WindowPresenter(WindowControls& controls, PlatformOperations& p
       platform_(platform),
       beforeTick_(std::move(beforeTick)),
       clock_(clock),
-      schedule_(*this, platform) {}
+      schedule_(controls, *this, platform) {}
 
 void WindowPresenter::Load() {
     schedule_.Load();
-    ShowTimeRefusals("", "");
+    ShowTimeRefusals({}, {});
     FitTexts();
     loaded_ = true;
     AimTimer();
@@ -114,12 +115,6 @@ int WindowPresenter::MillisecondsToNextTick(int millisecondOfSecond) const {
     return kalvero::MillisecondsToNextTick(millisecondOfSecond, TickAim{schedule_.TriggerAtNextSecond(), shownStale_, TriggerWaits()});
 }
 
-void WindowPresenter::SetTitle(std::string_view title) {
-    if (title == title_) return;
-    title_ = title;
-    controls_.SetTitle(title);
-}
-
 void WindowPresenter::ChannelEdited() {
     if (loaded_) FitTexts();
     channelProblems_.CheckChannel(controls_.ChannelText(), &platform_.Keys());
@@ -140,10 +135,13 @@ void WindowPresenter::SetTypingWay(std::string_view way) {
     ShowChannelProblems();
 }
 
-void WindowPresenter::ReportFailure(std::string_view message) {
+void WindowPresenter::ReportFailure(std::string_view message) { Report(message, true); }
+
+void WindowPresenter::Report(std::string_view message, bool timed) {
     lastReport_ = message;
     WriteNote(message);
-    channelProblems_.AddFailure(message, platform_.TimeToText(FromSeconds(SecondOfDay(platform_.CurrentDateTime()))));
+    channelProblems_.AddFailure(
+        message, timed ? platform_.TimeToText(FromSeconds(SecondOfDay(platform_.CurrentDateTime()))) : "");
     ShowChannelProblems();
 }
 
@@ -152,6 +150,23 @@ void WindowPresenter::ReportToAbsentUser(std::string_view message) {
     controls_.RaiseNotice(message);
 }
 
+void WindowPresenter::ReportKeys(const KeysReport& report) {
+    const std::string message = KeysMessage(report);
+    if (RaisedForAbsentUser(report)) {
+        ReportToAbsentUser(message);
+    } else {
+        ReportFailure(message);
+    }
+}
+
+void WindowPresenter::ReportHeldTrigger(const HeldTrigger& held) {
+    const std::string message = HeldTriggerMessage(held);
+    Report(message, held.fate == HeldTrigger::Fate::Missed);
+    controls_.RaiseNotice(message);
+}
+
+std::string WindowPresenter::WaitingTitle(const HeldTrigger& held) { return kalvero::WaitingTitle(held); }
+
 void WindowPresenter::ClearFailure() {
     channelProblems_.ClearFailures();
     ShowChannelProblems();
@@ -159,9 +174,9 @@ void WindowPresenter::ClearFailure() {
 
 // A refusal to keep the computer awake is also written as a note; the
 // tooltip tells it either way.
-void WindowPresenter::SetSleepNote(std::string_view note, bool refused) {
-    if (refused) WriteNote(note);
-    sleepNote_ = note;
+void WindowPresenter::ShowSleep(const SleepReport& report) {
+    sleepNote_ = SleepMessage(report);
+    if (report.kind == SleepReport::Kind::NotPrevented) WriteNote(sleepNote_);
     ShowButtonTip();
 }
 
@@ -206,7 +221,9 @@ std::string WindowPresenter::ArmedSummary() const {
 // The emptied box shows why in grey where the text was, so the reason is
 // seen without hovering; the tooltip keeps it whole. A box that was read
 // shows the locale's short form, as an empty box always does.
-void WindowPresenter::ShowTimeRefusals(std::string_view start, std::string_view stop) {
+void WindowPresenter::ShowTimeRefusals(const TimeRefusal& startRefusal, const TimeRefusal& stopRefusal) {
+    const std::string start = TimeRefusalMessage(startRefusal);
+    const std::string stop = TimeRefusalMessage(stopRefusal);
     const std::string form = platform_.ShortTimeText(FromSeconds(22 * 3600 + 15 * 60));
     controls_.SetToolTip(Start, start);
     controls_.SetToolTip(Stopp, stop);

@@ -76,12 +76,12 @@ public:
     void SetKeysUnavailable(std::string_view reason);
     // How keys are typed here, shown after any problem.
     void SetTypingWay(std::string_view way);
-    // Keys that could not be typed: written as a note, and shown on the
-    // channel box's tooltip, with the time it happened, until the next
-    // arming.
-    void ReportFailure(std::string_view message) override;
-    // Reported, then raised on the desktop.
-    void ReportToAbsentUser(std::string_view message) override;
+    // Said in the window's words, reported, and raised where a user away
+    // should learn it.
+    void ReportKeys(const KeysReport& report) override;
+    // Said in the window's words, reported and raised; a message that
+    // names its own time gets no other.
+    void ReportHeldTrigger(const HeldTrigger& held) override;
 
     bool Armed() const { return schedule_.State().Armed; }
     // The program is ending (`how`: "ended by SIGTERM", "the session
@@ -106,19 +106,10 @@ public:
     std::string ArmedTimes() const { return schedule_.ArmedTimes(); }
 
 private:
-    std::string StartText() const override { return controls_.StartText(); }
-    void SetStartText(std::string_view text) override { controls_.SetStartText(text); }
-    std::string StopText() const override { return controls_.StopText(); }
-    void SetStopText(std::string_view text) override { controls_.SetStopText(text); }
-    std::string ChannelText() const override { return controls_.ChannelText(); }
-    std::string ButtonCaption() const override { return controls_.ButtonCaption(); }
-    void SetButtonCaption(std::string_view caption) override { controls_.SetButtonCaption(caption); }
-    // The title is set only when it changes.
-    void SetTitle(std::string_view title) override;
-    void SetClockText(std::string_view text) override { controls_.SetClockText(text); }
     void ClearFailure() override;
-    void ShowTimeRefusals(std::string_view start, std::string_view stop) override;
-    void SetSleepNote(std::string_view note, bool refused) override;
+    std::string WaitingTitle(const HeldTrigger& held) override;
+    void ShowTimeRefusals(const TimeRefusal& start, const TimeRefusal& stop) override;
+    void ShowSleep(const SleepReport& report) override;
     bool OwnWindowActive() override { return controls_.OwnWindowActive(); }
     void ShowButtonTip();
 
@@ -131,6 +122,16 @@ private:
     void ShowChannelProblems();
     void FitTexts();
     void WriteNote(std::string_view message);
+    // Keys that could not be typed: written as a note, and shown on the
+    // channel box's tooltip, with the time it happened, until the next
+    // arming.
+    void ReportFailure(std::string_view message);
+    // Reported, then raised on the desktop.
+    void ReportToAbsentUser(std::string_view message);
+    // A report: written as a note, and kept in the channel box's tooltip
+    // until the next arming, after the time it was made unless `timed` is
+    // false (the message names its own).
+    void Report(std::string_view message, bool timed);
 
     WindowControls& controls_;
     PlatformOperations& platform_;
@@ -138,7 +139,6 @@ private:
     TickClock& clock_;
     ChannelProblems channelProblems_;
     Widening widening_;
-    std::string title_;
     std::string sleepNote_;
     std::string timeRefusals_;  // why Enable last refused the times
     std::string lastReport_;    // the last failure reported

@@ -9,7 +9,7 @@
 namespace kalvero {
 
 void Schedule::Click() {
-    if (window_.ButtonCaption() == DisableCaption) {
+    if (texts_.ButtonCaption() == DisableCaption) {
         Disarm();
     } else {
         Arm();
@@ -17,8 +17,8 @@ void Schedule::Click() {
 }
 
 void Schedule::Disarm() {
-    window_.SetButtonCaption(EnableCaption);
-    window_.SetTitle(DisarmedTitle);
+    texts_.SetButtonCaption(EnableCaption);
+    SetTitle(DisarmedTitle);
     state_.StartTime = ClearedTime;
     state_.StopTime = ClearedTime;
     state_.Armed = false;
@@ -29,14 +29,14 @@ void Schedule::Disarm() {
     held_ = Held{};
     ahead_.reset();
     // The stop key has not been typed: the TV application may record on.
-    window_.SetSleepNote(state_.Recording ? StillRecordingNote : "", false);
+    window_.ShowSleep({state_.Recording ? SleepReport::Kind::StillRecording : SleepReport::Kind::None, {}});
 }
 
 // Both boxes are emptied; each tells why its text was refused.
 void Schedule::RejectArming(const BoxReading& start, const BoxReading& stop) {
-    window_.SetStartText("");
-    window_.SetStopText("");
-    const std::string examples = TimeExamples();
+    texts_.SetStartText("");
+    texts_.SetStopText("");
+    const std::vector<std::string> examples = TimeExamples();
     window_.ShowTimeRefusals(RefusalOf(start, examples), RefusalOf(stop, examples));
 }
 
@@ -49,30 +49,30 @@ void Schedule::Arm() {
     // A channel that cannot be typed would record on whatever channel is
     // on: the user, still at the screen, corrects it first. The times stay
     // as typed.
-    if (const KeyFailure why = platform_.Keys().Check(window_.ChannelText())) {
-        window_.ReportFailure("Not armed: the channel text cannot be typed: " + *why);
+    if (const KeyFailure why = platform_.Keys().Check(texts_.ChannelText())) {
+        window_.ReportKeys({KeysReport::Kind::ChannelUntypable, *why});
         return;
     }
     ReadClock();
-    const BoxReading start = ReadTimeBox(window_.StartText());
-    const BoxReading stop = ReadTimeBox(window_.StopText());
+    const BoxReading start = ReadTimeBox(texts_.StartText());
+    const BoxReading stop = ReadTimeBox(texts_.StopText());
     if (!start.Taken() || !stop.Taken()) {
         RejectArming(start, stop);
         return;
     }
     state_.StartTime = start.read;
     state_.StopTime = stop.read;
-    window_.SetStartText(platform_.TimeToText(state_.StartTime));
-    window_.SetStopText(platform_.TimeToText(state_.StopTime));
-    window_.ShowTimeRefusals("", "");
+    texts_.SetStartText(platform_.TimeToText(state_.StartTime));
+    texts_.SetStopText(platform_.TimeToText(state_.StopTime));
+    window_.ShowTimeRefusals({}, {});
     state_.Armed = true;
-    window_.SetButtonCaption(DisableCaption);
+    texts_.SetButtonCaption(DisableCaption);
     window_.ClearFailure();
     try {
         GetReady();
     } catch (const std::exception& error) {
         Disarm();
-        window_.ReportFailure(std::string("Not armed: ") + error.what());
+        window_.ReportKeys({KeysReport::Kind::NotArmed, error.what()});
     }
 }
 
@@ -128,33 +128,19 @@ Schedule::BoxReading Schedule::ReadTimeBox(std::string text) {
     return box;
 }
 
-// Why a box's text was not taken, in the user's words, with `examples` of
-// what is; empty for a box that was.
-std::string Schedule::RefusalOf(const BoxReading& box, const std::string& examples) const {
-    const std::string quoted = "“" + box.text + "”";
-    switch (box.refusal) {
-        case Refusal::None:
-            return {};
-        case Refusal::Empty:
-            return "No time was typed. Type " + examples + ".";
-        case Refusal::Unreadable:
-            return quoted + " is not a time of day. Type " + examples + ".";
-        case Refusal::Passed:
-            return quoted + " has passed: a dated time arms only until 14 minutes 24 seconds after it. Type a time "
-                   "of day, or a date from today on, as in " + examples + ".";
-        case Refusal::TooFarAhead:
-            break;
-    }
-    const std::int64_t days = (ToSeconds(box.read) - ToSeconds(wall_)) / SecondsPerDay;
-    const std::string ahead = days >= 2 * 365 ? std::to_string(days / 365) + " years" : std::to_string(days) + " days";
-    return quoted + " lies " + ahead + " ahead: a dated time must fall within a year, its year written as in " +
-           examples + ".";
+// Why a box's text was not taken, with `examples` of what is; nothing for a
+// box that was.
+TimeRefusal Schedule::RefusalOf(const BoxReading& box, const std::vector<std::string>& examples) const {
+    if (box.Taken()) return {};
+    TimeRefusal refusal{box.refusal, box.text, 0, examples};
+    if (box.refusal == Refusal::TooFarAhead) refusal.daysAhead = (ToSeconds(box.read) - ToSeconds(wall_)) / SecondsPerDay;
+    return refusal;
 }
 
-// "22:15, 22:15:30 or 24.12.2026 22:15", in the locale's own forms, each
+// 22:15, 22:15:30 and 24.12.2026 22:15, in the locale's own forms, each
 // one this platform reads back: the short time, the long one, and
 // tomorrow's date with the short time.
-std::string Schedule::TimeExamples() {
+std::vector<std::string> Schedule::TimeExamples() {
     const TimeValue evening = FromSeconds(22 * 3600 + 15 * 60);
     const TimeValue tomorrow = FromSeconds(ToSeconds(wall_) - SecondOfDay(wall_) + SecondsPerDay) + evening;
     std::vector<std::string> examples;
@@ -166,19 +152,14 @@ std::string Schedule::TimeExamples() {
     add(evening, platform_.ShortTimeText(evening));
     add(evening + FromSeconds(30), platform_.TimeToText(evening + FromSeconds(30)));
     add(tomorrow, platform_.ShortTimeText(tomorrow));
-    std::string joined;
-    for (std::size_t i = 0; i < examples.size(); ++i) {
-        if (i > 0) joined += i + 1 == examples.size() ? " or " : ", ";
-        joined += examples[i];
-    }
-    return joined;
+    return examples;
 }
 
 // Every key string the triggers may type: the channel text as it reads
 // now, the record and stop keys.
 std::vector<std::string> Schedule::TriggerKeys() const {
     std::vector<std::string> keys;
-    if (const std::string channel = window_.ChannelText(); !channel.empty()) keys.push_back(channel);
+    if (const std::string channel = texts_.ChannelText(); !channel.empty()) keys.push_back(channel);
     keys.emplace_back(RecordKey);
     keys.emplace_back(StopKey);
     return keys;
@@ -204,7 +185,7 @@ void Schedule::ReportKeysNote(const KeyFailure& failure) {
     if (!failure || *failure == keysNote_) return;
     keysNote_ = *failure;
     // Said while the user is at the screen: nothing is raised.
-    window_.ReportFailure("Keys may not be typed: " + *failure);
+    window_.ReportKeys({KeysReport::Kind::MayNotBeTyped, *failure});
 }
 
 std::string Schedule::ArmedTimes() const {
@@ -224,24 +205,19 @@ void Schedule::HoldAwake() {
     if (const auto refusal = platform_.Awake().Hold(ArmedRecording())) {
         KeepAwakeRefused(*refusal);
     } else {
-        window_.SetSleepNote(KeepsAwakeNote, false);
+        window_.ShowSleep({SleepReport::Kind::KeepsAwake, {}});
     }
     WakeForNextTrigger();
 }
 
 void Schedule::KeepAwakeHeld(std::string_view how) {
     if (!state_.Armed) return;
-    std::string note(KeepsAwakeNote);
-    note += ": ";
-    note += how;
-    window_.SetSleepNote(note, false);
+    window_.ShowSleep({SleepReport::Kind::KeepsAwakeAs, std::string(how)});
 }
 
 void Schedule::KeepAwakeRefused(std::string_view reason) {
     if (!state_.Armed) return;
-    std::string note(SleepNotPreventedNote);
-    note += reason;
-    window_.SetSleepNote(note, true);
+    window_.ShowSleep({SleepReport::Kind::NotPrevented, std::string(reason)});
 }
 
 }  // namespace kalvero

@@ -11,7 +11,7 @@ void Schedule::Load() {
 // knows how the clock moved.
 void Schedule::Timer() {
     ReadClock();
-    window_.SetClockText(platform_.TimeToText(now_));
+    texts_.SetClockText(platform_.TimeToText(now_));
     if (state_.Armed) ScheduleTick();
 }
 
@@ -39,12 +39,14 @@ void Schedule::ReadClock() {
     clockRead_ = true;
 }
 
-void Schedule::Report(std::string_view what, const KeyFailure& failure) {
-    if (!failure) return;
-    std::string message(what);
-    message += ": ";
-    message += *failure;
-    window_.ReportToAbsentUser(message);
+void Schedule::SetTitle(std::string_view title) {
+    if (title == title_) return;
+    title_ = title;
+    texts_.SetTitle(title);
+}
+
+void Schedule::Report(KeysReport::Kind kind, const KeyFailure& failure) {
+    if (failure) window_.ReportKeys({kind, *failure});
 }
 
 }  // namespace kalvero

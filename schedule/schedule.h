@@ -22,13 +22,6 @@ inline constexpr std::string_view StopLabel = "Stop in ";
 inline constexpr std::string_view RecordKey = "{R}";
 inline constexpr std::string_view StopKey = "{S}";
 inline constexpr std::string_view CountdownPattern = "hh:mm:ss";
-inline constexpr std::string_view KeepsAwakeNote = "Keeps the computer awake until the stop";
-inline constexpr std::string_view SleepNotPreventedNote = "Sleep is not prevented: ";
-// After a Disable during a recording: the next Enable counts down to the
-// stop and types no start.
-inline constexpr std::string_view StillRecordingNote =
-    "The TV application may still be recording: Enable now counts down to the stop and types S";
-
 // A dated time further ahead than this is refused: it is a year misread
 // (a Buddhist-era 2569 for 2026), not a recording anyone waits for.
 inline constexpr std::int64_t FurthestDateDays = 366;
@@ -46,8 +39,10 @@ inline constexpr std::int64_t ClockJumpMilliseconds = 5000;
 
 class Schedule {
 public:
-    Schedule(WindowOperations& window, PlatformOperations& platform)
-        : window_(window), platform_(platform) {}
+    // `texts` are the window's controls; `window` says what the schedule
+    // reports in the window's words.
+    Schedule(WindowTexts& texts, WindowOperations& window, PlatformOperations& platform)
+        : texts_(texts), window_(window), platform_(platform) {}
 
     // The window's Load event, once, before it is first shown.
     void Load();
@@ -93,7 +88,7 @@ public:
 
 private:
     // What arming made of one time box: the time it takes, or why not.
-    enum class Refusal { None, Empty, Unreadable, Passed, TooFarAhead };
+    using Refusal = TimeRefusal::Kind;
     struct BoxReading {
         std::string text;
         TimeValue read;  // what the text read as, where it read
@@ -101,13 +96,13 @@ private:
         bool Taken() const { return refusal == Refusal::None; }
     };
     BoxReading ReadTimeBox(std::string text);
-    std::string RefusalOf(const BoxReading& box, const std::string& examples) const;
+    TimeRefusal RefusalOf(const BoxReading& box, const std::vector<std::string>& examples) const;
     void RejectArming(const BoxReading& start, const BoxReading& stop);
     bool LooksLikeTime(const std::string& text);
     std::optional<TimeValue> ReadsAs(const std::string& text);
     bool Passed(TimeValue value) const;
     bool TooFarAhead(TimeValue value) const;
-    std::string TimeExamples();
+    std::vector<std::string> TimeExamples();
     void GetReady();
     std::vector<std::string> TriggerKeys() const;
     void PrepareKeys();
@@ -119,23 +114,21 @@ private:
     void ScheduleTick();
     std::int64_t SecondsUntil(TimeValue target) const;
     bool Fires(TimeValue time) const;
-    // A trigger's keys failed: `what` and why, raised to the user.
-    void Report(std::string_view what, const KeyFailure& failure);
+    // What a trigger's keys met, where they met anything.
+    void Report(KeysReport::Kind kind, const KeyFailure& failure);
     void HoldDisplayNearTrigger();
+    void SetTitle(std::string_view title);
 
     // A trigger that fell due while its keys could not reach the TV
     // application waits, within its window: for the screen to be unlocked,
     // or for Kalvero's own window to leave the front.
     enum class Trigger { None, Starting, Stopping };
-    enum class Obstacle { LockedScreen, NoWindowHasKeyboard, OwnWindow };
     struct Held {
         Trigger due = Trigger::None;
         Obstacle by = Obstacle::LockedScreen;
     };
-    struct HeldWords {
-        std::string waits, typed, missed, title;
-    };
-    static HeldWords WordsFor(Held held, const std::string& at);
+    // The report of `held`, as `fate`, at `at`.
+    static HeldTrigger HeldReport(Held held, HeldTrigger::Fate fate, std::string at = {});
     bool Waits(Trigger due);
     std::optional<Obstacle> ObstacleNow();
     void TellTypedAfterWaiting(Held waited);
@@ -160,8 +153,12 @@ private:
     bool displayHeld_ = false;
     // What the last getting ready of the keys found, as said.
     std::string keysNote_;
+    WindowTexts& texts_;
     WindowOperations& window_;
     PlatformOperations& platform_;
+    // The title last set: set again only when it changes, as each title
+    // wakes the desktop.
+    std::string title_;
 };
 
 }  // namespace kalvero

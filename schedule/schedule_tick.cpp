@@ -11,8 +11,6 @@ namespace kalvero {
 
 namespace {
 
-std::string_view NameOf(bool start) { return start ? "start" : "stop"; }
-
 // A trigger fires only at or after its time and less than 0.01 day after it.
 // Compared in whole seconds, so exactly 14:24 past is reliably outside.
 bool WithinTriggerWindow(std::int64_t now, std::int64_t time) {
@@ -66,7 +64,7 @@ void Schedule::ScheduleTick() {
     const Trigger due = startDue ? Trigger::Starting : stopDue ? Trigger::Stopping : Trigger::None;
     if (Waits(due)) {
         // Due now, not tomorrow: the title says what it waits for.
-        window_.SetTitle(WordsFor(held_, "").title);
+        SetTitle(window_.WaitingTitle(HeldReport(held_, HeldTrigger::Fate::Waits)));
         HoldDisplayNearTrigger();
         return;
     }
@@ -79,24 +77,24 @@ void Schedule::ScheduleTick() {
     if (startDue) {
         // The channel text is read now, not when armed. If it cannot be
         // typed, recording on the current channel still beats none.
-        const std::string channel = window_.ChannelText();
-        if (!channel.empty()) Report("Channel text not typed", keys.Send(channel));
-        Report("Record key not typed", keys.Send(RecordKey));
+        const std::string channel = texts_.ChannelText();
+        if (!channel.empty()) Report(KeysReport::Kind::ChannelNotTyped, keys.Send(channel));
+        Report(KeysReport::Kind::RecordKeyNotTyped, keys.Send(RecordKey));
         state_.Recording = true;
         typed = true;
     }
     const bool stopping = state_.Recording && Fires(state_.StopTime);
     if (stopping) {
-        Report("Stop key not typed", keys.Send(StopKey));
+        Report(KeysReport::Kind::StopKeyNotTyped, keys.Send(StopKey));
         typed = true;
     }
     // The keys go out before anything else is shown or asked of the desktop.
     if (typed) {
-        Report("Keys not typed", keys.EndTick());
-        if (const auto where = keys.Misdirected()) window_.ReportToAbsentUser(*where);
+        Report(KeysReport::Kind::RunNotTyped, keys.EndTick());
+        Report(KeysReport::Kind::Misdirected, keys.Misdirected());
     }
 
-    window_.SetTitle(title);
+    SetTitle(title);
     if (stopping) {
         state_.Recording = false;
         Disarm();
@@ -118,7 +116,7 @@ void Schedule::ScheduleTick() {
 bool Schedule::Waits(Trigger due) {
     if (due == Trigger::None) {
         if (held_.due != Trigger::None) {
-            window_.ReportToAbsentUser(WordsFor(held_, "").missed);
+            window_.ReportHeldTrigger(HeldReport(held_, HeldTrigger::Fate::Missed));
             held_ = Held{};
         }
         return false;
@@ -127,42 +125,18 @@ bool Schedule::Waits(Trigger due) {
     if (!found) return false;
     if (held_.due != due || held_.by != *found) {
         held_ = Held{due, *found};
-        window_.ReportToAbsentUser(WordsFor(held_, platform_.TimeToText(now_)).waits);
+        window_.ReportHeldTrigger(HeldReport(held_, HeldTrigger::Fate::Waits, platform_.TimeToText(now_)));
     }
     return true;
 }
 
-// What the window says of a trigger that an obstacle holds, `at` a time of
-// day: when it began to wait, when it was typed after all, that it was
-// missed, and the title while it waits.
-Schedule::HeldWords Schedule::WordsFor(Held held, const std::string& at) {
-    const bool start = held.due == Trigger::Starting;
-    const std::string name(NameOf(start));
-    const std::string title = start ? "Start waits: " : "Stop waits: ";
-    switch (held.by) {
-        case Obstacle::LockedScreen:
-            return {"The screen was locked at " + at + ": the " + name + " waits for it to be unlocked",
-                    "The screen was unlocked at " + at + ": the " + name + " was typed then",
-                    "The screen stayed locked past the " + name + "'s window: the " + name + " was missed",
-                    title + "screen locked"};
-        case Obstacle::NoWindowHasKeyboard:
-            return {"No window had the keyboard at " + at + " (a screen locker or a menu holds it): the " + name +
-                        " waits until a window has it",
-                    "A window had the keyboard again at " + at + ": the " + name + " was typed then",
-                    "No window had the keyboard past the " + name + "'s window: the " + name + " was missed",
-                    title + "no window has the keyboard"};
-        case Obstacle::OwnWindow:
-            break;
-    }
-    return {"Kalvero's own window was in front at " + at + ": the " + name + " waits until another window is active",
-            "Another window was active at " + at + ": the " + name + " was typed then",
-            "Kalvero's own window stayed in front past the " + name + "'s window: the " + name + " was missed",
-            title + "Kalvero in front"};
+HeldTrigger Schedule::HeldReport(Held held, HeldTrigger::Fate fate, std::string at) {
+    return HeldTrigger{held.due == Trigger::Starting, held.by, fate, std::move(at)};
 }
 
 // What keeps keys from the TV application at this tick's second: asked
 // ahead if it was, else now.
-std::optional<Schedule::Obstacle> Schedule::ObstacleNow() {
+std::optional<Obstacle> Schedule::ObstacleNow() {
     const std::optional<ObstacleAhead> ahead = std::exchange(ahead_, std::nullopt);
     if (ahead && ahead->second == ToSeconds(wall_)) return ahead->by;
     if (platform_.Lock().Locked()) return Obstacle::LockedScreen;
@@ -184,7 +158,7 @@ void Schedule::AskObstaclesAhead() {
 // Says what became of a trigger that waited.
 // Raised like the wait was, so the word a user away finds is the last one.
 void Schedule::TellTypedAfterWaiting(Held waited) {
-    window_.ReportToAbsentUser(WordsFor(waited, platform_.TimeToText(now_)).typed);
+    window_.ReportHeldTrigger(HeldReport(waited, HeldTrigger::Fate::TypedLate, platform_.TimeToText(now_)));
 }
 
 // The display stays on from a minute before the next trigger until its keys

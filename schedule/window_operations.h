@@ -4,6 +4,11 @@
 #include <string>
 #include <string_view>
 
+#include "schedule/held_trigger.h"
+#include "schedule/keys_report.h"
+#include "schedule/sleep_report.h"
+#include "schedule/time_refusal.h"
+
 namespace kalvero {
 
 // The texts of the window's controls and its title, which the schedule
@@ -23,30 +28,37 @@ public:
     virtual void SetClockText(std::string_view text) = 0;
 };
 
-// The texts, and what the window shows of failures and of sleep.
-class WindowOperations : public WindowTexts {
+// What the window shows of failures and of sleep, and says in its own
+// words.
+class WindowOperations {
 public:
-    // Keys that could not be typed. The window keeps showing the last report
-    // until ClearFailure, which a successful arming calls.
-    virtual void ReportFailure(std::string_view message) = 0;
+    virtual ~WindowOperations() = default;
+
+    // What became of keys, or of an arming that could not get them ready.
+    // The window keeps showing the last report until ClearFailure, which a
+    // successful arming calls; what a trigger's keys met is raised on the
+    // desktop too (a notification, a flashing taskbar button), for a user
+    // away from the screen.
+    virtual void ReportKeys(const KeysReport& report) = 0;
     virtual void ClearFailure() = 0;
 
-    // What the user must learn even away from the screen: a trigger that
-    // waits, was missed, or whose keys failed. Reported as ReportFailure is,
-    // and raised on the desktop (a notification, a flashing taskbar button).
-    // A trigger that typed as it should raises nothing.
-    virtual void ReportToAbsentUser(std::string_view message) = 0;
+    // A trigger that something kept back: that it waits, was typed once
+    // the obstacle went, or was missed. Reported and raised as a trigger's
+    // keys are.
+    virtual void ReportHeldTrigger(const HeldTrigger& held) = 0;
+    // The title while a trigger waits (`held`'s fate is Waits): due now,
+    // not counting down to tomorrow, and waiting for what.
+    virtual std::string WaitingTitle(const HeldTrigger& held) = 0;
 
-    // Why Enable refused the text each time box held, in the user's words
-    // ("“25:00” is not a time of day. Type 22:15, …"); empty for a box that
-    // was read. Shown until the next arming, which clears both.
-    virtual void ShowTimeRefusals(std::string_view start, std::string_view stop) = 0;
+    // Why Enable refused the text each time box held; a box that was read
+    // was not refused. Shown until the next arming, which clears both.
+    virtual void ShowTimeRefusals(const TimeRefusal& start, const TimeRefusal& stop) = 0;
 
     // What the button tells (its tooltip): about sleep while armed; while
     // disarmed, that the TV application may still be recording, or nothing.
     // `refused` when the desktop would not keep the computer awake, which
     // the window also writes where it writes failures.
-    virtual void SetSleepNote(std::string_view note, bool refused) = 0;
+    virtual void ShowSleep(const SleepReport& report) = 0;
 
     // Whether Kalvero's own window is the active one, so that typed keys
     // would land in its own boxes. Asked at a trigger before any key.

@@ -11,31 +11,32 @@
 namespace kalvero {
 
 Application::Application(std::unique_ptr<X11KeySender> xtest)
-    : keys_(ChooseKeySender(
-          std::move(xtest),
-          [this](const std::string& why) {
-              if (window_) window_->ReportFailure("Keys will not be typed: " + why);
-          },
-          [this] {
-              if (window_ && keys_->Chosen()) window_->SetTypingWay(keys_->Chosen()->Way());
-          })),
-      awake_(
-          [this](const std::string& reason) {
-              if (window_) window_->KeepAwakeRefused(reason);
-          },
-          [this](const std::string& how) {
-              if (window_) window_->KeepAwakeHeld(how);
-          }),
+    : keys_(ChooseKeySender(std::move(xtest))),
       lock_([this] { return keys_->KeyboardHeld(); },
-            [this] {
-                if (window_) window_->TickIfWaiting();
-            },
             [this] { return keys_->NoWindowHasKeyboard() || toplevels_.NoneActive(); }),
       platform_(QtTimeText(), *keys_, awake_, lock_) {
-    window_.emplace(platform_, [this] { keys_->Tick(window_->Armed()); });
-    keys_->SetLateNote([this](const std::string& why) { window_->ReportFailure("Keys may not be typed: " + why); });
+    window_.emplace(platform_, [this] { keys_->Tick(window_->Presenter().Armed()); });
     window_->SetFocusProbe([this] { return keys_->OwnWindowFocused(); });
     window_->SetNoticeSink([this](const std::string& message) { notifications_.Notify(message); });
+    // What the services tell later reaches the window from the event loop,
+    // and only while it stands: each connection goes with the window.
+    MainWindow* window = &*window_;
+    QObject::connect(keys_.get(), &KeySenderChoice::Refused, window, [window](const QString& why) {
+        window->Presenter().ReportKeys({KeysReport::Kind::WillNotBeTyped, why.toStdString()});
+    }, Qt::QueuedConnection);
+    QObject::connect(keys_.get(), &KeySenderChoice::LateNote, window, [window](const QString& why) {
+        window->Presenter().ReportKeys({KeysReport::Kind::MayNotBeTyped, why.toStdString()});
+    }, Qt::QueuedConnection);
+    QObject::connect(keys_.get(), &KeySenderChoice::WayChanged, window, [this, window] {
+        if (keys_->Chosen()) window->Presenter().SetTypingWay(keys_->Chosen()->Way());
+    }, Qt::QueuedConnection);
+    QObject::connect(&awake_, &DBusKeepAwake::Refused, window,
+                     [window](const QString& why) { window->Presenter().KeepAwakeRefused(why.toStdString()); },
+                     Qt::QueuedConnection);
+    QObject::connect(&awake_, &DBusKeepAwake::HeldAs, window,
+                     [window](const QString& how) { window->Presenter().KeepAwakeHeld(how.toStdString()); }, Qt::QueuedConnection);
+    QObject::connect(&lock_, &DesktopScreenLock::MayHaveUnlocked, window,
+                     [window] { window->Presenter().TickIfWaiting(); }, Qt::QueuedConnection);
     if (const int descriptor = toplevels_.Descriptor(); descriptor >= 0) {
         toplevelsNotifier_ = std::make_unique<QSocketNotifier>(descriptor, QSocketNotifier::Read);
         QObject::connect(toplevelsNotifier_.get(), &QSocketNotifier::activated, [this] {
@@ -54,7 +55,7 @@ int Application::Run(const CommandLine& line) {
     window_->show();
     // Once the window is up, as a user would fill it.
     QTimer::singleShot(0, window_.operator->(), [this, line] {
-        if (!window_->FollowCommandLine(line).empty()) QApplication::exit(2);
+        if (!window_->Presenter().FollowCommandLine(line).empty()) QApplication::exit(2);
     });
     // The window shows before the way is chosen where that waits for the
     // desktop portal; the window tells it once it is.
@@ -71,10 +72,10 @@ int Application::Run(const CommandLine& line) {
 
 void Application::Chosen(DesktopKeySender& way) {
     std::fprintf(stderr, "Kalvero: %s\n", way.Way().c_str());
-    window_->SetTypingWay(way.Way());
+    window_->Presenter().SetTypingWay(way.Way());
     if (const std::string& reason = way.Unavailable(); !reason.empty()) {
         std::fprintf(stderr, "Kalvero: keys cannot be typed: %s\n", reason.c_str());
-        window_->SetKeysUnavailable(reason);
+        window_->Presenter().SetKeysUnavailable(reason);
     }
     if (QGuiApplication::platformName() == QStringLiteral("xcb")) way.SetOwnWindow(window_->winId());
 }

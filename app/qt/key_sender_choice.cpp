@@ -64,14 +64,14 @@ KeyFailure KeySenderChoice::Check(std::string_view keys) const {
 
 void KeySenderChoice::Choose() {
     if (chosen_) return;
-    chosen_ = answered_(*question_);
+    chosen_ = answered_(*question_, *this);
     // The watcher may be inside its own signal: it goes later, and says
     // nothing more.
     question_->disconnect();
     question_.release()->deleteLater();
     if (whenChosen_) whenChosen_(*chosen_);
     if (auto keys = std::exchange(toPrepare_, std::nullopt)) {
-        if (const KeyFailure failure = chosen_->Prepare(*keys); failure && lateNote_) lateNote_(*failure);
+        if (const KeyFailure failure = chosen_->Prepare(*keys)) emit LateNote(QString::fromStdString(*failure));
     }
 }
 
@@ -114,9 +114,7 @@ std::unique_ptr<DesktopKeySender> MakeWay(TypingWay way, std::unique_ptr<X11KeyS
 // gathers why each way passed over cannot type; a way named alone is taken
 // whatever it can do.
 std::unique_ptr<KeySenderChoice> TakeFirstThatTypes(std::vector<TypingWay> ways, std::string why,
-                                                    std::unique_ptr<X11KeySender> xtest,
-                                                    std::function<void(const std::string&)> refused,
-                                                    std::function<void()> wayChanged) {
+                                                    std::unique_ptr<X11KeySender> xtest) {
     const bool named = ways.size() == 1;
     const auto add = [&why](const std::string& reason) { why += (why.empty() ? "" : "; ") + reason; };
     for (std::size_t i = 0; i < ways.size(); ++i) {
@@ -124,17 +122,20 @@ std::unique_ptr<KeySenderChoice> TakeFirstThatTypes(std::vector<TypingWay> ways,
             std::vector<TypingWay> rest(ways.begin() + static_cast<std::ptrdiff_t>(i) + 1, ways.end());
             return std::make_unique<KeySenderChoice>(
                 AskPortalOffer(),
-                [named, why, rest = std::move(rest), refused = std::move(refused),
-                 wayChanged = std::move(wayChanged)](const QDBusPendingCall& question) mutable
+                [named, why, rest = std::move(rest)](const QDBusPendingCall& question,
+                                                     KeySenderChoice& choice) mutable
                 -> std::unique_ptr<DesktopKeySender> {
                     // The portal types in the user's layout, which a Wayland
                     // client can read once the seat has a keyboard; until
                     // then every character is offered.
                     const PortalOffer offer = ReadPortalOffer(question);
                     if (named || offer.unavailable.empty()) {
-                        return std::make_unique<PortalKeySender>(offer, std::move(refused),
-                                                                 std::make_shared<SeatLayout>(),
-                                                                 std::move(wayChanged));
+                        return std::make_unique<PortalKeySender>(
+                            offer,
+                            [&choice](const std::string& refusal) {
+                                emit choice.Refused(QString::fromStdString(refusal));
+                            },
+                            std::make_shared<SeatLayout>(), [&choice] { emit choice.WayChanged(); });
                     }
                     why += "; " + offer.unavailable;
                     std::unique_ptr<X11KeySender> none;
@@ -155,15 +156,13 @@ std::unique_ptr<KeySenderChoice> TakeFirstThatTypes(std::vector<TypingWay> ways,
 
 }  // namespace
 
-std::unique_ptr<KeySenderChoice> ChooseKeySender(std::unique_ptr<X11KeySender> xtest,
-                                                 std::function<void(const std::string&)> refused,
-                                                 std::function<void()> wayChanged) {
+std::unique_ptr<KeySenderChoice> ChooseKeySender(std::unique_ptr<X11KeySender> xtest) {
     const std::vector<TypingWay> ways =
         TypingWaysInOrder(Set("KALVERO_KEYS") ? std::getenv("KALVERO_KEYS") : "", Set("WAYLAND_DISPLAY"),
                           Set("DISPLAY"));
     // The X display already open serves only where XTest comes first.
     if (ways.front() != TypingWay::XTest && ways.front() != TypingWay::XTestOnXWayland) xtest.reset();
-    return TakeFirstThatTypes(ways, "", std::move(xtest), std::move(refused), std::move(wayChanged));
+    return TakeFirstThatTypes(ways, "", std::move(xtest));
 }
 
 }  // namespace kalvero

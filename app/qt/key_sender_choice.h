@@ -18,10 +18,14 @@
 
 namespace kalvero {
 
-class KeySenderChoice : public KeySender {
+class KeySenderChoice : public QObject, public KeySender {
+    Q_OBJECT
+
 public:
-    // Makes the sender from the answer to `question`.
-    using Answered = std::function<std::unique_ptr<DesktopKeySender>(const QDBusPendingCall& question)>;
+    // Makes the sender from the answer to `question`; what the sender
+    // reports later goes out as `choice`'s signals.
+    using Answered =
+        std::function<std::unique_ptr<DesktopKeySender>(const QDBusPendingCall& question, KeySenderChoice& choice)>;
 
     // A way chosen at once.
     explicit KeySenderChoice(std::unique_ptr<DesktopKeySender> chosen) : chosen_(std::move(chosen)) {}
@@ -34,10 +38,6 @@ public:
 
     // The way, once chosen; nothing before.
     DesktopKeySender* Chosen() const { return chosen_.get(); }
-
-    // `note` hears why keys may not be typed, found when an arming made
-    // before the choice is got ready once it is made.
-    void SetLateNote(std::function<void(const std::string&)> note) { lateNote_ = std::move(note); }
 
     // What the schedule asks of the way. Before the choice a channel is
     // checked for its notation alone, and an arming is got ready once the
@@ -64,6 +64,17 @@ public:
     bool NoWindowHasKeyboard() { return chosen_ && chosen_->NoWindowHasKeyboard(); }
     std::optional<bool> OwnWindowFocused() { return chosen_ ? chosen_->OwnWindowFocused() : std::nullopt; }
 
+signals:
+    // A refusal that came after the arming (the user declined the portal's
+    // question).
+    void Refused(const QString& why);
+    // The chosen way's Way says something new (the portal's question is
+    // open, or not), or the layout it types in changed.
+    void WayChanged();
+    // Why keys may not be typed, found when an arming made before the
+    // choice was got ready once it was made.
+    void LateNote(const QString& why);
+
 private:
     DesktopKeySender& Sender();
     void Choose();
@@ -73,20 +84,14 @@ private:
     Answered answered_;
     std::function<void(DesktopKeySender&)> whenChosen_;
     std::optional<std::vector<std::string>> toPrepare_;  // armed before the choice
-    std::function<void(const std::string&)> lateNote_;
 };
 
 // The first way of typing, in the order TypingWaysInOrder gives, that can
 // type here. KALVERO_KEYS (xtest, virtual-keyboard, kde-fake-input or
 // portal) picks one whatever the desktop offers, to try another way when
-// the chosen one does not reach the TV application. `refused` hears of a refusal that comes after the arming
-// (the user declined the portal's question); `wayChanged`, that the chosen
-// way's Way says something new (the portal's question is open, or not) or
-// that the layout it types in changed.
-// `xtest`, where given, is XTest on the X desktop already opened: taken
-// when XTest is the choice, rather than a second connection.
-std::unique_ptr<KeySenderChoice> ChooseKeySender(std::unique_ptr<X11KeySender> xtest,
-                                                 std::function<void(const std::string&)> refused,
-                                                 std::function<void()> wayChanged = {});
+// the chosen one does not reach the TV application. `xtest`, where given,
+// is XTest on the X desktop already opened: taken when XTest is the choice,
+// rather than a second connection.
+std::unique_ptr<KeySenderChoice> ChooseKeySender(std::unique_ptr<X11KeySender> xtest);
 
 }  // namespace kalvero

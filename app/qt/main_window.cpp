@@ -125,7 +125,7 @@ void MainWindow::changeEvent(QEvent* event) {
     // A trigger that waited for Kalvero to leave the front types as soon as
     // another window is active, once the event that told us has been handled.
     if (event->type() == QEvent::ActivationChange && !isActiveWindow() && presenter_.TriggerWaits())
-        QTimer::singleShot(0, this, [this] { TickIfWaiting(); });
+        QTimer::singleShot(0, this, [this] { presenter_.TickIfWaiting(); });
 }
 
 bool MainWindow::OwnWindowActive() {

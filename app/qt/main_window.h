@@ -24,34 +24,21 @@ public:
     // `beforeTick` runs at the start of every tick, before the schedule's.
     explicit MainWindow(PlatformOperations& platform, std::function<void()> beforeTick = {});
 
-    // Shown on the channel box for as long as the program runs.
-    void SetKeysUnavailable(std::string_view reason) { presenter_.SetKeysUnavailable(reason); }
-    // How keys are typed, in the channel box's tooltip.
-    void SetTypingWay(std::string_view way) { presenter_.SetTypingWay(way); }
-    bool Armed() const { return presenter_.Armed(); }
-    // Fills the boxes and presses Enable as the command line asks; why
-    // Enable refused, or empty.
-    std::string FollowCommandLine(const CommandLine& line) { return presenter_.FollowCommandLine(line); }
+    // What the window shows is the presenter's to decide: what the desktop
+    // and the way of typing tell later goes to it.
+    WindowPresenter& Presenter() { return presenter_; }
+    const WindowPresenter& Presenter() const { return presenter_; }
     // The program is ending from outside (a signal): a recording still
     // armed is said to be lost, and the window closes without asking.
     void TellEnding(std::string_view how) {
         ending_ = true;
         presenter_.TellEnding(how);
     }
-    // The desktop refused to keep the computer awake, after being asked.
-    void KeepAwakeRefused(const std::string& reason) { presenter_.KeepAwakeRefused(reason); }
-    // What the desktop holds, where it is not all it was asked for.
-    void KeepAwakeHeld(const std::string& how) { presenter_.KeepAwakeHeld(how); }
-    // Keys that could not be typed, reported outside a tick.
-    void ReportFailure(std::string_view message) { presenter_.ReportFailure(message); }
     // Where a notice for a user away goes (a desktop notification).
     void SetNoticeSink(std::function<void(const std::string&)> sink) { noticeSink_ = std::move(sink); }
     // Tells whether the keyboard focus is on this window where the way of
     // typing can (the X input focus); elsewhere the window asks Qt.
     void SetFocusProbe(std::function<std::optional<bool>()> probe) { focusProbe_ = std::move(probe); }
-    // What kept a waiting trigger from typing may be gone (the screen was
-    // unlocked): the window ticks now, not at the next second.
-    void TickIfWaiting() { presenter_.TickIfWaiting(); }
 
 private:
     std::string StartText() const override;

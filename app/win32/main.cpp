@@ -65,7 +65,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show) {
     keys.SetOwnWindow(window.Handle());
     // Once the window is up, as a user would fill it; a refusal of its
     // Enable ends the program, the reason said where the caller reads.
-    if (const std::string refusal = window.FollowCommandLine(line); !refusal.empty()) {
+    if (const std::string refusal = window.Presenter().FollowCommandLine(line); !refusal.empty()) {
         Say("Kalvero: " + refusal + "\n", true, false);
         return 2;
     }

@@ -25,9 +25,8 @@ public:
     // Creates and shows the window; false if Windows refused.
     bool Create(HINSTANCE instance, int show);
     HWND Handle() const { return window_; }
-    // Fills the boxes and presses Enable as the command line asks; why
-    // Enable refused, or empty.
-    std::string FollowCommandLine(const CommandLine& line) { return presenter_.FollowCommandLine(line); }
+    // What the window shows is the presenter's to decide.
+    WindowPresenter& Presenter() { return presenter_; }
 
 private:
     std::string StartText() const override;

@@ -42,7 +42,7 @@ TEST(ChannelProblems, FailuresAreNotesWithTheirTime) {
     ChannelProblems problems;
     problems.CheckChannel("{FOO");
     problems.AddFailure("Channel text not typed: position 1: unclosed brace", "22:15:00");
-    problems.AddFailure("The screen was locked at 22:15:00: the start waits for it to be unlocked", "22:15:00");
+    problems.AddFailure("The screen was locked at 22:15:00: the start waits for it to be unlocked", "");
     problems.CheckChannel("7");
     EXPECT_FALSE(problems.Invalid());
     EXPECT_EQ(problems.Text(),

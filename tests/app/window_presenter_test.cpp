@@ -6,6 +6,7 @@
 
 #include <map>
 
+#include "app/report_words.h"
 #include "app/tick_timer.h"
 #include "tests/schedule/fakes.h"
 
@@ -135,7 +136,7 @@ TEST_F(WindowPresenterTest, ChannelIsCheckedAsTyped) {
 // typed at all stay red for good.
 TEST_F(WindowPresenterTest, FailuresAreNotesUntilTheNextArming) {
     platform.SetClock(22, 15, 0);
-    presenter.ReportFailure("Keys not typed: display gone");
+    presenter.ReportKeys({KeysReport::Kind::RunNotTyped, "display gone"});
     EXPECT_EQ(controls.notes, (std::vector<std::string>{"Kalvero: Keys not typed: display gone"}));
     EXPECT_TRUE(controls.tips["Channel"].starts_with("At 22:15:00: Keys not typed: display gone\n"));
     EXPECT_FALSE(controls.channelInvalid);
@@ -455,6 +456,87 @@ TEST(WindowPresenterTick, OnlyATickWithinTheLeadWaitsForTheTriggersSecond) {
         EXPECT_EQ(!platform.keys.typed.empty(), c.waits);
         EXPECT_EQ(platform.lock.asked, asked + (c.waits ? 1 : 0)) << "asked once, ahead, for the second's keys";
         EXPECT_EQ(controls.timer, c.aimed);
+    }
+}
+
+// What the window says of a trigger something kept back, in every case:
+// a wait and keys typed late name their own time, so the channel box's
+// note puts none before them; a miss is noted with the time it was found.
+TEST_F(WindowPresenterTest, AHeldTriggerIsSaidInTheWindowsWords) {
+    using Fate = HeldTrigger::Fate;
+    struct Case {
+        HeldTrigger held;
+        const char* message;
+        const char* title;  // while it waits
+    };
+    for (const Case& c : {
+             Case{{true, Obstacle::LockedScreen, Fate::Waits, "22:15:00"},
+                  "The screen was locked at 22:15:00: the start waits for it to be unlocked",
+                  "Start waits: screen locked"},
+             Case{{true, Obstacle::LockedScreen, Fate::TypedLate, "22:20:00"},
+                  "The screen was unlocked at 22:20:00: the start was typed then", nullptr},
+             Case{{false, Obstacle::LockedScreen, Fate::Missed, ""},
+                  "The screen stayed locked past the stop's window: the stop was missed", nullptr},
+             Case{{true, Obstacle::NoWindowHasKeyboard, Fate::Waits, "22:15:00"},
+                  "No window had the keyboard at 22:15:00 (a screen locker or a menu holds it): the start waits until "
+                  "a window has it",
+                  "Start waits: no window has the keyboard"},
+             Case{{true, Obstacle::NoWindowHasKeyboard, Fate::TypedLate, "22:20:00"},
+                  "A window had the keyboard again at 22:20:00: the start was typed then", nullptr},
+             Case{{true, Obstacle::NoWindowHasKeyboard, Fate::Missed, ""},
+                  "No window had the keyboard past the start's window: the start was missed", nullptr},
+             Case{{false, Obstacle::OwnWindow, Fate::Waits, "23:40:00"},
+                  "Kalvero's own window was in front at 23:40:00: the stop waits until another window is active",
+                  "Stop waits: Kalvero in front"},
+             Case{{true, Obstacle::OwnWindow, Fate::TypedLate, "22:20:00"},
+                  "Another window was active at 22:20:00: the start was typed then", nullptr},
+             Case{{true, Obstacle::OwnWindow, Fate::Missed, ""},
+                  "Kalvero's own window stayed in front past the start's window: the start was missed", nullptr},
+         }) {
+        SCOPED_TRACE(c.message);
+        EXPECT_EQ(HeldTriggerMessage(c.held), c.message);
+        if (c.title) {
+            EXPECT_EQ(WaitingTitle(c.held), c.title);
+        }
+    }
+    platform.SetClock(22, 30, 0);
+    presenter.ReportHeldTrigger({true, Obstacle::LockedScreen, Fate::Waits, "22:15:00"});
+    presenter.ReportHeldTrigger({true, Obstacle::LockedScreen, Fate::Missed, ""});
+    EXPECT_TRUE(controls.tips["Channel"].starts_with(
+        "The screen was locked at 22:15:00: the start waits for it to be unlocked\n"
+        "At 22:30:00: The screen stayed locked past the start's window: the start was missed\n"))
+        << controls.tips["Channel"];
+    EXPECT_EQ(controls.raised.size(), 2u) << "both raised for a user away";
+}
+
+// Why a time box was refused, in the window's words, with the examples
+// joined as a sentence joins them.
+TEST(ReportWords, ATimeRefusalSaysWhyWithExamples) {
+    using Kind = TimeRefusal::Kind;
+    const std::vector<std::string> three{"22:15", "22:15:30", "13.12.2026 22:15"};
+    const std::string examples = "22:15, 22:15:30 or 13.12.2026 22:15";
+    struct Case {
+        TimeRefusal refusal;
+        std::string says;
+    };
+    for (const Case& c : {
+             Case{{Kind::None, "22:15", 0, three}, ""},
+             Case{{Kind::Empty, " ", 0, three}, "No time was typed. Type " + examples + "."},
+             Case{{Kind::Unreadable, "25:00", 0, three}, "“25:00” is not a time of day. Type " + examples + "."},
+             Case{{Kind::Unreadable, "8 PM", 0, {"22:15", "10:15:30 PM"}},
+                  "“8 PM” is not a time of day. Type 22:15 or 10:15:30 PM."},
+             Case{{Kind::Passed, "15.12.2025 22:15", 0, three},
+                  "“15.12.2025 22:15” has passed: a dated time arms only until 14 minutes 24 seconds after it. Type a "
+                  "time of day, or a date from today on, as in " + examples + "."},
+             Case{{Kind::TooFarAhead, "12.12.2569 22:15", 543 * 365, three},
+                  "“12.12.2569 22:15” lies 543 years ahead: a dated time must fall within a year, its year written as "
+                  "in " + examples + "."},
+             Case{{Kind::TooFarAhead, "1.2.2028 22:15", 415, three},
+                  "“1.2.2028 22:15” lies 415 days ahead: a dated time must fall within a year, its year written as in " +
+                      examples + "."},
+         }) {
+        SCOPED_TRACE(c.refusal.text);
+        EXPECT_EQ(TimeRefusalMessage(c.refusal), c.says);
     }
 }
 

@@ -1,3 +1,5 @@
+#include <tuple>
+
 #include "tests/schedule/schedule_fixture.h"
 
 namespace kalvero::testing {
@@ -53,47 +55,48 @@ INSTANTIATE_TEST_SUITE_P(FailureTable, RejectedArmingTest,
                                            Rejection{"", ""}, Rejection{"25:00", "23:45"},
                                            Rejection{"22:00", "23:60"}, Rejection{"22:00", "23:45 xyz"}));
 
-// Each refused box says why in its own words, with examples; a box that
-// read says nothing. Examples this platform cannot read back are given in
-// the form it writes.
+// Each refused box says why, with examples; a box that read says nothing.
+// Examples this platform cannot read back are given in the form it writes.
 TEST_F(ScheduleTest, EachRefusedBoxSaysWhy) {
-    const std::string examples = "22:15, 22:15:30 or day 46369 22:15:00";
+    const std::vector<std::string> examples{"22:15", "22:15:30", "day 46369 22:15:00"};
     platform.dated["15.12.2025 22:15"] = 46005 + FromSeconds(22 * 3600 + 15 * 60);
     platform.dated["12.12.2569 22:15"] = 46368 + 543 * 365 + FromSeconds(22 * 3600 + 15 * 60);
+    using Kind = TimeRefusal::Kind;
     struct Case {
         const char* start;
         const char* stop;
-        std::string startWhy, stopWhy;
+        Kind startWhy, stopWhy;
     };
     for (const Case& c : {
-             Case{"25:00", "23:45", "“25:00” is not a time of day. Type " + examples + ".", ""},
-             Case{"22:00", "2345", "", "“2345” is not a time of day. Type " + examples + "."},
-             Case{" ", "", "No time was typed. Type " + examples + ".", "No time was typed. Type " + examples + "."},
-             Case{"15.12.2025 22:15", "23:45",
-                  "“15.12.2025 22:15” has passed: a dated time arms only until 14 minutes 24 seconds after it. Type "
-                  "a time of day, or a date from today on, as in " + examples + ".",
-                  ""},
-             Case{"22:00", "12.12.2569 22:15", "",
-                  "“12.12.2569 22:15” lies 543 years ahead: a dated time must fall within a year, its year written "
-                  "as in " + examples + "."},
+             Case{"25:00", "23:45", Kind::Unreadable, Kind::None},
+             Case{"22:00", "2345", Kind::None, Kind::Unreadable},
+             Case{" ", "", Kind::Empty, Kind::Empty},
+             Case{"15.12.2025 22:15", "23:45", Kind::Passed, Kind::None},
+             Case{"22:00", "12.12.2569 22:15", Kind::None, Kind::TooFarAhead},
          }) {
         SCOPED_TRACE(c.start);
         Enable(c.start, c.stop);
         EXPECT_EQ(window.caption, "Enable");
-        EXPECT_EQ(window.startRefusal, c.startWhy);
-        EXPECT_EQ(window.stopRefusal, c.stopWhy);
+        for (const auto& [refusal, kind, text] :
+             {std::tuple{window.startRefusal, c.startWhy, c.start}, std::tuple{window.stopRefusal, c.stopWhy, c.stop}}) {
+            EXPECT_EQ(refusal.kind, kind) << text;
+            if (kind == Kind::None) continue;
+            EXPECT_EQ(refusal.text, text);
+            EXPECT_EQ(refusal.examples, examples);
+        }
     }
+    EXPECT_EQ(window.stopRefusal.daysAhead, 543 * 365);
     Enable("22:15", "23:45");
     EXPECT_EQ(window.caption, "Disable");
-    EXPECT_EQ(window.startRefusal, "");
-    EXPECT_EQ(window.stopRefusal, "");
+    EXPECT_FALSE(window.startRefusal.Refused());
+    EXPECT_FALSE(window.stopRefusal.Refused());
 }
 
 // Examples are the platform's short forms where it reads them back.
 TEST_F(ScheduleTest, RefusalExamplesAreTheShortFormsThatReadBack) {
     platform.dated["day 46369 22:15"] = 46369 + FromSeconds(22 * 3600 + 15 * 60);
     Enable("8 PM", "23:45");
-    EXPECT_EQ(window.startRefusal, "“8 PM” is not a time of day. Type 22:15, 22:15:30 or day 46369 22:15.");
+    EXPECT_EQ(window.startRefusal.examples, (std::vector<std::string>{"22:15", "22:15:30", "day 46369 22:15"}));
 }
 
 // A platform that throws while reading a time has a fault, not a time it
@@ -106,7 +109,7 @@ TEST_F(ScheduleTest, AFaultWhileReadingIsNotTakenForARefusal) {
     EXPECT_EQ(window.start, "22:15");
     EXPECT_EQ(window.caption, "Enable");
     EXPECT_FALSE(schedule.State().Armed);
-    EXPECT_EQ(window.startRefusal, "");
+    EXPECT_FALSE(window.startRefusal.Refused());
 }
 
 // Past the reading of the times, a failure does not reject the boxes: it
@@ -122,7 +125,7 @@ TEST(Arming, AFailureAfterTheTimesWereReadDisarmsCleanly) {
         SCOPED_TRACE(c.name);
         FakeWindow window;
         FakePlatform platform;
-        Schedule schedule{window, platform};
+        Schedule schedule{window, window, platform};
         schedule.Load();
         platform.keys.prepareThrows = c.keysThrow;
         platform.awake.holdThrows = c.awakeThrows;

@@ -17,7 +17,7 @@
 
 namespace kalvero::testing {
 
-class FakeWindow : public WindowOperations {
+class FakeWindow : public WindowTexts, public WindowOperations {
 public:
     std::string start, stop, channel, clock;
     std::string caption = "Enable";
@@ -38,26 +38,75 @@ public:
         titles.emplace_back(t);
     }
     void SetClockText(std::string_view t) override { clock = t; }
-    void ReportFailure(std::string_view m) override {
+    // A report as the window's words would start it: "Not armed: …",
+    // "Keys may not be typed: …", "Channel text not typed: …"; a trigger's
+    // reports are raised too.
+    void ReportKeys(const KeysReport& report) override {
+        using Kind = KeysReport::Kind;
+        const char* what = "";
+        bool raise = true;
+        switch (report.kind) {
+            case Kind::ChannelUntypable: what = "Not armed: the channel text cannot be typed: "; raise = false; break;
+            case Kind::NotArmed: what = "Not armed: "; raise = false; break;
+            case Kind::MayNotBeTyped: what = "Keys may not be typed: "; raise = false; break;
+            case Kind::WillNotBeTyped: what = "Keys will not be typed: "; raise = false; break;
+            case Kind::ChannelNotTyped: what = "Channel text not typed: "; break;
+            case Kind::RecordKeyNotTyped: what = "Record key not typed: "; break;
+            case Kind::StopKeyNotTyped: what = "Stop key not typed: "; break;
+            case Kind::RunNotTyped: what = "Keys not typed: "; break;
+            case Kind::Misdirected: break;
+        }
+        if (raise) {
+            ReportToAbsentUser(what + report.reason);
+        } else {
+            ReportFailure(what + report.reason);
+        }
+    }
+    void ReportFailure(std::string_view m) {
         failures.emplace_back(m);
         failureShown = true;
     }
     void ClearFailure() override { failureShown = false; }
     std::vector<std::string> raised;  // what was raised to a user away, in order
-    void ReportToAbsentUser(std::string_view m) override {
+    void ReportToAbsentUser(std::string_view m) {
         ReportFailure(m);
         raised.emplace_back(m);
     }
-    std::string startRefusal, stopRefusal;
-    void ShowTimeRefusals(std::string_view startWhy, std::string_view stopWhy) override {
+    // A held trigger as "start waits: locked screen at 22:15:00", "stop
+    // typed late: own window at 22:20:00", "start missed: no keyboard".
+    static std::string Described(const HeldTrigger& held) {
+        std::string text = held.start ? "start " : "stop ";
+        text += held.fate == HeldTrigger::Fate::Waits       ? "waits: "
+                : held.fate == HeldTrigger::Fate::TypedLate ? "typed late: "
+                                                            : "missed: ";
+        text += held.by == Obstacle::LockedScreen          ? "locked screen"
+                : held.by == Obstacle::NoWindowHasKeyboard ? "no keyboard"
+                                                           : "own window";
+        if (!held.at.empty()) text += " at " + held.at;
+        return text;
+    }
+    void ReportHeldTrigger(const HeldTrigger& held) override { ReportToAbsentUser(Described(held)); }
+    std::string WaitingTitle(const HeldTrigger& held) override { return Described(held); }
+    TimeRefusal startRefusal, stopRefusal;
+    void ShowTimeRefusals(const TimeRefusal& startWhy, const TimeRefusal& stopWhy) override {
         startRefusal = startWhy;
         stopRefusal = stopWhy;
     }
+    // The note as the window's words would say it.
     std::string sleepNote;
     std::vector<std::string> refusals;  // notes shown as refused, in order
-    void SetSleepNote(std::string_view note, bool refused) override {
-        sleepNote = note;
-        if (refused) refusals.emplace_back(note);
+    void ShowSleep(const SleepReport& report) override {
+        using Kind = SleepReport::Kind;
+        switch (report.kind) {
+            case Kind::None: sleepNote.clear(); break;
+            case Kind::KeepsAwake: sleepNote = "Keeps the computer awake until the stop"; break;
+            case Kind::KeepsAwakeAs: sleepNote = "Keeps the computer awake until the stop: " + report.detail; break;
+            case Kind::NotPrevented:
+                sleepNote = "Sleep is not prevented: " + report.detail;
+                refusals.push_back(sleepNote);
+                break;
+            case Kind::StillRecording: sleepNote = "still recording"; break;
+        }
     }
     bool inFront = false;  // Kalvero's own window is the active one
     bool OwnWindowActive() override { return inFront; }

@@ -11,7 +11,7 @@ class ScheduleTest : public ::testing::Test {
 protected:
     FakeWindow window;
     FakePlatform platform;
-    Schedule schedule{window, platform};
+    Schedule schedule{window, window, platform};
 
     void SetUp() override { schedule.Load(); }
 

@@ -17,21 +17,21 @@ TEST_F(ScheduleTest, AStartLockedOutFiresAtTheUnlockWithinItsWindow) {
     TickAt(22, 17);
     EXPECT_EQ(Typed(), Keys{}) << "nothing typed into the locker";
     EXPECT_FALSE(schedule.State().Recording);
-    EXPECT_EQ(window.failures, Keys{"The screen was locked at 22:15:00: the start waits for it to be unlocked"})
+    EXPECT_EQ(window.failures, Keys{"start waits: locked screen at 22:15:00"})
         << "said once";
 
     platform.lock.locked.reset();
     TickAt(22, 20);
     EXPECT_EQ(Typed(), (Keys{"7", "{R}", "|"}));
     EXPECT_TRUE(schedule.State().Recording);
-    EXPECT_EQ(window.failures.back(), "The screen was unlocked at 22:20:00: the start was typed then");
+    EXPECT_EQ(window.failures.back(), "start typed late: locked screen at 22:20:00");
 
     TickAt(23, 40);
     EXPECT_EQ(Typed(), (Keys{"7", "{R}", "|", "{S}", "|"}));
     EXPECT_EQ(window.failures.size(), 2u) << "an unlocked stop says nothing";
 }
 
-// What keeps a trigger waiting, and what the window says of it.
+// What keeps a trigger waiting, and what the schedule reports of it.
 struct Obstacle {
     const char* name;
     bool locked, noKeyboard, inFront;
@@ -42,19 +42,12 @@ struct Obstacle {
 };
 
 const Obstacle Obstacles[] = {
-    {"locked screen", true, false, false,
-     "The screen was locked at 22:15:00: the start waits for it to be unlocked", "Start waits: screen locked",
-     "The screen was unlocked at 22:20:00: the start was typed then",
-     "The screen stayed locked past the start's window: the start was missed"},
-    {"no window has the keyboard", false, true, false,
-     "No window had the keyboard at 22:15:00 (a screen locker or a menu holds it): the start waits until a "
-     "window has it",
-     "Start waits: no window has the keyboard", "A window had the keyboard again at 22:20:00: the start was typed then",
-     "No window had the keyboard past the start's window: the start was missed"},
-    {"own window", false, false, true,
-     "Kalvero's own window was in front at 22:15:00: the start waits until another window is active",
-     "Start waits: Kalvero in front", "Another window was active at 22:20:00: the start was typed then",
-     "Kalvero's own window stayed in front past the start's window: the start was missed"},
+    {"locked screen", true, false, false, "start waits: locked screen at 22:15:00", "start waits: locked screen",
+     "start typed late: locked screen at 22:20:00", "start missed: locked screen"},
+    {"no window has the keyboard", false, true, false, "start waits: no keyboard at 22:15:00",
+     "start waits: no keyboard", "start typed late: no keyboard at 22:20:00", "start missed: no keyboard"},
+    {"own window", false, false, true, "start waits: own window at 22:15:00", "start waits: own window",
+     "start typed late: own window at 22:20:00", "start missed: own window"},
 };
 
 class WaitingTrigger : public ScheduleTest {
@@ -126,9 +119,9 @@ TEST_F(WaitingTrigger, EachObstacleIsSaidAsItComes) {
     platform.lock.locked.reset();
     TickAt(22, 17);
     EXPECT_EQ(window.failures,
-              (Keys{"Kalvero's own window was in front at 22:15:00: the start waits until another window is active",
-                    "The screen was locked at 22:16:00: the start waits for it to be unlocked",
-                    "Kalvero's own window was in front at 22:17:00: the start waits until another window is active"}));
+              (Keys{"start waits: own window at 22:15:00",
+                    "start waits: locked screen at 22:16:00",
+                    "start waits: own window at 22:17:00"}));
     window.inFront = false;
     TickAt(22, 18);
     EXPECT_EQ(Typed(), (Keys{"7", "{R}", "{S}", "|"})) << "start and stop at once, as without waiting";
@@ -152,7 +145,7 @@ TEST_F(WaitingTrigger, AWaitingStopSaysSoInTheTitle) {
     TickAt(22, 15);
     platform.lock.locked = LockedScreen;
     TickAt(23, 40);
-    EXPECT_EQ(window.title, "Stop waits: screen locked");
+    EXPECT_EQ(window.title, "stop waits: locked screen");
     platform.lock.locked.reset();
     TickAt(23, 41);
     EXPECT_EQ(window.title, "Ostrami");
@@ -179,7 +172,7 @@ protected:
 TEST_F(LockedPastTheWindow, TheStartIsMissed) {
     platform.SetClock(22, 0);
     Enable("22:15", "23:40", "7");
-    Expect(22, 15, "The screen stayed locked past the start's window: the start was missed");
+    Expect(22, 15, "start missed: locked screen");
     EXPECT_FALSE(schedule.State().Recording);
 }
 
@@ -187,7 +180,7 @@ TEST_F(LockedPastTheWindow, TheStopIsMissed) {
     platform.SetClock(22, 0);
     Enable("22:15", "23:40", "7");
     TickAt(22, 15);
-    Expect(23, 40, "The screen stayed locked past the stop's window: the stop was missed");
+    Expect(23, 40, "stop missed: locked screen");
     EXPECT_TRUE(schedule.State().Recording);
 }
 

@@ -18,10 +18,6 @@ constexpr uint InhibitIdle = 8;
 
 }  // namespace
 
-DBusKeepAwake::DBusKeepAwake(std::function<void(const std::string&)> refused,
-                             std::function<void(const std::string&)> held)
-    : refused_(std::move(refused)), held_(std::move(held)) {}
-
 // The program ends: what the desktop holds for us is given back before the
 // connection goes, not left to a message that may never be sent.
 DBusKeepAwake::~DBusKeepAwake() {
@@ -55,7 +51,8 @@ void DBusKeepAwake::PortalAnswered(const PortalRequest::Reply& reply, uint flags
     if (!reply.callError.isEmpty()) {
         // No portal, or none that inhibits: logind then.
         if (auto refusal = HoldThroughLogind(QStringLiteral("sleep:idle"), reason)) {
-            if (refused_) refused_("no desktop portal (" + reply.callError.toStdString() + ") and " + *refusal);
+            emit Refused(QStringLiteral("no desktop portal (") + reply.callError + QStringLiteral(") and ") +
+                         QString::fromStdString(*refusal));
         }
         return;
     }
@@ -65,12 +62,10 @@ void DBusKeepAwake::PortalAnswered(const PortalRequest::Reply& reply, uint flags
             // Idling held off by the desktop; sleep by logind, where it
             // answers.
             const auto refusal = HoldThroughLogind(QStringLiteral("sleep"), reason);
-            if (held_) {
-                held_(refusal ? "the desktop keeps the session from going idle; sleep is not held off (" +
-                                    *refusal + ")"
-                              : std::string("the desktop keeps the session from going idle, logind the computer "
-                                            "from sleeping"));
-            }
+            emit HeldAs(QString::fromStdString(
+                refusal ? "the desktop keeps the session from going idle; sleep is not held off (" + *refusal + ")"
+                        : std::string("the desktop keeps the session from going idle, logind the computer from "
+                                      "sleeping")));
         }
         return;
     }
@@ -79,10 +74,8 @@ void DBusKeepAwake::PortalAnswered(const PortalRequest::Reply& reply, uint flags
     // what its own idle suspend waits on. A user who declined is not asked
     // again. Declined, the portal keeps no inhibition: nothing to close.
     if (reply.response != PortalRequest::Cancelled && flags != InhibitIdle) return AskPortal(InhibitIdle, reason);
-    if (refused_) {
-        refused_(reply.response == PortalRequest::Cancelled ? "the desktop declined"
-                                                            : "the desktop could not keep the computer awake");
-    }
+    emit Refused(reply.response == PortalRequest::Cancelled ? QStringLiteral("the desktop declined")
+                                                            : QStringLiteral("the desktop could not keep the computer awake"));
 }
 
 // `what` is logind's list of what to hold off: "sleep:idle", or "sleep"

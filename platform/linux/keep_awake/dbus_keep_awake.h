@@ -24,24 +24,25 @@ class DBusKeepAwake : public QObject, public KeepAwake {
     Q_OBJECT
 
 public:
-    // `refused` hears of a refusal that arrives after Hold returned; `held`
-    // of what is held, where that is less or other than the desktop's whole
-    // inhibition.
-    explicit DBusKeepAwake(std::function<void(const std::string&)> refused = {},
-                           std::function<void(const std::string&)> held = {});
+    DBusKeepAwake() = default;
     ~DBusKeepAwake() override;
 
     std::optional<std::string> Hold(std::string_view reason) override;
     void WakeBefore(std::int64_t) override {}
     void Release() override;
 
+signals:
+    // A refusal that arrived after Hold returned.
+    void Refused(const QString& why);
+    // What is held, where that is less or other than the desktop's whole
+    // inhibition.
+    void HeldAs(const QString& how);
+
 private:
     void AskPortal(uint flags, const QString& reason);
     void PortalAnswered(const PortalRequest::Reply& reply, uint flags, const QString& reason);
     std::optional<std::string> HoldThroughLogind(const QString& what, const QString& reason);
 
-    std::function<void(const std::string&)> refused_;
-    std::function<void(const std::string&)> held_;
     QPointer<PortalRequest> asking_;  // the portal has not answered yet
     QString granted_;                 // the portal request that holds the inhibition
     QDBusUnixFileDescriptor lock_;    // logind's lock: held while the descriptor is open

@@ -50,9 +50,8 @@ void AskLater(const QDBusConnection& bus, QDBusMessage call, QObject* context,
 }  // namespace
 
 DesktopScreenLock::DesktopScreenLock(std::function<std::optional<std::string>()> keyboardHeld,
-                                     std::function<void()> unlocked, std::function<bool()> noWindowHasKeyboard)
+                                     std::function<bool()> noWindowHasKeyboard)
     : keyboardHeld_(std::move(keyboardHeld)),
-      unlocked_(std::move(unlocked)),
       noWindowHasKeyboard_(std::move(noWindowHasKeyboard)),
       shellShield_{GnomeShellScreenShield, GnomeScreenSaverPath, GnomeScreenSaver},
       gnomeRelay_{GnomeScreenSaver, GnomeScreenSaverPath, GnomeScreenSaver},
@@ -108,15 +107,6 @@ void DesktopScreenLock::Set(Source& source, bool locked) {
     if (locked) return;
     lockSignal_.reset();
     if (was) MayBeUnlocked();
-}
-
-void DesktopScreenLock::MayBeUnlocked() {
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            if (unlocked_) unlocked_();
-        },
-        Qt::QueuedConnection);
 }
 
 // Whatever the answer, it counts, unless a signal came since the question.

@@ -35,11 +35,8 @@ class DesktopScreenLock : public QObject, public ScreenLock {
 
 public:
     // `keyboardHeld` tells whether another program holds the keyboard;
-    // `noWindowHasKeyboard` whether no window has it; `unlocked` hears, from
-    // the event loop and never from inside a D-Bus call, that the screen may
-    // have been unlocked, so a trigger that waited can type at once.
+    // `noWindowHasKeyboard` whether no window has it.
     explicit DesktopScreenLock(std::function<std::optional<std::string>()> keyboardHeld = {},
-                               std::function<void()> unlocked = {},
                                std::function<bool()> noWindowHasKeyboard = {});
     ~DesktopScreenLock() override;
 
@@ -49,9 +46,14 @@ public:
     // is also when a stale state would matter most.
     void AskForState() override;
 
-    // Whatever held the keys may have let go: `unlocked` runs once the
-    // present event has been handled.
-    void MayBeUnlocked();
+    // Whatever held the keys may have let go: MayHaveUnlocked is emitted.
+    void MayBeUnlocked() { emit MayHaveUnlocked(); }
+
+signals:
+    // The screen may have been unlocked, so a trigger that waited can type
+    // at once. Connected queued, it is heard from the event loop, never
+    // from inside a D-Bus call.
+    void MayHaveUnlocked();
 
 private slots:
     void ShellShieldActiveChanged(bool active);
@@ -77,7 +79,6 @@ private:
     void AskLockedHint();
 
     std::function<std::optional<std::string>()> keyboardHeld_;
-    std::function<void()> unlocked_;
     std::function<bool()> noWindowHasKeyboard_;
     Source shellShield_;  // GNOME Shell's own screen shield
     Source gnomeRelay_;   // org.gnome.ScreenSaver, a relay started on demand

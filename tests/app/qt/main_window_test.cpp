@@ -287,7 +287,7 @@ private slots:
         QCOMPARE(window->windowTitle(), QStringLiteral("Kalvero"));
         QTRY_VERIFY_WITH_TIMEOUT(window->windowTitle().startsWith(QStringLiteral("Start in ")), 700);
 
-        window->KeepAwakeRefused("the desktop declined");
+        window->Presenter().KeepAwakeRefused("the desktop declined");
         QVERIFY(Tip(Control<QPushButton>(Command1)).endsWith(QStringLiteral("\nSleep is not prevented: the desktop declined")));
 
         ClickButton();
@@ -344,7 +344,7 @@ private slots:
     // how keys are typed for one that can; a reported failure with its time.
     void channelBoxShowsWhatThePresenterSays() {
         auto* channel = Control<QLineEdit>(Channel);
-        window->SetTypingWay("Keys are typed through a test.");
+        window->Presenter().SetTypingWay("Keys are typed through a test.");
         QTest::keyClicks(channel, QStringLiteral("C++"));
         QVERIFY(channel->property("invalid").toBool());
         QVERIFY(Tip(channel).startsWith(QStringLiteral("position 2: + holds Shift for the next key")));
@@ -352,7 +352,7 @@ private slots:
         QVERIFY(!channel->property("invalid").toBool());
         QCOMPARE(Tip(channel), QString::fromUtf8(NotationSummary.data(), static_cast<qsizetype>(NotationSummary.size())) +
                                    QStringLiteral("\nKeys are typed through a test."));
-        window->ReportFailure("Keys not typed: display gone");
+        window->Presenter().ReportKeys({KeysReport::Kind::RunNotTyped, "display gone"});
         QVERIFY(!channel->property("invalid").toBool());
         QVERIFY(Tip(channel).startsWith(QStringLiteral("At ")));
         QVERIFY(Tip(channel).contains(QStringLiteral(": Keys not typed: display gone\n")));

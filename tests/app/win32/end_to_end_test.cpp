@@ -329,18 +329,23 @@ TEST_F(EndToEnd, EscClosesNothingAndClosingWhileArmedAsks) {
         PostMessageW(kalvero_.Window(), WM_CLOSE, 0, 0);
         HWND question = nullptr;
         ASSERT_TRUE(PumpUntil([&] { return (question = CloseQuestion(kalvero_.Window())) != nullptr; }));
+        // The box may be found before its texts are in it.
         std::wstring texts;
-        EnumChildWindows(
-            question,
-            [](HWND child, LPARAM all) -> BOOL {
-                wchar_t text[512] = {};
-                SendMessageTimeoutW(child, WM_GETTEXT, 512, reinterpret_cast<LPARAM>(text), SMTO_BLOCK, 5000,
-                                    nullptr);
-                *reinterpret_cast<std::wstring*>(all) += text;
-                return TRUE;
-            },
-            reinterpret_cast<LPARAM>(&texts));
-        EXPECT_NE(texts.find(L"A recording is armed (start "), std::wstring::npos) << Narrow(texts);
+        const auto asks = [&] {
+            texts.clear();
+            EnumChildWindows(
+                question,
+                [](HWND child, LPARAM all) -> BOOL {
+                    wchar_t text[512] = {};
+                    SendMessageTimeoutW(child, WM_GETTEXT, 512, reinterpret_cast<LPARAM>(text), SMTO_BLOCK, 5000,
+                                        nullptr);
+                    *reinterpret_cast<std::wstring*>(all) += text;
+                    return TRUE;
+                },
+                reinterpret_cast<LPARAM>(&texts));
+            return texts.find(L"A recording is armed (start ") != std::wstring::npos;
+        };
+        EXPECT_TRUE(PumpUntil(asks)) << Narrow(texts);
         PostMessageW(question, WM_COMMAND, static_cast<WPARAM>(answer), 0);
         if (answer == IDNO) {
             EXPECT_TRUE(PumpUntil([this] { return CloseQuestion(kalvero_.Window()) == nullptr; }));

@@ -1,0 +1,113 @@
+#include "app/report_words.h"
+
+namespace kalvero {
+
+std::string TimeRefusalMessage(const TimeRefusal& refusal) {
+    std::string examples;
+    for (std::size_t i = 0; i < refusal.examples.size(); ++i) {
+        if (i > 0) examples += i + 1 == refusal.examples.size() ? " or " : ", ";
+        examples += refusal.examples[i];
+    }
+    const std::string quoted = "“" + refusal.text + "”";
+    using Kind = TimeRefusal::Kind;
+    switch (refusal.kind) {
+        case Kind::None: return {};
+        case Kind::Empty: return "No time was typed. Type " + examples + ".";
+        case Kind::Unreadable: return quoted + " is not a time of day. Type " + examples + ".";
+        case Kind::Passed:
+            return quoted + " has passed: a dated time arms only until 14 minutes 24 seconds after it. Type a time "
+                   "of day, or a date from today on, as in " + examples + ".";
+        case Kind::TooFarAhead: break;
+    }
+    const std::int64_t days = refusal.daysAhead;
+    const std::string ahead = days >= 2 * 365 ? std::to_string(days / 365) + " years" : std::to_string(days) + " days";
+    return quoted + " lies " + ahead + " ahead: a dated time must fall within a year, its year written as in " +
+           examples + ".";
+}
+
+std::string SleepMessage(const SleepReport& report) {
+    using Kind = SleepReport::Kind;
+    switch (report.kind) {
+        case Kind::None: break;
+        case Kind::KeepsAwake: return "Keeps the computer awake until the stop";
+        case Kind::KeepsAwakeAs: return "Keeps the computer awake until the stop: " + report.detail;
+        case Kind::NotPrevented: return "Sleep is not prevented: " + report.detail;
+        case Kind::StillRecording:
+            return "The TV application may still be recording: Enable now counts down to the stop and types S";
+    }
+    return {};
+}
+
+std::string KeysMessage(const KeysReport& report) {
+    using Kind = KeysReport::Kind;
+    switch (report.kind) {
+        case Kind::ChannelUntypable: return "Not armed: the channel text cannot be typed: " + report.reason;
+        case Kind::NotArmed: return "Not armed: " + report.reason;
+        case Kind::MayNotBeTyped: return "Keys may not be typed: " + report.reason;
+        case Kind::WillNotBeTyped: return "Keys will not be typed: " + report.reason;
+        case Kind::ChannelNotTyped: return "Channel text not typed: " + report.reason;
+        case Kind::RecordKeyNotTyped: return "Record key not typed: " + report.reason;
+        case Kind::StopKeyNotTyped: return "Stop key not typed: " + report.reason;
+        case Kind::RunNotTyped: return "Keys not typed: " + report.reason;
+        case Kind::Misdirected: break;
+    }
+    // Where typed keys went is the way of typing's to tell.
+    return report.reason;
+}
+
+bool RaisedForAbsentUser(const KeysReport& report) {
+    using Kind = KeysReport::Kind;
+    return report.kind != Kind::ChannelUntypable && report.kind != Kind::NotArmed &&
+           report.kind != Kind::MayNotBeTyped && report.kind != Kind::WillNotBeTyped;
+}
+
+std::string HeldTriggerMessage(const HeldTrigger& held) {
+    const std::string name = held.start ? "start" : "stop";
+    const std::string& at = held.at;
+    using Fate = HeldTrigger::Fate;
+    switch (held.by) {
+        case Obstacle::LockedScreen:
+            switch (held.fate) {
+                case Fate::Waits: return "The screen was locked at " + at + ": the " + name + " waits for it to be unlocked";
+                case Fate::TypedLate: return "The screen was unlocked at " + at + ": the " + name + " was typed then";
+                case Fate::Missed:
+                    return "The screen stayed locked past the " + name + "'s window: the " + name + " was missed";
+            }
+            break;
+        case Obstacle::NoWindowHasKeyboard:
+            switch (held.fate) {
+                case Fate::Waits:
+                    return "No window had the keyboard at " + at + " (a screen locker or a menu holds it): the " +
+                           name + " waits until a window has it";
+                case Fate::TypedLate:
+                    return "A window had the keyboard again at " + at + ": the " + name + " was typed then";
+                case Fate::Missed:
+                    return "No window had the keyboard past the " + name + "'s window: the " + name + " was missed";
+            }
+            break;
+        case Obstacle::OwnWindow:
+            switch (held.fate) {
+                case Fate::Waits:
+                    return "Kalvero's own window was in front at " + at + ": the " + name +
+                           " waits until another window is active";
+                case Fate::TypedLate: return "Another window was active at " + at + ": the " + name + " was typed then";
+                case Fate::Missed:
+                    return "Kalvero's own window stayed in front past the " + name + "'s window: the " + name +
+                           " was missed";
+            }
+            break;
+    }
+    return {};
+}
+
+std::string WaitingTitle(const HeldTrigger& held) {
+    const std::string title = held.start ? "Start waits: " : "Stop waits: ";
+    switch (held.by) {
+        case Obstacle::LockedScreen: return title + "screen locked";
+        case Obstacle::NoWindowHasKeyboard: return title + "no window has the keyboard";
+        case Obstacle::OwnWindow: return title + "Kalvero in front";
+    }
+    return title;
+}
+
+}  // namespace kalvero

@@ -1,0 +1,40 @@
+// What the window says of what the schedule reports, in one place: of
+// keys that were not typed or not where they should go, of an arming that
+// could not get them ready, and of a trigger that something kept from the
+// TV application (that it waits and for what, that it was typed when the
+// obstacle went, that it was missed, and the title while it waits).
+#pragma once
+
+#include <string>
+
+#include "schedule/held_trigger.h"
+#include "schedule/keys_report.h"
+#include "schedule/sleep_report.h"
+#include "schedule/time_refusal.h"
+
+namespace kalvero {
+
+// "“25:00” is not a time of day. Type 22:15, 22:15:30 or 24.12.2026
+// 22:15."; empty for a box that was taken.
+std::string TimeRefusalMessage(const TimeRefusal& refusal);
+
+// "Keeps the computer awake until the stop", "Sleep is not prevented: the
+// desktop declined"; empty for nothing to tell.
+std::string SleepMessage(const SleepReport& report);
+
+// "Channel text not typed: position 2: unknown key name FOO".
+std::string KeysMessage(const KeysReport& report);
+
+// Whether what `report` tells is raised on the desktop for a user who may
+// be away: what a trigger's keys met is; what Enable met, with the user at
+// the screen, is not.
+bool RaisedForAbsentUser(const KeysReport& report);
+
+// "The screen was locked at 22:15:00: the start waits for it to be
+// unlocked". A message of a wait or of keys typed late names its own time.
+std::string HeldTriggerMessage(const HeldTrigger& held);
+
+// "Start waits: screen locked".
+std::string WaitingTitle(const HeldTrigger& held);
+
+}  // namespace kalvero

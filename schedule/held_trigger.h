@@ -1,0 +1,24 @@
+// A trigger that something kept from the TV application: which one, by
+// what, and what became of it. The schedule reports it; the window says it
+// in its own words.
+#pragma once
+
+#include <string>
+
+namespace kalvero {
+
+// What keeps keys from the TV application at a trigger: a locked screen, no
+// window having the keyboard, or Kalvero's own window in front.
+enum class Obstacle { LockedScreen, NoWindowHasKeyboard, OwnWindow };
+
+struct HeldTrigger {
+    enum class Fate { Waits, TypedLate, Missed };
+    bool start = true;  // the start; else the stop
+    Obstacle by = Obstacle::LockedScreen;
+    Fate fate = Fate::Waits;
+    // The locale's time text of when it began to wait (Waits) or was typed
+    // (TypedLate); empty for Missed.
+    std::string at;
+};
+
+}  // namespace kalvero
