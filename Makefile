@@ -16,7 +16,7 @@ BUILD_PACKAGES := cmake ninja-build g++ make pkg-config googletest libgtest-dev 
 TEST_PACKAGES := xvfb xauth xdotool xclip faketime x11-utils x11-xserver-utils imagemagick python3 \
 	dbus-daemon dbus-bin dbus-x11 xdg-desktop-portal python3-dbus python3-gi \
 	lintian appstream desktop-file-utils dpkg-dev file \
-	openbox xterm mpv mousepad i3lock at-spi2-core python3-pyatspi \
+	openbox xterm mpv mousepad i3lock swaylock at-spi2-core python3-pyatspi \
 	sway xwayland qt6-wayland kwin-wayland \
 	gnome-shell mutter xdg-desktop-portal-gnome xdg-desktop-portal-gtk foot
 # What the program alone needs to build and run (the window on a Wayland
