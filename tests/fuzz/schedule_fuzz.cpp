@@ -33,7 +33,7 @@ void Check(bool condition, const char* what) {
 struct Driver {
     FakeWindow window;
     FakePlatform platform;
-    Schedule schedule{window, platform};
+    Schedule schedule{window, window, platform};
     bool recordPending = false;  // R typed, no S or arming since
 
     std::size_t TypedCount(const std::string& key) const {
