@@ -6,7 +6,9 @@ Europe/Berlin, and running fast. libfaketime and AddressSanitizer cannot
 share a process: in the ASan build the faked-clock tests are skipped, and
 they run in the build with UndefinedBehaviorSanitizer alone."""
 
+import datetime
 import re
+import time
 import unittest
 
 from desktops import BUTTON, DesktopTestCase, FAKED_CLOCK, START_BOX, STOP_BOX, future, hhmmss
@@ -46,7 +48,11 @@ class LocaleAndClock(DesktopTestCase):
         # 2027-03-28 in Berlin: 02:00 becomes 03:00. One recording's stop at
         # 02:30 never occurs, another's start at 02:40 neither: both fire
         # right after the jump, not a day later.
-        clock = dict(TZ="Europe/Berlin", LD_PRELOAD=FAKED_CLOCK, FAKETIME="@2027-03-28 01:59:30")
+        # One clock for both instances: an offset from the real clock, not a
+        # start time, which each process would count from its own start (the
+        # second, started a few seconds later, would reach the jump later).
+        berlin_01_59_30 = datetime.datetime(2027, 3, 28, 0, 59, 30, tzinfo=datetime.timezone.utc).timestamp()
+        clock = dict(TZ="Europe/Berlin", LD_PRELOAD=FAKED_CLOCK, FAKETIME=f"{berlin_01_59_30 - time.time():+.3f}")
         first = self.d.start_kalvero(top=0, **clock)
         self.d.arm(first, "01:59:45", "02:30", "1")
         second = self.d.start_kalvero(top=170, **clock)
