@@ -109,49 +109,18 @@ std::unique_ptr<DesktopKeySender> MakeWay(TypingWay way, std::unique_ptr<X11KeyS
     return nullptr;
 }
 
-// The first of `ways` that can type, but for the portal, whose offer is
-// asked first: the rest of the choice is made as its answer comes. `why`
-// gathers why each way passed over cannot type; a way named alone is taken
-// whatever it can do.
-std::unique_ptr<KeySenderChoice> TakeFirstThatTypes(std::vector<TypingWay> ways, std::string why,
-                                                    std::unique_ptr<X11KeySender> xtest) {
-    const bool named = ways.size() == 1;
-    const auto add = [&why](const std::string& reason) { why += (why.empty() ? "" : "; ") + reason; };
-    for (std::size_t i = 0; i < ways.size(); ++i) {
-        if (ways[i] == TypingWay::Portal) {
-            std::vector<TypingWay> rest(ways.begin() + static_cast<std::ptrdiff_t>(i) + 1, ways.end());
-            return std::make_unique<KeySenderChoice>(
-                AskPortalOffer(),
-                [named, why, rest = std::move(rest)](const QDBusPendingCall& question,
-                                                     KeySenderChoice& choice) mutable
-                -> std::unique_ptr<DesktopKeySender> {
-                    // The portal types in the user's layout, which a Wayland
-                    // client can read once the seat has a keyboard; until
-                    // then every character is offered.
-                    const PortalOffer offer = ReadPortalOffer(question);
-                    if (named || offer.unavailable.empty()) {
-                        return std::make_unique<PortalKeySender>(
-                            offer,
-                            [&choice](const std::string& refusal) {
-                                emit choice.Refused(QString::fromStdString(refusal));
-                            },
-                            std::make_shared<SeatLayout>(), [&choice] { emit choice.WayChanged(); });
-                    }
-                    why += "; " + offer.unavailable;
-                    std::unique_ptr<X11KeySender> none;
-                    for (TypingWay way : rest) {
-                        auto typing = MakeWay(way, none);
-                        if (typing->Unavailable().empty()) return typing;
-                        why += "; " + typing->Unavailable();
-                    }
-                    return std::make_unique<NoKeySender>(why);
-                });
-        }
-        auto typing = MakeWay(ways[i], xtest);
-        if (named || typing->Unavailable().empty()) return std::make_unique<KeySenderChoice>(std::move(typing));
-        add(typing->Unavailable());
+// Makes the ways of `ways` in turn from `next` up to the portal, and gives
+// the first that can type (a way `named` alone whatever it can do), or
+// nothing; `next` is left at the portal or the end. `why` gathers why each
+// way passed over cannot type.
+std::unique_ptr<DesktopKeySender> FirstThatTypes(const std::vector<TypingWay>& ways, std::size_t& next, bool named,
+                                                 std::string& why, std::unique_ptr<X11KeySender>& xtest) {
+    for (; next < ways.size() && ways[next] != TypingWay::Portal; ++next) {
+        auto typing = MakeWay(ways[next], xtest);
+        if (named || typing->Unavailable().empty()) return typing;
+        why += (why.empty() ? "" : "; ") + typing->Unavailable();
     }
-    return std::make_unique<KeySenderChoice>(std::make_unique<NoKeySender>(why));
+    return nullptr;
 }
 
 }  // namespace
@@ -162,7 +131,33 @@ std::unique_ptr<KeySenderChoice> ChooseKeySender(std::unique_ptr<X11KeySender> x
                           Set("DISPLAY"));
     // The X display already open serves only where XTest comes first.
     if (ways.front() != TypingWay::XTest && ways.front() != TypingWay::XTestOnXWayland) xtest.reset();
-    return TakeFirstThatTypes(ways, "", std::move(xtest));
+    const bool named = ways.size() == 1;
+    std::string why;
+    std::size_t next = 0;
+    if (auto typing = FirstThatTypes(ways, next, named, why, xtest))
+        return std::make_unique<KeySenderChoice>(std::move(typing));
+    if (next == ways.size()) return std::make_unique<KeySenderChoice>(std::make_unique<NoKeySender>(why));
+
+    // The portal is asked what it offers, and the rest of the choice made,
+    // as its answer comes.
+    return std::make_unique<KeySenderChoice>(
+        AskPortalOffer(), [named, why, ways, next](const QDBusPendingCall& question, KeySenderChoice& choice) mutable
+        -> std::unique_ptr<DesktopKeySender> {
+            // The portal types in the user's layout, which a Wayland client
+            // can read once the seat has a keyboard; until then every
+            // character is offered.
+            const PortalOffer offer = ReadPortalOffer(question);
+            if (named || offer.unavailable.empty()) {
+                return std::make_unique<PortalKeySender>(
+                    offer, [&choice](const std::string& refusal) { emit choice.Refused(QString::fromStdString(refusal)); },
+                    std::make_shared<SeatLayout>(), [&choice] { emit choice.WayChanged(); });
+            }
+            why += (why.empty() ? "" : "; ") + offer.unavailable;
+            std::unique_ptr<X11KeySender> none;
+            ++next;
+            if (auto typing = FirstThatTypes(ways, next, false, why, none)) return typing;
+            return std::make_unique<NoKeySender>(why);
+        });
 }
 
 }  // namespace kalvero
