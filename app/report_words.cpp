@@ -2,6 +2,17 @@
 
 namespace kalvero {
 
+namespace {
+
+// A sentence's full stop, unless its last word brings one: a day half such
+// as Greek "μ.μ." ends the example that ends the sentence.
+std::string Ended(std::string sentence) {
+    if (sentence.empty() || sentence.back() != '.') sentence += '.';
+    return sentence;
+}
+
+}  // namespace
+
 std::string TimeRefusalMessage(const TimeRefusal& refusal) {
     std::string examples;
     for (std::size_t i = 0; i < refusal.examples.size(); ++i) {
@@ -12,8 +23,8 @@ std::string TimeRefusalMessage(const TimeRefusal& refusal) {
     using Kind = TimeRefusal::Kind;
     switch (refusal.kind) {
         case Kind::None: return {};
-        case Kind::Empty: return "No time was typed. Type " + examples + ".";
-        case Kind::Unreadable: return quoted + " is not a time of day. Type " + examples + ".";
+        case Kind::Empty: return Ended("No time was typed. Type " + examples);
+        case Kind::Unreadable: return Ended(quoted + " is not a time of day. Type " + examples);
         case Kind::Passed:
             return quoted + " has passed: a dated time arms only until 14 minutes 24 seconds after it. Type a time "
                    "of day, or a date from today on, as in " + examples + ".";
@@ -21,8 +32,8 @@ std::string TimeRefusalMessage(const TimeRefusal& refusal) {
     }
     const std::int64_t days = refusal.daysAhead;
     const std::string ahead = days >= 2 * 365 ? std::to_string(days / 365) + " years" : std::to_string(days) + " days";
-    return quoted + " lies " + ahead + " ahead: a dated time must fall within a year, its year written as in " +
-           examples + ".";
+    return Ended(quoted + " lies " + ahead + " ahead: a dated time must fall within a year, its year written as in " +
+                 examples);
 }
 
 std::string SleepMessage(const SleepReport& report) {

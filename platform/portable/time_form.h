@@ -5,6 +5,11 @@
 
 #include <array>
 #include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/portable/picture.h"
 
 namespace kalvero {
 
@@ -22,16 +27,36 @@ constexpr bool IsDirectionMark(char32_t c) {
 inline constexpr std::array<int, 6> TimeFormTrials{0, 9 * 3600 + 5 * 60 + 7, 12 * 3600, 13 * 3600 + 1,
                                                    22 * 3600 + 15 * 60, 86399};
 
-// The index of the first of `forms` for which `readsBack(form, second)`
-// holds on every trial time; forms.size() when none does. `readsBack`
-// writes the time in the form and says whether the text reads back to the
-// same second and holds a separator that arming looks for.
-template <typename Forms, typename ReadsBack>
-std::size_t FirstFormReadingBack(const Forms& forms, ReadsBack readsBack) {
+// The days every date form is tried on, in days since 30 December 1899:
+// one early in a year (5 January 2027), one late in it (16 December 2026)
+// and the last of a February (29 February 2028).
+inline constexpr std::array<int, 3> DateFormTrials{46392, 46372, 46812};
+
+// The forms times are written in, best first: the locale's long form
+// without its zone, its short form with seconds, and plain hours, minutes
+// and seconds.
+inline std::vector<std::u32string> TimeForms(std::u32string_view longTime, std::u32string_view shortTime,
+                                             PictureDialect dialect) {
+    return {WithoutZone(longTime, dialect), WithSeconds(shortTime, dialect), U"HH:mm:ss"};
+}
+
+// The forms dates are written in, best first: the locale's short date, the
+// same with the year in four digits, and ISO 8601.
+inline std::vector<std::u32string> DateForms(std::u32string_view shortDate, PictureDialect dialect) {
+    return {std::u32string(shortDate), WithFullYear(shortDate, dialect), U"yyyy-MM-dd"};
+}
+
+// The index of the first of `forms` for which `readsBack(form, trial)`
+// holds on every trial (the times of day by default); forms.size() when
+// none does. `readsBack` writes the trial in the form and says whether the
+// text reads back to the same value (and, for times, holds a separator
+// that arming looks for).
+template <typename Forms, typename ReadsBack, typename Trials = decltype(TimeFormTrials)>
+std::size_t FirstFormReadingBack(const Forms& forms, ReadsBack readsBack, const Trials& trials = TimeFormTrials) {
     std::size_t index = 0;
     for (const auto& form : forms) {
         bool every = true;
-        for (const int second : TimeFormTrials) {
+        for (const int second : trials) {
             if (!readsBack(form, second)) {
                 every = false;
                 break;

@@ -1,12 +1,11 @@
 #include "platform/windows/ole_time_text.h"
 
-#include <oleauto.h>
-
-#include <array>
 #include <chrono>
+#include <tuple>
+#include <utility>
+#include <vector>
 
 #include "platform/portable/time_form.h"
-#include "platform/windows/owned_handle.h"
 #include "platform/windows/wide_text.h"
 
 namespace kalvero {
@@ -19,53 +18,97 @@ std::wstring LocaleText(LCID locale, LCTYPE type, const wchar_t* fallback) {
     return text;
 }
 
-const TimePicture PlainPicture(L"HH:mm:ss");
-// ISO 8601, which Kalvero writes where the locale's own date does not read
-// back.
-constexpr wchar_t IsoDate[] = L"yyyy-MM-dd";
-const DatePicture IsoDatePicture(IsoDate);
+std::u32string LocalePicture(LCID locale, LCTYPE type, const wchar_t* fallback) {
+    return CodePoints(LocaleText(locale, type, fallback));
+}
 
-std::optional<std::wstring> OleText(DATE value, LCID locale, ULONG flags = 0) {
-    BSTR text = nullptr;
-    if (FAILED(VarBstrFromDate(value, locale, flags, &text))) return std::nullopt;
-    const OwnedBstr owned(text);
-    return std::wstring(owned.get(), SysStringLen(owned.get()));
+// What the locale gives the reader: its time and date pictures, its day
+// halves, and its language.
+LocaleTimeForms FormsOf(LCID locale, std::u32string_view separator) {
+    LocaleTimeForms forms;
+    forms.dialect = PictureDialect::Windows;
+    const std::u32string shortTime = LocalePicture(locale, LOCALE_SSHORTTIME, L"HH:mm");
+    forms.times = TimeForms(LocalePicture(locale, LOCALE_STIMEFORMAT, L"HH:mm:ss"), shortTime,
+                            PictureDialect::Windows);
+    forms.times.push_back(shortTime);
+    forms.dates = DateForms(LocalePicture(locale, LOCALE_SSHORTDATE, L"yyyy-MM-dd"), PictureDialect::Windows);
+    forms.halves.push_back({LocalePicture(locale, LOCALE_S1159, L"AM"), LocalePicture(locale, LOCALE_S2359, L"PM")});
+    forms.separator = separator;
+    forms.language = Narrow(LocaleText(locale, LOCALE_SISO639LANGNAME, L""));
+    return forms;
+}
+
+// Day 0 of OLE Automation dates.
+constexpr std::chrono::sys_days OleEpoch = std::chrono::year{1899} / std::chrono::December / 30;
+
+// The day and time of day of a value, as Windows' formatting takes them.
+SYSTEMTIME SystemTimeOf(std::int64_t day, std::int64_t second) {
+    const std::chrono::year_month_day date{OleEpoch + std::chrono::days{day}};
+    SYSTEMTIME time{};
+    time.wYear = static_cast<WORD>(static_cast<int>(date.year()));
+    time.wMonth = static_cast<WORD>(static_cast<unsigned>(date.month()));
+    time.wDay = static_cast<WORD>(static_cast<unsigned>(date.day()));
+    time.wHour = static_cast<WORD>(second / 3600);
+    time.wMinute = static_cast<WORD>(second / 60 % 60);
+    time.wSecond = static_cast<WORD>(second % 60);
+    return time;
+}
+
+// Days since day 0 (none for a time of day alone) and the second of the day.
+std::int64_t DayOf(TimeValue value) { return (ToSeconds(value) - SecondOfDay(value)) / SecondsPerDay; }
+
+std::wstring WriteTime(LCID locale, const std::wstring& picture, int second) {
+    const SYSTEMTIME time = SystemTimeOf(0, second);
+    wchar_t text[128] = {};
+    if (GetTimeFormatW(locale, 0, &time, picture.c_str(), text, 128) == 0) return {};
+    return text;
+}
+
+std::wstring WriteDate(LCID locale, const std::wstring& picture, std::int64_t day) {
+    const SYSTEMTIME time = SystemTimeOf(day, 0);
+    wchar_t text[128] = {};
+    if (GetDateFormatW(locale, 0, &time, picture.c_str(), text, 128) == 0) return {};
+    return text;
 }
 
 }  // namespace
 
 OleTimeText::OleTimeText(LCID locale)
     : locale_(locale),
-      localeSeparator_(LocaleText(locale, LOCALE_STIME, L":")),
-      halves_{LocaleText(locale, LOCALE_S1159, L"AM"), LocaleText(locale, LOCALE_S2359, L"PM")},
-      picture_(LocaleText(locale, LOCALE_STIMEFORMAT, L"HH:mm:ss")),
-      datePicture_(LocaleText(locale, LOCALE_SSHORTDATE, L"yyyy-MM-dd")) {
-    // Some locales give the separator quoted, as a picture's literal
-    // (" 'h' " in Canadian French): the picture knows the text itself.
-    if (localeSeparator_.find(L'\'') != std::wstring::npos) localeSeparator_ = picture_.HourMinuteSeparator();
-    // A time a writer writes must read back to the same second and hold ":"
-    // or the text between hours and minutes, which arming looks for.
-    const auto separatorOf = [this](Writer writer) {
-        return writer == Writer::Plain ? std::wstring(L":") : picture_.HourMinuteSeparator();
-    };
-    const std::array<Writer, 3> writers{Writer::Ole, Writer::Picture, Writer::Plain};
-    const std::size_t chosen = FirstFormReadingBack(writers, [&](Writer writer, int second) {
-        const std::wstring text = WriteTime(writer, second);
-        const std::wstring separator = separatorOf(writer);
-        const bool armable = text.find(L':') != std::wstring::npos || text.find(separator) != std::wstring::npos;
-        return armable && ReadTime(text) == second;
+      // The locale's separator is what its short form puts between hours
+      // and minutes: ":" in most, "." in Finnish, " h " in Canadian French.
+      separator_(Narrow(FromCodePoints(
+          HourMinuteSeparator(LocalePicture(locale, LOCALE_SSHORTTIME, L"HH:mm"), PictureDialect::Windows)))),
+      reader_(FormsOf(locale, CodePoints(Widen(separator_)))) {
+    // A time written in a form must read back to the same second and hold
+    // ":" or the locale's separator, which arming looks for.
+    const std::wstring separator = Widen(separator_);
+    std::vector<std::pair<LCID, std::wstring>> times;
+    for (const std::u32string& form : TimeForms(LocalePicture(locale, LOCALE_STIMEFORMAT, L"HH:mm:ss"),
+                                                LocalePicture(locale, LOCALE_SSHORTTIME, L"HH:mm"),
+                                                PictureDialect::Windows))
+        times.emplace_back(locale_, FromCodePoints(form));
+    times.back().first = LOCALE_INVARIANT;
+    const std::size_t time = FirstFormReadingBack(times, [&](const auto& form, int second) {
+        const std::wstring text = WriteTime(form.first, form.second, second);
+        if (text.find(L':') == std::wstring::npos && text.find(separator) == std::wstring::npos) return false;
+        return reader_.TimeOfDay(CodePoints(text)) == second;
     });
-    // Plain hours, minutes and seconds when none reads back.
-    writer_ = chosen < writers.size() ? writers[chosen] : Writer::Plain;
-    separator_ = Narrow(separatorOf(writer_));
+    std::tie(timeLocale_, timePicture_) = times[std::min(time, times.size() - 1)];
 
-    // Dates with a time must read back too: a day early in a year, one late
-    // in it, and the last of a February.
-    for (const DATE day : {46392.0, 46372.0, 46812.0}) {
-        const TimeValue value = day + FromSeconds(22 * 3600 + 15 * 60);
-        const auto back = ParseTime(TimeToText(value));
-        if (!back || ToSeconds(*back) != ToSeconds(value)) isoDates_ = true;
-    }
+    // Dates are chosen the same way, on the trial days, ISO 8601 last.
+    std::vector<std::pair<LCID, std::wstring>> dates;
+    for (const std::u32string& form :
+         DateForms(LocalePicture(locale, LOCALE_SSHORTDATE, L"yyyy-MM-dd"), PictureDialect::Windows))
+        dates.emplace_back(locale_, FromCodePoints(form));
+    dates.back().first = LOCALE_INVARIANT;
+    const std::size_t date = FirstFormReadingBack(
+        dates,
+        [&](const auto& form, int day) {
+            return reader_.Day(CodePoints(WriteDate(form.first, form.second, day))) == day;
+        },
+        DateFormTrials);
+    std::tie(dateLocale_, datePicture_) = dates[std::min(date, dates.size() - 1)];
 }
 
 TimeValue OleTimeText::CurrentTime() {
@@ -77,95 +120,26 @@ TimeValue OleTimeText::CurrentTime() {
 TimeValue OleTimeText::CurrentDateTime() {
     SYSTEMTIME now;
     GetLocalTime(&now);
-    now.wMilliseconds = 0;
-    DATE value = 0;
-    if (!SystemTimeToVariantTime(&now, &value)) {
-        // Only a date out of the OLE range fails, which a clock never
-        // reads; the day is then counted from the calendar.
-        using namespace std::chrono;
-        const sys_days day = year{now.wYear} / static_cast<int>(now.wMonth) / static_cast<int>(now.wDay);
-        const sys_days epoch = year{1899} / December / 30;
-        return static_cast<TimeValue>((day - epoch).count()) + CurrentTime();
-    }
-    return ToWholeSeconds(value);
+    using namespace std::chrono;
+    const sys_days day = year{now.wYear} / static_cast<int>(now.wMonth) / static_cast<int>(now.wDay);
+    return static_cast<TimeValue>((day - OleEpoch).count()) + CurrentTime();
 }
 
 std::int64_t OleTimeText::BootMilliseconds() { return static_cast<std::int64_t>(GetTickCount64()); }
 
-std::wstring OleTimeText::WriteTime(Writer writer, int second) const {
-    switch (writer) {
-        case Writer::Ole:
-            if (auto text = OleText(FromSeconds(second), locale_)) return *text;
-            return {};
-        case Writer::Picture: return picture_.Write(second, halves_);
-        case Writer::Plain: return PlainPicture.Write(second, halves_);
-    }
-    return {};
-}
-
-// A time of day alone: plain numbers joined by the separator (never a
-// date, though "9.05" looks like one), the locale's own time form, and
-// what VarDateFromStr reads as a time without a date.
-std::optional<int> OleTimeText::ReadTime(std::wstring_view text) const {
-    if (auto second = ReadPlainTime(text, localeSeparator_, halves_)) return second;
-    if (auto second = picture_.Read(text, halves_)) return second;
-    std::wstring copy(text);
-    DATE value = 0;
-    if (SUCCEEDED(VarDateFromStr(copy.data(), locale_, 0, &value)) && !HasDate(value)) {
-        return static_cast<int>(SecondOfDay(value));
-    }
-    return std::nullopt;
-}
-
-std::optional<TimeValue> OleTimeText::ReadDate(std::wstring_view text) const {
-    std::wstring copy(text);
-    DATE day = 0;
-    if (SUCCEEDED(VarDateFromStr(copy.data(), locale_, VAR_DATEVALUEONLY, &day))) return day;
-    if (const auto read = datePicture_.Read(text)) return static_cast<DATE>(*read);
-    if (const auto read = IsoDatePicture.Read(text)) return static_cast<DATE>(*read);
-    return std::nullopt;
-}
-
-// Direction marks are not read: nobody types them, though some locales
-// write them.
 std::optional<TimeValue> OleTimeText::ParseTime(std::string_view text) const {
-    std::wstring wide = WithoutDirectionMarks(Widen(text));
-    if (auto second = ReadTime(wide)) return FromSeconds(*second);
-    DATE value = 0;
-    if (SUCCEEDED(VarDateFromStr(wide.data(), locale_, 0, &value))) return value;
-    // A date, then a time VarDateFromStr may not read.
-    for (std::size_t space = wide.find(L' '); space != std::wstring::npos; space = wide.find(L' ', space + 1)) {
-        const auto second = ReadTime(std::wstring_view(wide).substr(space + 1));
-        if (!second) continue;
-        if (const auto day = ReadDate(std::wstring_view(wide).substr(0, space))) return *day + FromSeconds(*second);
-    }
-    return std::nullopt;
-}
-
-std::wstring OleTimeText::WriteDate(TimeValue day) const {
-    if (!isoDates_) {
-        if (auto date = OleText(day, locale_, VAR_DATEVALUEONLY)) return *date;
-    }
-    SYSTEMTIME time{};
-    wchar_t text[16] = {};
-    if (!VariantTimeToSystemTime(day, &time) || GetDateFormatW(LOCALE_INVARIANT, 0, &time, IsoDate, text, 16) == 0)
-        return {};
-    return text;
+    return reader_.Read(CodePoints(Widen(text)));
 }
 
 std::string OleTimeText::TimeToText(TimeValue value) const {
-    std::wstring text = WriteTime(writer_, static_cast<int>(SecondOfDay(value)));
-    if (HasDate(value)) {
-        const DATE day = static_cast<DATE>((ToSeconds(value) - SecondOfDay(value)) / SecondsPerDay);
-        text = WriteDate(day) + L" " + text;
-    }
+    std::wstring text = WriteTime(timeLocale_, timePicture_, static_cast<int>(SecondOfDay(value)));
+    if (HasDate(value)) text = WriteDate(dateLocale_, datePicture_, DayOf(value)) + L" " + text;
     return Narrow(text);
 }
 
 // The locale's short time (GetTimeFormat without seconds) and short date.
 std::string OleTimeText::ShortTimeText(TimeValue value) const {
-    SYSTEMTIME time{};
-    if (!VariantTimeToSystemTime(value < 0 ? value : ToWholeSeconds(value) + 1e-9, &time)) return TimeToText(value);
+    const SYSTEMTIME time = SystemTimeOf(DayOf(value), SecondOfDay(value));
     wchar_t buffer[128] = {};
     if (GetTimeFormatW(locale_, TIME_NOSECONDS, &time, nullptr, buffer, 128) == 0) return TimeToText(value);
     std::wstring text = buffer;

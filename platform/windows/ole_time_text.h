@@ -1,6 +1,5 @@
-// The clock and locale-aware time text on Windows: the OLE Automation
-// conversions by the user's locale, and the locale's own time form where
-// those cannot read back what they write.
+// The clock and locale-aware time text on Windows: Windows writes times and
+// dates by the user's locale's pictures; the shared reader reads them.
 #pragma once
 
 #include <windows.h>
@@ -10,8 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/windows/date_picture.h"
-#include "platform/windows/time_picture.h"
+#include "platform/portable/time_reader.h"
 #include "schedule/time_value.h"
 
 namespace kalvero {
@@ -32,28 +30,16 @@ public:
     std::string TimeSeparator() const { return separator_; }
 
 private:
-    // How a time of day is written: as VarBstrFromDate writes it, by the
-    // locale's time picture, or as plain hours, minutes and seconds; the
-    // first of them that reads back in this locale.
-    enum class Writer { Ole, Picture, Plain };
-
-    std::wstring WriteTime(Writer writer, int second) const;
-    std::optional<int> ReadTime(std::wstring_view text) const;
-    // A date alone: as VarDateFromStr reads it, or by the locale's short
-    // date picture; in days since 30 December 1899.
-    std::optional<TimeValue> ReadDate(std::wstring_view text) const;
-    std::wstring WriteDate(TimeValue day) const;
-
     LCID locale_;
-    std::wstring localeSeparator_;  // LOCALE_STIME
-    DayHalves halves_;
-    TimePicture picture_;           // LOCALE_STIMEFORMAT
-    Writer writer_ = Writer::Ole;
-    DatePicture datePicture_;       // LOCALE_SSHORTDATE
-    // Dates are written as VarBstrFromDate writes them where that reads
-    // back, else in ISO 8601.
-    bool isoDates_ = false;
     std::string separator_;
+    TimeReader reader_;
+    // The pictures times and dates are written in, with the locale that
+    // writes them: the first of the locale's forms that reads back, else
+    // plain hours, minutes and seconds, and ISO 8601, invariantly.
+    LCID timeLocale_;
+    std::wstring timePicture_;
+    LCID dateLocale_;
+    std::wstring datePicture_;
 };
 
 }  // namespace kalvero

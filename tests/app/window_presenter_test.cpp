@@ -523,8 +523,11 @@ TEST(ReportWords, ATimeRefusalSaysWhyWithExamples) {
              Case{{Kind::None, "22:15", 0, three}, ""},
              Case{{Kind::Empty, " ", 0, three}, "No time was typed. Type " + examples + "."},
              Case{{Kind::Unreadable, "25:00", 0, three}, "“25:00” is not a time of day. Type " + examples + "."},
-             Case{{Kind::Unreadable, "8 PM", 0, {"22:15", "10:15:30 PM"}},
-                  "“8 PM” is not a time of day. Type 22:15 or 10:15:30 PM."},
+             Case{{Kind::Unreadable, "8 Uhr", 0, {"22:15", "10:15:30 PM"}},
+                  "“8 Uhr” is not a time of day. Type 22:15 or 10:15:30 PM."},
+             // An example that ends in a full stop ends the sentence with it.
+             Case{{Kind::Empty, "", 0, {"10:15 μ.μ.", "17/12/2026 10:15 μ.μ."}},
+                  "No time was typed. Type 10:15 μ.μ. or 17/12/2026 10:15 μ.μ."},
              Case{{Kind::Passed, "15.12.2025 22:15", 0, three},
                   "“15.12.2025 22:15” has passed: a dated time arms only until 14 minutes 24 seconds after it. Type a "
                   "time of day, or a date from today on, as in " + examples + "."},

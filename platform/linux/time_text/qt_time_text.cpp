@@ -3,6 +3,9 @@
 #include <QDateTime>
 #include <QTime>
 #include <ctime>
+#include <tuple>
+#include <utility>
+#include <vector>
 
 #include "platform/linux/time_text/qt_time_format.h"
 #include "platform/portable/time_form.h"
@@ -14,76 +17,70 @@ namespace {
 // Day 0 of OLE Automation dates.
 const QDate OleEpoch(1899, 12, 30);
 
-// A date format with its year in four digits.
-QString WithFullYear(QString date) {
-    if (!date.contains(QStringLiteral("yyyy"))) date.replace(QStringLiteral("yy"), QStringLiteral("yyyy"));
-    return date;
-}
-
-TimeValue FromTime(const QTime& time) { return FromSeconds(time.msecsSinceStartOfDay() / 1000); }
-
 TimeValue FromDateTime(const QDateTime& dateTime) {
-    return static_cast<TimeValue>(OleEpoch.daysTo(dateTime.date())) + FromTime(dateTime.time());
+    return static_cast<TimeValue>(OleEpoch.daysTo(dateTime.date())) +
+           FromSeconds(dateTime.time().msecsSinceStartOfDay() / 1000);
 }
 
-// Whether a time written in a form reads back to the same second and holds
-// ":" or the locale's separator, which arming looks for.
-bool ReadsBack(const QLocale& locale, const QString& format, const QString& separator, int second) {
-    if (!QtReadsSafely(format)) return false;
-    const QTime time = QTime::fromMSecsSinceStartOfDay(second * 1000);
-    const QString text = locale.toString(time, format);
-    if (!text.contains(u':') && !text.contains(separator)) return false;
-    return locale.toTime(text, format) == time;
+QString LongTime(const QLocale& locale) { return WithDayHalfForPeriod(locale.timeFormat(QLocale::LongFormat)); }
+QString ShortTime(const QLocale& locale) { return WithDayHalfForPeriod(locale.timeFormat(QLocale::ShortFormat)); }
+
+// What the locale gives the reader: its time and date forms, its day
+// halves, and its language.
+LocaleTimeForms FormsOf(const QLocale& locale, const QString& separator) {
+    LocaleTimeForms forms;
+    forms.dialect = PictureDialect::Qt;
+    const std::u32string shortTime = ToCodePoints(ShortTime(locale));
+    forms.times = TimeForms(ToCodePoints(LongTime(locale)), shortTime, PictureDialect::Qt);
+    forms.times.push_back(shortTime);
+    forms.dates = DateForms(ToCodePoints(locale.dateFormat(QLocale::ShortFormat)), PictureDialect::Qt);
+    forms.halves.push_back({ToCodePoints(locale.amText()), ToCodePoints(locale.pmText())});
+    forms.separator = ToCodePoints(separator);
+    forms.language = QLocale::languageToCode(locale.language()).toStdString();
+    return forms;
 }
 
 }  // namespace
 
 QtTimeText::QtTimeText(QLocale locale)
     : locale_(std::move(locale)),
-      writeLocale_(locale_),
-      longTime_(WithoutZone(WithDayHalfForPeriod(locale_.timeFormat(QLocale::LongFormat)))),
-      shortTime_(WithDayHalfForPeriod(locale_.timeFormat(QLocale::ShortFormat))),
-      shortDate_(locale_.dateFormat(QLocale::ShortFormat)),
+      shortTime_(ShortTime(locale_)),
       // The locale's separator is what its short form puts between hours and
       // minutes, as plain text: ":" in most, "." in Finnish, " h " in
       // Canadian French. Long forms may use unit words there ("時"), which
       // would not read as a countdown.
-      separator_(HourMinuteSeparator(shortTime_).toStdString()) {
+      separator_(FromCodePoints(HourMinuteSeparator(ToCodePoints(shortTime_), PictureDialect::Qt)).toStdString()),
+      reader_(FormsOf(locale_, QString::fromStdString(separator_))) {
     const QString separator = QString::fromStdString(separator_);
-    // The locale's long form; its short form with seconds; hours, minutes
-    // and seconds in its digits; and in plain digits, which reads anywhere.
-    const std::pair<QLocale, QString> forms[] = {{locale_, longTime_},
-                                                 {locale_, WithSeconds(shortTime_)},
-                                                 {locale_, QStringLiteral("HH:mm:ss")},
-                                                 {QLocale::c(), QStringLiteral("HH:mm:ss")}};
-    const std::size_t chosen = FirstFormReadingBack(forms, [&separator](const auto& form, int second) {
-        return ReadsBack(form.first, form.second, separator, second);
+    // A time written in a form must read back to the same second and hold
+    // ":" or the locale's separator, which arming looks for. The forms are
+    // written in the locale's digits, then plain hours, minutes and seconds
+    // in C, which read anywhere.
+    std::vector<std::pair<QLocale, QString>> times;
+    for (const std::u32string& form : TimeForms(ToCodePoints(LongTime(locale_)), ToCodePoints(shortTime_),
+                                                PictureDialect::Qt))
+        times.emplace_back(locale_, FromCodePoints(form));
+    times.emplace_back(QLocale::c(), QStringLiteral("HH:mm:ss"));
+    const std::size_t time = FirstFormReadingBack(times, [&](const auto& form, int second) {
+        const QString text = form.first.toString(QTime::fromMSecsSinceStartOfDay(second * 1000), form.second);
+        if (!text.contains(u':') && !text.contains(separator)) return false;
+        return reader_.TimeOfDay(ToCodePoints(text)) == second;
     });
-    // Plain digits in C read back anywhere; they stand last all the same.
-    if (chosen < std::size(forms)) {
-        writeLocale_ = forms[chosen].first;
-        writeFormat_ = forms[chosen].second;
-    } else {
-        writeLocale_ = QLocale::c();
-        writeFormat_ = QStringLiteral("HH:mm:ss");
-    }
-}
+    std::tie(timeLocale_, timeForm_) = times[std::min(time, times.size() - 1)];
 
-// A day early in a year, one late in it, and the last of a February, each
-// with a time, must read back to the same second.
-void QtTimeText::ChooseDateForm() const {
-    const std::pair<QLocale, QString> dates[] = {
-        {locale_, shortDate_}, {locale_, WithFullYear(shortDate_)}, {QLocale::c(), QStringLiteral("yyyy-MM-dd")}};
-    for (const auto& date : dates) {
-        dateForm_ = date;
-        bool every = true;
-        for (const QDate day : {QDate(2027, 1, 5), QDate(2026, 12, 16), QDate(2028, 2, 29)}) {
-            const TimeValue value = static_cast<TimeValue>(OleEpoch.daysTo(day)) + FromSeconds(22 * 3600 + 15 * 60);
-            const auto back = ParseTime(TimeToText(value));
-            every = every && back && ToSeconds(*back) == ToSeconds(value);
-        }
-        if (every) return;
-    }
+    // Dates are chosen the same way, on the trial days, ISO 8601 in C last.
+    std::vector<std::pair<QLocale, QString>> dates;
+    for (const std::u32string& form : DateForms(ToCodePoints(locale_.dateFormat(QLocale::ShortFormat)),
+                                                PictureDialect::Qt))
+        dates.emplace_back(locale_, FromCodePoints(form));
+    dates.back().first = QLocale::c();
+    const std::size_t date = FirstFormReadingBack(
+        dates,
+        [&](const auto& form, int day) {
+            return reader_.Day(ToCodePoints(form.first.toString(OleEpoch.addDays(day), form.second))) == day;
+        },
+        DateFormTrials);
+    std::tie(dateLocale_, dateForm_) = dates[std::min(date, dates.size() - 1)];
 }
 
 TimeValue QtTimeText::CurrentDateTime() { return FromDateTime(QDateTime::currentDateTime()); }
@@ -94,77 +91,15 @@ std::int64_t QtTimeText::BootMilliseconds() {
     return static_cast<std::int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
 }
 
-// What is read ignores direction marks and how spaces are spread: as
-// typed, with the day halves' own spaces ("a.\u00a0m."); then with runs of
-// spaces made one plain space and the marks gone; then without any spaces.
 std::optional<TimeValue> QtTimeText::ParseTime(std::string_view text) const {
-    const QString typed = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())).trimmed();
-    if (typed.isEmpty()) return std::nullopt;
-    if (auto value = Read(typed, AsTyped)) return value;
-    const QString input = Plain(typed);
-    if (auto value = Read(input, PlainSpaces)) return value;
-    QDateTime iso = QDateTime::fromString(input, Qt::ISODate);
-    if (!iso.isValid()) iso = QDateTime::fromString(QString(input).replace(u' ', u'T'), Qt::ISODate);
-    if (iso.isValid()) return FromDateTime(iso);
-    return Read(Spaceless(input), NoSpaces);
-}
-
-// Plain hours and minutes (and seconds) in any locale, what we write, and
-// the locale's own short and long forms; then the locale's short date, with
-// its year in four digits or as it is, and a time in any of those forms.
-const QtTimeText::Readings& QtTimeText::ReadingsFor(Pass pass) const {
-    std::optional<Readings>& readings = readings_[pass];
-    if (readings) return *readings;
-    QString (*const alike)(const QString&) =
-        pass == AsTyped ? +[](const QString& format) { return format; } : pass == PlainSpaces ? PlainFormat : SpacelessFormat;
-    const std::pair<QLocale, QString> times[] = {{QLocale::c(), QStringLiteral("H:mm")},
-                                                 {QLocale::c(), QStringLiteral("H:mm:ss")},
-                                                 {writeLocale_, writeFormat_},
-                                                 {locale_, shortTime_},
-                                                 {locale_, WithSeconds(shortTime_)},
-                                                 {locale_, longTime_}};
-    readings.emplace();
-    for (const auto& [reader, format] : times) {
-        if (QtReadsSafely(format)) readings->times.emplace_back(reader, alike(format));
-    }
-    for (const QString& date : {WithFullYear(shortDate_), shortDate_}) {
-        for (const auto& [reader, format] : times) {
-            if (QtReadsSafely(format)) {
-                readings->dated.emplace_back(alike(date + u' ' + format), date.contains(QStringLiteral("yyyy")));
-            }
-        }
-    }
-    return *readings;
-}
-
-std::optional<TimeValue> QtTimeText::Read(const QString& input, Pass pass) const {
-    const Readings& readings = ReadingsFor(pass);
-    for (const auto& [reader, format] : readings.times) {
-        const QTime time = reader.toTime(input, format);
-        if (time.isValid()) return FromTime(time);
-    }
-    for (const auto& [format, fullYear] : readings.dated) {
-        QDateTime dateTime = locale_.toDateTime(input, format);
-        if (!dateTime.isValid()) continue;
-        if (!fullYear) {
-            // Two-digit years 00 to 29 are this century's, 30 to 99 the
-            // last one's, as Windows reads them.
-            const int year = dateTime.date().year() % 100;
-            dateTime.setDate(dateTime.date().addYears((year < 30 ? 2000 : 1900) + year - dateTime.date().year()));
-        }
-        return FromDateTime(dateTime);
-    }
-    return std::nullopt;
+    return reader_.Read(ToCodePoints(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()))));
 }
 
 std::string QtTimeText::TimeToText(TimeValue value) const {
     const QTime time = QTime::fromMSecsSinceStartOfDay(static_cast<int>(SecondOfDay(value) * 1000));
-    QString text = writeLocale_.toString(time, writeFormat_);
+    QString text = timeLocale_.toString(time, timeForm_);
     const qint64 days = (ToSeconds(value) - SecondOfDay(value)) / SecondsPerDay;
-    if (days != 0) {
-        if (!dateForm_) ChooseDateForm();
-        text = dateForm_->first.toString(OleEpoch.addDays(days), dateForm_->second) + u' ' + text;
-    }
+    if (days != 0) text = dateLocale_.toString(OleEpoch.addDays(days), dateForm_) + u' ' + text;
     return text.toStdString();
 }
 

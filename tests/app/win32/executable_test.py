@@ -20,8 +20,7 @@ NEWER_THAN_WINDOWS_7 = {"GetDpiForWindow", "AdjustWindowRectExForDpi", "GetDpiFo
                         "EnableNonClientDpiScaling", "GetDpiForMonitor", "SetProcessDpiAwareness"}
 # advapi32 reads a program's integrity level, to tell when Windows drops our
 # keys to a program run as administrator.
-SYSTEM_DLLS = {"advapi32.dll", "comctl32.dll", "gdi32.dll", "kernel32.dll", "msvcrt.dll", "oleaut32.dll",
-               "user32.dll"}
+SYSTEM_DLLS = {"advapi32.dll", "comctl32.dll", "gdi32.dll", "kernel32.dll", "msvcrt.dll", "user32.dll"}
 
 
 class Executable(unittest.TestCase):

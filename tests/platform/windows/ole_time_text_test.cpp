@@ -1,13 +1,14 @@
 // The OLE Automation conversions as the program calls them, in fixed locales.
 #include "platform/windows/ole_time_text.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
 
-#include "platform/windows/date_picture.h"
 #include "platform/windows/wide_text.h"
 #include "schedule/format_time.h"
+#include "tests/platform/portable/locale_time_cases.h"
 
 #include <gtest/gtest.h>
 
@@ -64,52 +65,14 @@ TEST(OleTimeText, FinnishReadsItsOwnTimesAndNumbersAreTimesOfDay) {
     EXPECT_FALSE(finnish.ParseTime("25.00"));
 }
 
-// Each locale's everyday forms are read, and what Kalvero writes of them,
-// with a date, reads back: Hungarian and Korean short dates VarDateFromStr
-// cannot read, Arabic with the direction marks its dates are written with
-// (which nobody types), and Québec's "22 h 15".
-TEST(OleTimeText, EverydayFormsAreReadAndWhatIsWrittenArmsAgain) {
-    constexpr TimeValue Day20261216 = 46372;
-    struct Row {
-        const wchar_t* locale;
-        const char* typed;
-        TimeValue value;
-    };
-    for (const Row& row : {
-             Row{L"hu-HU", "2026. 12. 16. 22:15", Day20261216 + At(22, 15)},
-             Row{L"hu-HU", "2026-12-16 22:15", Day20261216 + At(22, 15)},
-             Row{L"ko-KR", "2026. 12. 16. PM 10:15", Day20261216 + At(22, 15)},
-             Row{L"ko-KR", "2026-12-16 22:15", Day20261216 + At(22, 15)},
-             Row{L"ar-EG", "16/12/2026 22:15", Day20261216 + At(22, 15)},
-             Row{L"ar-EG", "16\u200f/12\u200f/2026 22:15", Day20261216 + At(22, 15)},
-             Row{L"fr-CA", "22 h 15", At(22, 15)},
-             Row{L"fr-CA", "22h15", At(22, 15)},
-             Row{L"fr-CA", "2026-12-16 22 h 15", Day20261216 + At(22, 15)},
-             Row{L"cs-CZ", "16. 12. 2026 22:15", Day20261216 + At(22, 15)},
-         }) {
-        SCOPED_TRACE(Narrow(row.locale) + " \"" + row.typed + "\"");
-        const OleTimeText text(LocaleNameToLCID(row.locale, 0));
-        const auto read = text.ParseTime(row.typed);
-        ASSERT_TRUE(read);
-        EXPECT_EQ(ToSeconds(*read), ToSeconds(row.value));
-        const std::string written = text.TimeToText(*read);
-        const auto again = text.ParseTime(written);
-        ASSERT_TRUE(again) << written;
-        EXPECT_EQ(ToSeconds(*again), ToSeconds(row.value)) << written;
-    }
-}
-
-// A short date picture is read with its spaces and marks as they come, and
-// only where it names a real day.
-TEST(DatePicture, ReadsWhatThePictureWrites) {
-    EXPECT_EQ(DatePicture(L"yyyy. MM. dd.").Read(L"2026. 12. 16."), 46372);
-    EXPECT_EQ(DatePicture(L"yyyy. MM. dd.").Read(L"2026.12.16."), 46372);
-    EXPECT_EQ(DatePicture(L"d\u200f/M\u200f/yyyy").Read(L"16/12/2026"), 46372);
-    EXPECT_EQ(DatePicture(L"dd.MM.yy").Read(L"16.12.26"), 46372);
-    EXPECT_EQ(DatePicture(L"dd.MM.yy").Read(L"16.12.99"), 36510);
-    EXPECT_FALSE(DatePicture(L"d.M.yyyy").Read(L"31.2.2026"));
-    EXPECT_FALSE(DatePicture(L"d.M.yyyy").Read(L"16.12.2026 x"));
-    EXPECT_FALSE(DatePicture(L"dd MMM yyyy").Read(L"16 12 2026")) << "month names are not read";
+// Each locale's everyday forms are read, the same table as on Linux, and
+// what Kalvero writes for the time reads back to it.
+TEST(OleTimeText, ReadsWhatEachLocaleTypesAndWhatItWritesArmsAgain) {
+    ExpectLocaleTimeCases([](const char* locale) {
+        std::wstring name = Widen(locale);
+        std::replace(name.begin(), name.end(), L'_', L'-');
+        return OleTimeText(LocaleNameToLCID(name.c_str(), 0));
+    });
 }
 
 BOOL CALLBACK CollectLocale(LPWSTR name, DWORD, LPARAM names) {

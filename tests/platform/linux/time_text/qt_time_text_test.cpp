@@ -1,7 +1,7 @@
 #include "platform/linux/time_text/qt_time_text.h"
 
-#include "platform/linux/time_text/qt_time_format.h"
 #include "schedule/format_time.h"
+#include "tests/platform/portable/locale_time_cases.h"
 
 #include <gtest/gtest.h>
 
@@ -14,55 +14,11 @@ constexpr TimeValue Day20261212 = 46368;
 
 TimeValue At(int h, int m, int s = 0) { return FromSeconds(h * 3600 + m * 60 + s); }
 
-struct Reading {
-    const char* locale;
-    const char* text;
-    std::optional<TimeValue> value;
-};
-
-void PrintTo(const Reading& r, std::ostream* os) { *os << r.locale << " \"" << r.text << '"'; }
-
-class ParseTimeTest : public ::testing::TestWithParam<Reading> {};
-
-TEST_P(ParseTimeTest, ReadsTimesOfDayAndDatesOrRefuses) {
-    const Reading r = GetParam();
-    const auto value = QtTimeText(QLocale(QString::fromLatin1(r.locale))).ParseTime(r.text);
-    ASSERT_EQ(value.has_value(), r.value.has_value());
-    if (value) {
-        EXPECT_EQ(ToSeconds(*value), ToSeconds(*r.value));
-    }
+// Each locale's everyday forms are read, the same table as on Windows,
+// and what Kalvero writes for the time reads back to it.
+TEST(QtTimeText, ReadsWhatEachLocaleTypesAndWhatItWritesArmsAgain) {
+    ExpectLocaleTimeCases([](const char* locale) { return QtTimeText(QLocale(QString::fromLatin1(locale))); });
 }
-
-INSTANTIATE_TEST_SUITE_P(
-    Locales, ParseTimeTest,
-    ::testing::Values(Reading{"de_DE", "22:15", At(22, 15)},
-                      Reading{"de_DE", "9:05", At(9, 5)},
-                      Reading{"de_DE", " 22:15:30 ", At(22, 15, 30)},
-                      Reading{"de_DE", "00:00", At(0, 0)},
-                      Reading{"de_DE", "12.12.2026 22:15", Day20261212 + At(22, 15)},
-                      Reading{"de_DE", "2026-12-12T22:15:00", Day20261212 + At(22, 15)},
-                      Reading{"de_DE", "2026-12-12 22:15", Day20261212 + At(22, 15)},
-                      Reading{"en_US", "22:15", At(22, 15)},
-                      Reading{"en_US", "10:15 PM", At(22, 15)},
-                      Reading{"en_US", "10:15:00 PM", At(22, 15)},
-                      Reading{"en_US", "12:30:00 AM", At(0, 30)},
-                      Reading{"en_US", "12/12/26 10:15 PM", Day20261212 + At(22, 15)},
-                      Reading{"fi_FI", "22.15", At(22, 15)},
-                      // Direction marks and spaces are not what decides.
-                      Reading{"ar_EG", "12/12/2026 22:15", Day20261212 + At(22, 15)},
-                      Reading{"ar_EG", "\u200f12\u200f/12/2026  22:15", Day20261212 + At(22, 15)},
-                      Reading{"cs_CZ", "12. 12. 2026 22:15", Day20261212 + At(22, 15)},
-                      Reading{"fr_CA", "22 h 15", At(22, 15)},
-                      Reading{"fr_CA", "22h15", At(22, 15)},
-                      Reading{"zh_TW", "下午10:15", At(22, 15)},
-                      Reading{"zh_TW", "上午9:05", At(9, 5)},
-                      Reading{"en_US", "10:15pm", At(22, 15)},
-                      Reading{"de_DE", "25:00", std::nullopt},
-                      Reading{"de_DE", "12:60", std::nullopt},
-                      Reading{"de_DE", "", std::nullopt},
-                      Reading{"de_DE", "abc", std::nullopt},
-                      Reading{"de_DE", "22:15 xyz", std::nullopt},
-                      Reading{"de_DE", "2215", std::nullopt}));
 
 struct Writing {
     const char* locale;
@@ -135,27 +91,6 @@ TEST(QtTimeText, EveryLocaleReadsBackWhatItWrites) {
         }
     }
     EXPECT_TRUE(failed.isEmpty()) << failed.size() << " locales:\n" << failed.join(u'\n').toStdString();
-}
-
-TEST(QtTimeText, FormatsAreReadAsFormats) {
-    EXPECT_EQ(WithoutZone(QStringLiteral("HH:mm:ss t")), QStringLiteral("HH:mm:ss"));
-    EXPECT_EQ(WithoutZone(QStringLiteral("h:mm:ss AP, t")), QStringLiteral("h:mm:ss AP"));
-    EXPECT_EQ(WithoutZone(QStringLiteral("HH:mm:ss (t)")), QStringLiteral("HH:mm:ss"));
-    EXPECT_EQ(WithoutZone(QStringLiteral("t HH:mm:ss")), QStringLiteral("HH:mm:ss"));
-    EXPECT_FALSE(QtReadsSafely(QStringLiteral("AP 'ga' h:mm:ss")));
-    EXPECT_TRUE(QtReadsSafely(QStringLiteral("h:mm:ss AP")));
-    EXPECT_TRUE(QtReadsSafely(QStringLiteral("AP h:mm:ss")));
-    EXPECT_EQ(HourMinuteSeparator(QStringLiteral("HH 'h' mm")), QStringLiteral(" h "));
-    EXPECT_EQ(HourMinuteSeparator(QStringLiteral("H.mm")), QStringLiteral("."));
-    EXPECT_EQ(HourMinuteSeparator(QStringLiteral("HHmm")), QStringLiteral(":"));
-    const QLocale c = QLocale::c();
-    const QTime time(22, 15, 7);
-    EXPECT_EQ(c.toString(time, WithSeconds(QStringLiteral("h:mm AP"))), QStringLiteral("10:15:07 PM"));
-    EXPECT_EQ(c.toString(time, WithSeconds(QStringLiteral("HH 'h' mm"))), QStringLiteral("22 h 15 h 07"));
-    EXPECT_EQ(WithSeconds(QStringLiteral("HH:mm:ss")), QStringLiteral("HH:mm:ss"));
-    EXPECT_EQ(c.toString(time, JoinTimeFormat(SplitTimeFormat(QStringLiteral("HH 'h' mm 'min' ss 's'")))),
-              QStringLiteral("22 h 15 min 07 s"));
-    EXPECT_EQ(c.toString(time, WithoutZone(QStringLiteral("H'時'mm'分'ss'秒' t"))), QStringLiteral("22時15分07秒"));
 }
 
 TEST(QtTimeText, ClockIsTheLocalDateAndTimeInWholeSeconds) {
