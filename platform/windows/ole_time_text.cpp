@@ -1,9 +1,6 @@
 #include "platform/windows/ole_time_text.h"
 
 #include <chrono>
-#include <tuple>
-#include <utility>
-#include <vector>
 
 #include "platform/portable/time_form.h"
 #include "platform/windows/wide_text.h"
@@ -12,19 +9,22 @@ namespace kalvero {
 
 namespace {
 
-std::wstring LocaleText(LCID locale, LCTYPE type, const wchar_t* fallback) {
+std::u32string LocalePicture(LCID locale, LCTYPE type, const wchar_t* fallback) {
     wchar_t text[128] = {};
-    if (GetLocaleInfoW(locale, type, text, 128) == 0) return fallback;
-    return text;
+    if (GetLocaleInfoW(locale, type, text, 128) == 0) return CodePoints(fallback);
+    return CodePoints(text);
 }
 
-std::u32string LocalePicture(LCID locale, LCTYPE type, const wchar_t* fallback) {
-    return CodePoints(LocaleText(locale, type, fallback));
+// The locale's separator is what its short form puts between hours and
+// minutes: ":" in most, "." in Finnish, " h " in Canadian French.
+std::string SeparatorOf(LCID locale) {
+    return Narrow(FromCodePoints(
+        HourMinuteSeparator(LocalePicture(locale, LOCALE_SSHORTTIME, L"HH:mm"), PictureDialect::Windows)));
 }
 
 // What the locale gives the reader: its time and date pictures, its day
 // halves, and its language.
-LocaleTimeForms FormsOf(LCID locale, std::u32string_view separator) {
+LocaleTimeForms FormsOf(LCID locale) {
     LocaleTimeForms forms;
     forms.dialect = PictureDialect::Windows;
     const std::u32string shortTime = LocalePicture(locale, LOCALE_SSHORTTIME, L"HH:mm");
@@ -33,8 +33,9 @@ LocaleTimeForms FormsOf(LCID locale, std::u32string_view separator) {
     forms.times.push_back(shortTime);
     forms.dates = DateForms(LocalePicture(locale, LOCALE_SSHORTDATE, L"yyyy-MM-dd"), PictureDialect::Windows);
     forms.halves.push_back({LocalePicture(locale, LOCALE_S1159, L"AM"), LocalePicture(locale, LOCALE_S2359, L"PM")});
-    forms.separator = separator;
-    forms.language = Narrow(LocaleText(locale, LOCALE_SISO639LANGNAME, L""));
+    forms.separator = CodePoints(Widen(SeparatorOf(locale)));
+    const std::u32string language = LocalePicture(locale, LOCALE_SISO639LANGNAME, L"");
+    forms.language = Narrow(FromCodePoints(language));
     return forms;
 }
 
@@ -54,61 +55,36 @@ SYSTEMTIME SystemTimeOf(std::int64_t day, std::int64_t second) {
     return time;
 }
 
-// Days since day 0 (none for a time of day alone) and the second of the day.
+// Days since day 0 (none for a time of day alone).
 std::int64_t DayOf(TimeValue value) { return (ToSeconds(value) - SecondOfDay(value)) / SecondsPerDay; }
-
-std::wstring WriteTime(LCID locale, const std::wstring& picture, int second) {
-    const SYSTEMTIME time = SystemTimeOf(0, second);
-    wchar_t text[128] = {};
-    if (GetTimeFormatW(locale, 0, &time, picture.c_str(), text, 128) == 0) return {};
-    return text;
-}
-
-std::wstring WriteDate(LCID locale, const std::wstring& picture, std::int64_t day) {
-    const SYSTEMTIME time = SystemTimeOf(day, 0);
-    wchar_t text[128] = {};
-    if (GetDateFormatW(locale, 0, &time, picture.c_str(), text, 128) == 0) return {};
-    return text;
-}
 
 }  // namespace
 
-OleTimeText::OleTimeText(LCID locale)
-    : locale_(locale),
-      // The locale's separator is what its short form puts between hours
-      // and minutes: ":" in most, "." in Finnish, " h " in Canadian French.
-      separator_(Narrow(FromCodePoints(
-          HourMinuteSeparator(LocalePicture(locale, LOCALE_SSHORTTIME, L"HH:mm"), PictureDialect::Windows)))),
-      reader_(FormsOf(locale, CodePoints(Widen(separator_)))) {
-    // A time written in a form must read back to the same second and hold
-    // ":" or the locale's separator, which arming looks for.
-    const std::wstring separator = Widen(separator_);
-    std::vector<std::pair<LCID, std::wstring>> times;
+OleTimeText::OleTimeText(LCID locale) : LocaleTimeText(FormsOf(locale), SeparatorOf(locale)), locale_(locale) {
     for (const std::u32string& form : TimeForms(LocalePicture(locale, LOCALE_STIMEFORMAT, L"HH:mm:ss"),
                                                 LocalePicture(locale, LOCALE_SSHORTTIME, L"HH:mm"),
                                                 PictureDialect::Windows))
-        times.emplace_back(locale_, FromCodePoints(form));
-    times.back().first = LOCALE_INVARIANT;
-    const std::size_t time = FirstFormReadingBack(times, [&](const auto& form, int second) {
-        const std::wstring text = WriteTime(form.first, form.second, second);
-        if (text.find(L':') == std::wstring::npos && text.find(separator) == std::wstring::npos) return false;
-        return reader_.TimeOfDay(CodePoints(text)) == second;
-    });
-    std::tie(timeLocale_, timePicture_) = times[std::min(time, times.size() - 1)];
-
-    // Dates are chosen the same way, on the trial days, ISO 8601 last.
-    std::vector<std::pair<LCID, std::wstring>> dates;
+        timeForms_.emplace_back(locale_, FromCodePoints(form));
+    timeForms_.back().first = LOCALE_INVARIANT;
     for (const std::u32string& form :
          DateForms(LocalePicture(locale, LOCALE_SSHORTDATE, L"yyyy-MM-dd"), PictureDialect::Windows))
-        dates.emplace_back(locale_, FromCodePoints(form));
-    dates.back().first = LOCALE_INVARIANT;
-    const std::size_t date = FirstFormReadingBack(
-        dates,
-        [&](const auto& form, int day) {
-            return reader_.Day(CodePoints(WriteDate(form.first, form.second, day))) == day;
-        },
-        DateFormTrials);
-    std::tie(dateLocale_, datePicture_) = dates[std::min(date, dates.size() - 1)];
+        dateForms_.emplace_back(locale_, FromCodePoints(form));
+    dateForms_.back().first = LOCALE_INVARIANT;
+    ChooseForms(timeForms_.size(), dateForms_.size());
+}
+
+std::string OleTimeText::WriteTime(std::size_t form, int second) const {
+    const SYSTEMTIME time = SystemTimeOf(0, second);
+    wchar_t text[128] = {};
+    if (GetTimeFormatW(timeForms_[form].first, 0, &time, timeForms_[form].second.c_str(), text, 128) == 0) return {};
+    return Narrow(text);
+}
+
+std::string OleTimeText::WriteDate(std::size_t form, std::int64_t day) const {
+    const SYSTEMTIME time = SystemTimeOf(day, 0);
+    wchar_t text[128] = {};
+    if (GetDateFormatW(dateForms_[form].first, 0, &time, dateForms_[form].second.c_str(), text, 128) == 0) return {};
+    return Narrow(text);
 }
 
 TimeValue OleTimeText::CurrentTime() {
@@ -127,17 +103,6 @@ TimeValue OleTimeText::CurrentDateTime() {
 
 std::int64_t OleTimeText::BootMilliseconds() { return static_cast<std::int64_t>(GetTickCount64()); }
 
-std::optional<TimeValue> OleTimeText::ParseTime(std::string_view text) const {
-    return reader_.Read(CodePoints(Widen(text)));
-}
-
-std::string OleTimeText::TimeToText(TimeValue value) const {
-    std::wstring text = WriteTime(timeLocale_, timePicture_, static_cast<int>(SecondOfDay(value)));
-    if (HasDate(value)) text = WriteDate(dateLocale_, datePicture_, DayOf(value)) + L" " + text;
-    return Narrow(text);
-}
-
-// The locale's short time (GetTimeFormat without seconds) and short date.
 std::string OleTimeText::ShortTimeText(TimeValue value) const {
     const SYSTEMTIME time = SystemTimeOf(DayOf(value), SecondOfDay(value));
     wchar_t buffer[128] = {};

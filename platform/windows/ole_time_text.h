@@ -5,16 +5,16 @@
 #include <windows.h>
 
 #include <cstdint>
-#include <optional>
 #include <string>
-#include <string_view>
+#include <utility>
+#include <vector>
 
-#include "platform/portable/time_reader.h"
+#include "platform/portable/locale_time_text.h"
 #include "schedule/time_value.h"
 
 namespace kalvero {
 
-class OleTimeText {
+class OleTimeText : public LocaleTimeText {
 public:
     explicit OleTimeText(LCID locale = LOCALE_USER_DEFAULT);
 
@@ -24,22 +24,20 @@ public:
     // Milliseconds since Windows started, sleep included.
     static std::int64_t BootMilliseconds();
 
-    std::optional<TimeValue> ParseTime(std::string_view text) const;
-    std::string TimeToText(TimeValue value) const;
+    // The locale's short time (GetTimeFormat without seconds), with its
+    // short date in front for a value that has one.
     std::string ShortTimeText(TimeValue value) const;
-    std::string TimeSeparator() const { return separator_; }
 
 private:
+    std::string WriteTime(std::size_t form, int second) const override;
+    std::string WriteDate(std::size_t form, std::int64_t day) const override;
+
     LCID locale_;
-    std::string separator_;
-    TimeReader reader_;
-    // The pictures times and dates are written in, with the locale that
-    // writes them: the first of the locale's forms that reads back, else
-    // plain hours, minutes and seconds, and ISO 8601, invariantly.
-    LCID timeLocale_;
-    std::wstring timePicture_;
-    LCID dateLocale_;
-    std::wstring datePicture_;
+    // The pictures times and dates may be written in, each with the locale
+    // that writes it: the locale's own, then plain hours, minutes and
+    // seconds, and ISO 8601, invariantly.
+    std::vector<std::pair<LCID, std::wstring>> timeForms_;
+    std::vector<std::pair<LCID, std::wstring>> dateForms_;
 };
 
 }  // namespace kalvero

@@ -4,17 +4,18 @@
 #pragma once
 
 #include <QLocale>
+#include <QString>
 #include <cstdint>
-#include <optional>
 #include <string>
-#include <string_view>
+#include <utility>
+#include <vector>
 
-#include "platform/portable/time_reader.h"
+#include "platform/portable/locale_time_text.h"
 #include "schedule/time_value.h"
 
 namespace kalvero {
 
-class QtTimeText {
+class QtTimeText : public LocaleTimeText {
 public:
     explicit QtTimeText(QLocale locale = QLocale::system());
 
@@ -24,23 +25,20 @@ public:
     // and that no change of the wall clock moves.
     static std::int64_t BootMilliseconds();
 
-    std::optional<TimeValue> ParseTime(std::string_view text) const;
-    std::string TimeToText(TimeValue value) const;
+    // The locale's short time, with its short date in front for a value
+    // that has one.
     std::string ShortTimeText(TimeValue value) const;
-    std::string TimeSeparator() const { return separator_; }
 
 private:
+    std::string WriteTime(std::size_t form, int second) const override;
+    std::string WriteDate(std::size_t form, std::int64_t day) const override;
+
     QLocale locale_;
     QString shortTime_;
-    std::string separator_;
-    TimeReader reader_;
-    // The forms times and dates are written in, and the locales that write
-    // them: the first of the locale's forms that reads back, else plain
-    // digits in C.
-    QLocale timeLocale_;
-    QString timeForm_;
-    QLocale dateLocale_;
-    QString dateForm_;
+    // The forms times and dates may be written in, each with the locale
+    // that writes it: the locale's own, then plain digits in C.
+    std::vector<std::pair<QLocale, QString>> timeForms_;
+    std::vector<std::pair<QLocale, QString>> dateForms_;
 };
 
 }  // namespace kalvero
