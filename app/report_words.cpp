@@ -13,6 +13,14 @@ std::string Ended(std::string sentence) {
 
 }  // namespace
 
+std::string ArmedTimesWords(const std::string& start, const std::string& stop) {
+    return "start " + start + ", stop " + stop;
+}
+
+std::string KeepAwakeWords(const std::string& start, const std::string& stop) {
+    return "Recording armed: " + ArmedTimesWords(start, stop);
+}
+
 std::string TimeRefusalMessage(const TimeRefusal& refusal) {
     std::string examples;
     for (std::size_t i = 0; i < refusal.examples.size(); ++i) {

@@ -14,6 +14,12 @@
 
 namespace kalvero {
 
+// "start 22:15:00, stop 23:40:00", from the times' texts.
+std::string ArmedTimesWords(const std::string& start, const std::string& stop);
+
+// "Recording armed: start 22:15:00, stop 23:40:00".
+std::string KeepAwakeWords(const std::string& start, const std::string& stop);
+
 // "“25:00” is not a time of day. Type 22:15, 22:15:30 or 24.12.2026
 // 22:15."; empty for a box that was taken.
 std::string TimeRefusalMessage(const TimeRefusal& refusal);

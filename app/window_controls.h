@@ -40,10 +40,6 @@ public:
     // Places the controls and sizes the window with the columns widened.
     virtual void WidenColumns(Widening widening) = 0;
 
-    // Whether this window is the active one on the desktop, so that keys
-    // typed now would land in its own boxes.
-    virtual bool OwnWindowActive() = 0;
-
     // The window's timer: fires once, `milliseconds` from now, into the
     // presenter's TimerFired; or does not fire at all.
     virtual void StartTimer(int milliseconds) = 0;

@@ -201,6 +201,16 @@ std::string Length(std::int64_t seconds) {
 
 }  // namespace
 
+std::string WindowPresenter::KeepAwakeReason(const std::string& start, const std::string& stop) {
+    return KeepAwakeWords(start, stop);
+}
+
+std::string WindowPresenter::ArmedTimes() const {
+    if (!Armed()) return {};
+    const ScheduleState& state = schedule_.State();
+    return ArmedTimesWords(platform_.TimeToText(state.StartTime), platform_.TimeToText(state.StopTime));
+}
+
 std::string WindowPresenter::ArmedSummary() const {
     if (!Armed()) return {};
     const ScheduleState& state = schedule_.State();

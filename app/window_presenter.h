@@ -103,14 +103,14 @@ public:
     // empty when closing may go ahead unasked.
     std::string CloseQuestion() const;
     // "start 22:15:00, stop 23:40:00" while armed, else empty.
-    std::string ArmedTimes() const { return schedule_.ArmedTimes(); }
+    std::string ArmedTimes() const;
 
 private:
     void ClearFailure() override;
     std::string WaitingTitle(const HeldTrigger& held) override;
     void ShowTimeRefusals(const TimeRefusal& start, const TimeRefusal& stop) override;
     void ShowSleep(const SleepReport& report) override;
-    bool OwnWindowActive() override { return controls_.OwnWindowActive(); }
+    std::string KeepAwakeReason(const std::string& start, const std::string& stop) override;
     void ShowButtonTip();
 
     // Aims the timer at the next tick, on the clock the schedule reads, or

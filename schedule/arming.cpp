@@ -78,7 +78,7 @@ void Schedule::Arm() {
 
 // What an armed schedule holds from the platform until it is disarmed.
 void Schedule::GetReady() {
-    platform_.Lock().AskForState();
+    platform_.Obstacles().AskForState();
     PrepareKeys();
     HoldAwake();
 }
@@ -188,21 +188,13 @@ void Schedule::ReportKeysNote(const KeyFailure& failure) {
     window_.ReportKeys({KeysReport::Kind::MayNotBeTyped, *failure});
 }
 
-std::string Schedule::ArmedTimes() const {
-    if (!state_.Armed) return {};
-    return "start " + platform_.TimeToText(state_.StartTime) + ", stop " + platform_.TimeToText(state_.StopTime);
-}
-
-std::string Schedule::ArmedRecording() const {
-    if (!state_.Armed) return {};
-    return std::string(ArmedLabel) + ArmedTimes();
-}
-
 // From arming until disarming the computer does not fall asleep on its idle
 // timer. A desktop that refuses does not stop the recording: the user is
 // told, and the schedule runs as long as the computer is awake.
 void Schedule::HoldAwake() {
-    if (const auto refusal = platform_.Awake().Hold(ArmedRecording())) {
+    const std::string reason =
+        window_.KeepAwakeReason(platform_.TimeToText(state_.StartTime), platform_.TimeToText(state_.StopTime));
+    if (const auto refusal = platform_.Awake().Hold(reason)) {
         KeepAwakeRefused(*refusal);
     } else {
         window_.ShowSleep({SleepReport::Kind::KeepsAwake, {}});

@@ -5,11 +5,9 @@
 
 #include <string>
 
-namespace kalvero {
+#include "schedule/typing_obstacles.h"
 
-// What keeps keys from the TV application at a trigger: a locked screen, no
-// window having the keyboard, or Kalvero's own window in front.
-enum class Obstacle { LockedScreen, NoWindowHasKeyboard, OwnWindow };
+namespace kalvero {
 
 struct HeldTrigger {
     enum class Fate { Waits, TypedLate, Missed };

@@ -1,6 +1,6 @@
 // What the schedule needs from the platform: the clock, locale-aware time
-// text, the keyboard, a say in when the computer sleeps, and whether the
-// screen is locked. Each platform fills it in.
+// text, the keyboard, a say in when the computer sleeps, and what may keep
+// keys from the TV application. Each platform fills it in.
 #pragma once
 
 #include <cstdint>
@@ -10,8 +10,8 @@
 
 #include "schedule/keep_awake.h"
 #include "schedule/key_sender.h"
-#include "schedule/screen_lock.h"
 #include "schedule/time_value.h"
+#include "schedule/typing_obstacles.h"
 
 namespace kalvero {
 
@@ -47,7 +47,7 @@ public:
 
     virtual KeySender& Keys() = 0;
     virtual KeepAwake& Awake() = 0;
-    virtual ScreenLock& Lock() = 0;
+    virtual TypingObstacles& Obstacles() = 0;
 };
 
 }  // namespace kalvero

@@ -25,9 +25,6 @@ inline constexpr std::string_view CountdownPattern = "hh:mm:ss";
 // A dated time further ahead than this is refused: it is a year misread
 // (a Buddhist-era 2569 for 2026), not a recording anyone waits for.
 inline constexpr std::int64_t FurthestDateDays = 366;
-// What the desktop is told while armed, as the reason not to sleep, log out
-// or shut down now: "Recording armed: start 22:15:00, stop 23:40:00".
-inline constexpr std::string_view ArmedLabel = "Recording armed: ";
 
 // How long before a trigger the display is kept on, until its keys are
 // typed.
@@ -80,11 +77,6 @@ public:
 
     const ScheduleState& State() const { return state_; }
 
-    // "start 22:15:00, stop 23:40:00" while armed, in the locale's time
-    // text; empty while disarmed.
-    std::string ArmedTimes() const;
-    // "Recording armed: start 22:15:00, stop 23:40:00", or empty.
-    std::string ArmedRecording() const;
 
 private:
     // What arming made of one time box: the time it takes, or why not.

@@ -139,10 +139,7 @@ HeldTrigger Schedule::HeldReport(Held held, HeldTrigger::Fate fate, std::string 
 std::optional<Obstacle> Schedule::ObstacleNow() {
     const std::optional<ObstacleAhead> ahead = std::exchange(ahead_, std::nullopt);
     if (ahead && ahead->second == ToSeconds(wall_)) return ahead->by;
-    if (platform_.Lock().Locked()) return Obstacle::LockedScreen;
-    if (platform_.Lock().NoWindowHasKeyboard()) return Obstacle::NoWindowHasKeyboard;
-    if (window_.OwnWindowActive()) return Obstacle::OwnWindow;
-    return std::nullopt;
+    return platform_.Obstacles().Now();
 }
 
 // Only a trigger whose time is the coming second is foreseen; one fired late

@@ -60,9 +60,10 @@ public:
     // the window also writes where it writes failures.
     virtual void ShowSleep(const SleepReport& report) = 0;
 
-    // Whether Kalvero's own window is the active one, so that typed keys
-    // would land in its own boxes. Asked at a trigger before any key.
-    virtual bool OwnWindowActive() = 0;
+    // What the desktop is told while armed, as the reason not to sleep, log
+    // out or shut down now, from the armed times in the locale's text:
+    // "Recording armed: start 22:15:00, stop 23:40:00".
+    virtual std::string KeepAwakeReason(const std::string& start, const std::string& stop) = 0;
 };
 
 }  // namespace kalvero

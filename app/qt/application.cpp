@@ -12,11 +12,10 @@ namespace kalvero {
 
 Application::Application(std::unique_ptr<X11KeySender> xtest)
     : keys_(ChooseKeySender(std::move(xtest))),
-      lock_([this] { return keys_->KeyboardHeld(); },
-            [this] { return keys_->NoWindowHasKeyboard() || toplevels_.NoneActive(); }),
-      platform_(QtTimeText(), *keys_, awake_, lock_) {
+      platform_(QtTimeText(), *keys_, awake_, obstacles_) {
     window_.emplace(platform_, [this] { keys_->Tick(window_->Presenter().Armed()); });
-    window_->SetFocusProbe([this] { return keys_->OwnWindowFocused(); });
+    window_->SetFocusProbe([this] { return obstacles_.X() ? obstacles_.X()->OwnWindowFocused() : std::nullopt; });
+    obstacles_.SetOwnWindowActive([this] { return window_ && window_->OwnWindowActive(); });
     window_->SetNoticeSink([this](const std::string& message) { notifications_.Notify(message); });
     // What the services tell later reaches the window from the event loop,
     // and only while it stands: each connection goes with the window.
@@ -77,7 +76,15 @@ void Application::Chosen(DesktopKeySender& way) {
         std::fprintf(stderr, "Kalvero: keys cannot be typed: %s\n", reason.c_str());
         window_->Presenter().SetKeysUnavailable(reason);
     }
-    if (QGuiApplication::platformName() == QStringLiteral("xcb")) way.SetOwnWindow(window_->winId());
+    // Where keys go to an X display, X tells where its keyboard is; and
+    // where Kalvero is a client of it, whether the keys came back to us.
+    if (auto* x11 = dynamic_cast<X11KeySender*>(&way)) {
+        obstacles_.WatchX(std::make_unique<X11Focus>());
+        if (QGuiApplication::platformName() == QStringLiteral("xcb")) {
+            x11->SetOwnWindow(window_->winId());
+            obstacles_.X()->SetOwnWindow(window_->winId());
+        }
+    }
 }
 
 }  // namespace kalvero

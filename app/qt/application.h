@@ -13,6 +13,7 @@
 #include <string>
 
 #include "app/command_line.h"
+#include "app/qt/desktop_obstacles.h"
 #include "app/qt/key_sender_choice.h"
 #include "app/qt/main_window.h"
 #include "platform/linux/keep_awake/dbus_keep_awake.h"
@@ -50,6 +51,7 @@ private:
     std::unique_ptr<QSocketNotifier> toplevelsNotifier_;
     DBusKeepAwake awake_;
     DesktopScreenLock lock_;
+    DesktopObstacles obstacles_{lock_, toplevels_};
     DesktopNotifications notifications_;
     TimeTextPlatform<QtTimeText> platform_;
     std::optional<MainWindow> window_;

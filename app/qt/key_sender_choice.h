@@ -55,14 +55,10 @@ public:
     void Unprepare() override;
     std::optional<std::string> Misdirected() override { return chosen_ ? chosen_->Misdirected() : std::nullopt; }
 
-    // What the window's tick and the screen lock ask of the way; nothing is
-    // done or held before it is chosen.
+    // The window's tick; nothing is done before the way is chosen.
     void Tick(bool armed) {
         if (chosen_) chosen_->Tick(armed);
     }
-    std::optional<std::string> KeyboardHeld() { return chosen_ ? chosen_->KeyboardHeld() : std::nullopt; }
-    bool NoWindowHasKeyboard() { return chosen_ && chosen_->NoWindowHasKeyboard(); }
-    std::optional<bool> OwnWindowFocused() { return chosen_ ? chosen_->OwnWindowFocused() : std::nullopt; }
 
 signals:
     // A refusal that came after the arming (the user declined the portal's

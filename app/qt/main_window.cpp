@@ -128,7 +128,7 @@ void MainWindow::changeEvent(QEvent* event) {
         QTimer::singleShot(0, this, [this] { presenter_.TickIfWaiting(); });
 }
 
-bool MainWindow::OwnWindowActive() {
+bool MainWindow::OwnWindowActive() const {
     // Our own question (close Kalvero?) in front is our window too.
     if (const QWidget* modal = QApplication::activeModalWidget(); modal && modal->isActiveWindow()) return true;
     if (focusProbe_) {

@@ -36,9 +36,12 @@ public:
     }
     // Where a notice for a user away goes (a desktop notification).
     void SetNoticeSink(std::function<void(const std::string&)> sink) { noticeSink_ = std::move(sink); }
-    // Tells whether the keyboard focus is on this window where the way of
-    // typing can (the X input focus); elsewhere the window asks Qt.
+    // Tells whether the keyboard focus is on this window where the desktop
+    // can (the X input focus); elsewhere the window asks Qt.
     void SetFocusProbe(std::function<std::optional<bool>()> probe) { focusProbe_ = std::move(probe); }
+    // Whether this window, or its own question, is the active one, so that
+    // keys typed now would land in its own boxes.
+    bool OwnWindowActive() const;
 
 private:
     std::string StartText() const override;
@@ -59,7 +62,6 @@ private:
     int TextTwips(std::string_view text) const override;
     int BoxMarginTwips() const override;
     void WidenColumns(Widening widening) override;
-    bool OwnWindowActive() override;
     void StartTimer(int milliseconds) override { timer1_.start(milliseconds); }
     void StopTimer() override { timer1_.stop(); }
 

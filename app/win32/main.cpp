@@ -10,7 +10,7 @@
 #include "app/command_line.h"
 #include "app/win32/main_window.h"
 #include "platform/portable/time_text_platform.h"
-#include "platform/windows/input_desktop_lock.h"
+#include "platform/windows/windows_obstacles.h"
 #include "platform/windows/ole_time_text.h"
 #include "platform/windows/sendinput_key_sender.h"
 #include "platform/windows/win32_keep_awake.h"
@@ -57,12 +57,13 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show) {
 
     kalvero::SendInputKeySender keys;
     kalvero::Win32KeepAwake awake;
-    kalvero::InputDesktopLock lock;
-    kalvero::TimeTextPlatform<kalvero::OleTimeText> platform(kalvero::OleTimeText(), keys, awake, lock);
+    kalvero::WindowsObstacles obstacles;
+    kalvero::TimeTextPlatform<kalvero::OleTimeText> platform(kalvero::OleTimeText(), keys, awake, obstacles);
     kalvero::win32::MainWindow window(platform);
     if (!window.Create(instance, show)) return 1;
     awake.SetWindow(window.Handle());
     keys.SetOwnWindow(window.Handle());
+    obstacles.SetOwnWindow(window.Handle());
     // Once the window is up, as a user would fill it; a refusal of its
     // Enable ends the program, the reason said where the caller reads.
     if (const std::string refusal = window.Presenter().FollowCommandLine(line); !refusal.empty()) {

@@ -377,12 +377,6 @@ void MainWindow::WidenColumns(Widening widening) {
     Layout(DpiOf(window_));
 }
 
-// The foreground window, or a window it belongs to, is ours.
-bool MainWindow::OwnWindowActive() {
-    const HWND foreground = GetForegroundWindow();
-    return foreground && GetAncestor(foreground, GA_ROOTOWNER) == window_;
-}
-
 // The taskbar button flashes until Kalvero is brought to the front, where
 // the channel box's tooltip tells the notice.
 void MainWindow::RaiseNotice(std::string_view) {

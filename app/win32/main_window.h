@@ -47,7 +47,6 @@ private:
     int TextTwips(std::string_view text) const override;
     int BoxMarginTwips() const override;
     void WidenColumns(Widening widening) override;
-    bool OwnWindowActive() override;
     void StartTimer(int milliseconds) override;
     void StopTimer() override;
 

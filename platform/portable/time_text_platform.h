@@ -1,6 +1,6 @@
 // Platform operations put together from a backend's time text (clock,
 // parsing and writing of times), a key sender, a keeper of the computer's
-// wakefulness and a watch on the screen's lock.
+// wakefulness and what may keep keys from the TV application.
 #pragma once
 
 #include <utility>
@@ -12,8 +12,8 @@ namespace kalvero {
 template <typename TimeText>
 class TimeTextPlatform : public PlatformOperations {
 public:
-    TimeTextPlatform(TimeText time, KeySender& keys, KeepAwake& awake, ScreenLock& lock)
-        : time_(std::move(time)), keys_(keys), awake_(awake), lock_(lock) {}
+    TimeTextPlatform(TimeText time, KeySender& keys, KeepAwake& awake, TypingObstacles& obstacles)
+        : time_(std::move(time)), keys_(keys), awake_(awake), obstacles_(obstacles) {}
 
     TimeValue CurrentDateTime() override { return TimeText::CurrentDateTime(); }
     std::int64_t BootMilliseconds() override { return TimeText::BootMilliseconds(); }
@@ -23,13 +23,13 @@ public:
     std::string TimeSeparator() override { return time_.TimeSeparator(); }
     KeySender& Keys() override { return keys_; }
     KeepAwake& Awake() override { return awake_; }
-    ScreenLock& Lock() override { return lock_; }
+    TypingObstacles& Obstacles() override { return obstacles_; }
 
 private:
     TimeText time_;
     KeySender& keys_;
     KeepAwake& awake_;
-    ScreenLock& lock_;
+    TypingObstacles& obstacles_;
 };
 
 }  // namespace kalvero

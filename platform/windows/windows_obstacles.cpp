@@ -1,11 +1,7 @@
-#include "platform/windows/input_desktop_lock.h"
-
-#include <windows.h>
+#include "platform/windows/windows_obstacles.h"
 
 #include <memory>
 #include <type_traits>
-
-#include "platform/windows/wide_text.h"
 
 namespace kalvero {
 
@@ -16,16 +12,21 @@ struct CloseDesktopHandle {
 };
 using DesktopHandle = std::unique_ptr<std::remove_pointer_t<HDESK>, CloseDesktopHandle>;
 
-}  // namespace
-
-std::optional<std::string> InputDesktopLock::Locked() {
+bool ScreenLocked() {
     const DesktopHandle input(OpenInputDesktop(0, FALSE, DESKTOP_READOBJECTS));
-    if (!input) return std::string("the screen is locked (the desktop that takes input is not the user's)");
+    if (!input) return true;
     wchar_t name[64] = {};
     DWORD needed = 0;
-    if (!GetUserObjectInformationW(input.get(), UOI_NAME, name, sizeof name, &needed)) return std::nullopt;
-    if (CompareStringOrdinal(name, -1, L"Default", -1, TRUE) != CSTR_EQUAL)
-        return "the screen is locked (input goes to the desktop " + Narrow(name) + ")";
+    if (!GetUserObjectInformationW(input.get(), UOI_NAME, name, sizeof name, &needed)) return false;
+    return CompareStringOrdinal(name, -1, L"Default", -1, TRUE) != CSTR_EQUAL;
+}
+
+}  // namespace
+
+std::optional<Obstacle> WindowsObstacles::Now() {
+    if (ScreenLocked()) return Obstacle::LockedScreen;
+    const HWND foreground = GetForegroundWindow();
+    if (own_ && foreground && GetAncestor(foreground, GA_ROOTOWNER) == own_) return Obstacle::OwnWindow;
     return std::nullopt;
 }
 

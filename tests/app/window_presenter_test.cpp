@@ -53,8 +53,6 @@ public:
     int TextTwips(std::string_view text) const override { return 100 * static_cast<int>(text.size()); }
     int BoxMarginTwips() const override { return 100; }
     void WidenColumns(Widening widening) override { widenings.push_back(widening); }
-    bool inFront = false;
-    bool OwnWindowActive() override { return inFront; }
     // The timer as the toolkit would run it: aimed (milliseconds ahead), or
     // stopped (-1).
     int timer = -1;
@@ -384,14 +382,14 @@ TEST_F(WindowPresenterTest, TheTimerStopsOnlyWhileHiddenAndDisarmed) {
 // window says it may have, not at the next tick; without one, nothing ticks.
 TEST_F(WindowPresenterTest, AWaitingTriggerTicksWhenTold) {
     platform.SetClock(22, 15, 30);
-    controls.inFront = true;
+    platform.obstacles.inFront = true;
     controls.channel = "7";
     Enable();  // the start, 22:15, passed half a minute ago
     presenter.Tick();
     EXPECT_TRUE(presenter.TriggerWaits());
     EXPECT_TRUE(platform.keys.typed.empty());
     const int starts = controls.timerStarts;
-    controls.inFront = false;
+    platform.obstacles.inFront = false;
     presenter.TickIfWaiting();
     EXPECT_FALSE(presenter.TriggerWaits());
     EXPECT_EQ(platform.keys.typed, (std::vector<std::string>{"7", "{R}", "|"}));
@@ -413,11 +411,11 @@ TEST_F(WindowPresenterTest, TheNextTickIsAimedByWhatItMustDo) {
     platform.SetClock(22, 14, 59);
     presenter.Tick();
     EXPECT_EQ(presenter.MillisecondsToNextTick(0), 1000 - TickLeadMilliseconds) << "the start is due at 22:15:00";
-    platform.lock.locked = "the screen is locked";
+    platform.obstacles.locked = true;
     platform.SetClock(22, 15, 0);
     presenter.Tick();
     EXPECT_EQ(presenter.MillisecondsToNextTick(0), WaitingProbeMilliseconds) << "a waiting start looks again soon";
-    platform.lock.locked.reset();
+    platform.obstacles.locked = false;
     platform.SetClock(22, 15, 0);
     presenter.Tick();
     EXPECT_EQ(presenter.MillisecondsToNextTick(0), 1001) << "typed: back to the seconds";
@@ -449,12 +447,12 @@ TEST(WindowPresenterTick, OnlyATickWithinTheLeadWaitsForTheTriggersSecond) {
         presenter.Click();
         platform.SetClock(22, 14, 59);
         presenter.Tick();  // the title counts down: only the whole seconds tick
-        const int asked = platform.lock.asked;
+        const int asked = platform.obstacles.asked;
         clock.millisecond = c.millisecond;
         presenter.TimerFired();
         EXPECT_EQ(clock.secondsWaited, c.waits ? std::vector<int>{22 * 3600 + 15 * 60} : std::vector<int>{});
         EXPECT_EQ(!platform.keys.typed.empty(), c.waits);
-        EXPECT_EQ(platform.lock.asked, asked + (c.waits ? 1 : 0)) << "asked once, ahead, for the second's keys";
+        EXPECT_EQ(platform.obstacles.asked, asked + (c.waits ? 1 : 0)) << "asked once, ahead, for the second's keys";
         EXPECT_EQ(controls.timer, c.aimed);
     }
 }

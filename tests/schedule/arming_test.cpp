@@ -139,7 +139,7 @@ TEST(Arming, AFailureAfterTheTimesWereReadDisarmsCleanly) {
         EXPECT_EQ(window.stop, "23:45:00");
         EXPECT_EQ(window.failures, Keys{c.said});
         EXPECT_FALSE(platform.awake.held);
-        EXPECT_EQ(platform.lock.stateAskedFor, 1);
+        EXPECT_EQ(platform.obstacles.stateAskedFor, 1);
         platform.SetClock(22, 15);
         schedule.Timer();
         EXPECT_TRUE(platform.keys.typed.empty());

@@ -87,6 +87,9 @@ public:
     }
     void ReportHeldTrigger(const HeldTrigger& held) override { ReportToAbsentUser(Described(held)); }
     std::string WaitingTitle(const HeldTrigger& held) override { return Described(held); }
+    std::string KeepAwakeReason(const std::string& startText, const std::string& stopText) override {
+        return "Recording armed: start " + startText + ", stop " + stopText;
+    }
     TimeRefusal startRefusal, stopRefusal;
     void ShowTimeRefusals(const TimeRefusal& startWhy, const TimeRefusal& stopWhy) override {
         startRefusal = startWhy;
@@ -108,8 +111,6 @@ public:
             case Kind::StillRecording: sleepNote = "still recording"; break;
         }
     }
-    bool inFront = false;  // Kalvero's own window is the active one
-    bool OwnWindowActive() override { return inFront; }
 };
 
 // Records the requests, as a desktop that grants them (or refuses, when
@@ -207,17 +208,21 @@ inline std::string SecondsToText(long long s, const std::string& sep) {
     return buffer;
 }
 
-// A screen the test locks and unlocks; it counts how often it was asked.
-class FakeScreenLock : public ScreenLock {
+// What the test puts in the keys' way, told in the order a platform tells
+// it; it counts how often it was asked.
+class FakeObstacles : public TypingObstacles {
 public:
-    std::optional<std::string> locked;
-    int asked = 0;
-    std::optional<std::string> Locked() override {
-        ++asked;
-        return locked;
-    }
+    bool locked = false;      // the screen is locked
     bool noKeyboard = false;  // no window has the keyboard
-    bool NoWindowHasKeyboard() override { return noKeyboard; }
+    bool inFront = false;     // Kalvero's own window is the active one
+    int asked = 0;
+    std::optional<Obstacle> Now() override {
+        ++asked;
+        if (locked) return Obstacle::LockedScreen;
+        if (noKeyboard) return Obstacle::NoWindowHasKeyboard;
+        if (inFront) return Obstacle::OwnWindow;
+        return std::nullopt;
+    }
     int stateAskedFor = 0;  // at every arming
     void AskForState() override { ++stateAskedFor; }
 };
@@ -236,7 +241,7 @@ public:
     bool parseThrows = false;
     FakeKeys keys;
     FakeKeepAwake awake;
-    FakeScreenLock lock;
+    FakeObstacles obstacles;
 
     // Time passes to that time of day, on the next day if it is earlier.
     void SetClock(int h, int m, int s = 0) {
@@ -285,7 +290,7 @@ public:
     std::string TimeSeparator() override { return separator; }
     KeySender& Keys() override { return keys; }
     KeepAwake& Awake() override { return awake; }
-    ScreenLock& Lock() override { return lock; }
+    TypingObstacles& Obstacles() override { return obstacles; }
 };
 
 }  // namespace kalvero::testing

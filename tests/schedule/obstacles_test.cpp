@@ -7,12 +7,10 @@
 namespace kalvero::testing {
 namespace {
 
-constexpr const char* LockedScreen = "another program holds the keyboard";
-
 TEST_F(ScheduleTest, AStartLockedOutFiresAtTheUnlockWithinItsWindow) {
     platform.SetClock(22, 0);
     Enable("22:15", "23:40", "7");
-    platform.lock.locked = LockedScreen;
+    platform.obstacles.locked = true;
     TickAt(22, 15);
     TickAt(22, 17);
     EXPECT_EQ(Typed(), Keys{}) << "nothing typed into the locker";
@@ -20,7 +18,7 @@ TEST_F(ScheduleTest, AStartLockedOutFiresAtTheUnlockWithinItsWindow) {
     EXPECT_EQ(window.failures, Keys{"start waits: locked screen at 22:15:00"})
         << "said once";
 
-    platform.lock.locked.reset();
+    platform.obstacles.locked = false;
     TickAt(22, 20);
     EXPECT_EQ(Typed(), (Keys{"7", "{R}", "|"}));
     EXPECT_TRUE(schedule.State().Recording);
@@ -53,9 +51,9 @@ const Obstacle Obstacles[] = {
 class WaitingTrigger : public ScheduleTest {
 protected:
     void Block(const Obstacle& o, bool on) {
-        platform.lock.locked = on && o.locked ? std::optional<std::string>(LockedScreen) : std::nullopt;
-        platform.lock.noKeyboard = on && o.noKeyboard;
-        window.inFront = on && o.inFront;
+        platform.obstacles.locked = on && o.locked;
+        platform.obstacles.noKeyboard = on && o.noKeyboard;
+        platform.obstacles.inFront = on && o.inFront;
     }
     // Armed for 22:15 with a fresh window, and the start due behind `o`.
     void StartDueBehind(const Obstacle& o) {
@@ -112,17 +110,17 @@ TEST_F(WaitingTrigger, IsMissedPastItsWindow) {
 TEST_F(WaitingTrigger, EachObstacleIsSaidAsItComes) {
     platform.SetClock(22, 0);
     Enable("22:15", "22:15", "7");
-    window.inFront = true;
+    platform.obstacles.inFront = true;
     TickAt(22, 15);
-    platform.lock.locked = LockedScreen;
+    platform.obstacles.locked = true;
     TickAt(22, 16);
-    platform.lock.locked.reset();
+    platform.obstacles.locked = false;
     TickAt(22, 17);
     EXPECT_EQ(window.failures,
               (Keys{"start waits: own window at 22:15:00",
                     "start waits: locked screen at 22:16:00",
                     "start waits: own window at 22:17:00"}));
-    window.inFront = false;
+    platform.obstacles.inFront = false;
     TickAt(22, 18);
     EXPECT_EQ(Typed(), (Keys{"7", "{R}", "{S}", "|"})) << "start and stop at once, as without waiting";
     EXPECT_FALSE(schedule.State().Armed);
@@ -143,10 +141,10 @@ TEST_F(WaitingTrigger, AWaitingStopSaysSoInTheTitle) {
     platform.SetClock(22, 0);
     Enable("22:15", "23:40", "7");
     TickAt(22, 15);
-    platform.lock.locked = LockedScreen;
+    platform.obstacles.locked = true;
     TickAt(23, 40);
     EXPECT_EQ(window.title, "stop waits: locked screen");
-    platform.lock.locked.reset();
+    platform.obstacles.locked = false;
     TickAt(23, 41);
     EXPECT_EQ(window.title, "Ostrami");
 }
@@ -156,13 +154,13 @@ class LockedPastTheWindow : public ScheduleTest {
 protected:
     void Expect(int hour, int minute, const std::string& missed) {
         const Keys before = Typed();
-        platform.lock.locked = LockedScreen;
+        platform.obstacles.locked = true;
         TickAt(hour, minute);
         TickAt(hour, minute + 14, 23);  // the last second of the window
         EXPECT_EQ(Typed(), before);
         TickAt(hour, minute + 14, 24);
         EXPECT_EQ(window.failures.back(), missed);
-        platform.lock.locked.reset();
+        platform.obstacles.locked = false;
         TickAt(hour, minute + 16);
         EXPECT_EQ(Typed(), before) << "nothing typed after the window";
         EXPECT_TRUE(schedule.State().Armed) << "the trigger waits for the next day, as after a sleep";
@@ -188,9 +186,9 @@ TEST_F(ScheduleTest, TheLockIsAskedOnlyWhenATriggerIsDue) {
     platform.SetClock(22, 0);
     Enable("22:15", "23:40");
     TickAt(22, 10);
-    EXPECT_EQ(platform.lock.asked, 0);
+    EXPECT_EQ(platform.obstacles.asked, 0);
     TickAt(22, 15);
-    EXPECT_EQ(platform.lock.asked, 1);
+    EXPECT_EQ(platform.obstacles.asked, 1);
 }
 
 // The tick just before a trigger's second asks what may keep the keys from
@@ -202,21 +200,21 @@ TEST_F(ScheduleTest, ObstaclesAreAskedAheadOfATriggersSecond) {
     TickAt(22, 14, 59);
     ASSERT_TRUE(schedule.TriggerAtNextSecond());
     schedule.AskObstaclesAhead();
-    EXPECT_EQ(platform.lock.asked, 1);
+    EXPECT_EQ(platform.obstacles.asked, 1);
     EXPECT_EQ(platform.keys.coming, 1) << "the way of typing gets ready for the keys";
-    platform.lock.locked = LockedScreen;  // locked since: the answer ahead stands
+    platform.obstacles.locked = true;  // locked since: the answer ahead stands
     TickAt(22, 15);
-    EXPECT_EQ(platform.lock.asked, 1);
+    EXPECT_EQ(platform.obstacles.asked, 1);
     EXPECT_EQ(Typed(), (Keys{"7", "{R}", "|"}));
-    platform.lock.locked.reset();
+    platform.obstacles.locked = false;
 
     TickAt(23, 39, 59);
-    window.inFront = true;
+    platform.obstacles.inFront = true;
     schedule.AskObstaclesAhead();
     EXPECT_EQ(platform.keys.coming, 1) << "nothing to get ready for keys that will wait";
-    window.inFront = false;
+    platform.obstacles.inFront = false;
     TickAt(23, 40, 1);
-    EXPECT_EQ(platform.lock.asked, 3) << "the answer for 23:40:00 is asked again at 23:40:01";
+    EXPECT_EQ(platform.obstacles.asked, 3) << "the answer for 23:40:00 is asked again at 23:40:01";
     EXPECT_EQ(Typed(), (Keys{"7", "{R}", "|", "{S}", "|"}));
     EXPECT_TRUE(window.failures.empty());
 }
@@ -249,7 +247,7 @@ TEST_F(WaitingTrigger, DisablingForgetsIt) {
         EXPECT_FALSE(platform.awake.displayHeld);
         EXPECT_EQ(Typed(), Keys{});
     }
-    EXPECT_EQ(platform.lock.stateAskedFor, 3) << "once at each arming";
+    EXPECT_EQ(platform.obstacles.stateAskedFor, 3) << "once at each arming";
 }
 
 }  // namespace

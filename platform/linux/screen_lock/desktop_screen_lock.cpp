@@ -49,11 +49,8 @@ void AskLater(const QDBusConnection& bus, QDBusMessage call, QObject* context,
 
 }  // namespace
 
-DesktopScreenLock::DesktopScreenLock(std::function<std::optional<std::string>()> keyboardHeld,
-                                     std::function<bool()> noWindowHasKeyboard)
-    : keyboardHeld_(std::move(keyboardHeld)),
-      noWindowHasKeyboard_(std::move(noWindowHasKeyboard)),
-      shellShield_{GnomeShellScreenShield, GnomeScreenSaverPath, GnomeScreenSaver},
+DesktopScreenLock::DesktopScreenLock()
+    : shellShield_{GnomeShellScreenShield, GnomeScreenSaverPath, GnomeScreenSaver},
       gnomeRelay_{GnomeScreenSaver, GnomeScreenSaverPath, GnomeScreenSaver},
       freedesktop_{FreedesktopScreenSaver, FreedesktopScreenSaverPath, FreedesktopScreenSaver} {
     QDBusConnection session = QDBusConnection::sessionBus();
@@ -82,18 +79,10 @@ DesktopScreenLock::DesktopScreenLock(std::function<std::optional<std::string>()>
 
 DesktopScreenLock::~DesktopScreenLock() = default;
 
-std::optional<std::string> DesktopScreenLock::Locked() {
-    if (keyboardHeld_) {
-        if (auto held = keyboardHeld_()) return held;
-    }
-    if (lockedHint_.locked) return std::string("the session is locked");
-    if (shellShield_.locked || gnomeRelay_.locked || freedesktop_.locked) return std::string("the screen is locked");
-    if (lockSignal_ && std::chrono::steady_clock::now() - *lockSignal_ < LockSignalLasts)
-        return std::string("the session is being locked");
-    return std::nullopt;
+bool DesktopScreenLock::Locked() const {
+    if (lockedHint_.locked || shellShield_.locked || gnomeRelay_.locked || freedesktop_.locked) return true;
+    return lockSignal_ && std::chrono::steady_clock::now() - *lockSignal_ < LockSignalLasts;
 }
-
-bool DesktopScreenLock::NoWindowHasKeyboard() { return noWindowHasKeyboard_ && noWindowHasKeyboard_(); }
 
 void DesktopScreenLock::AskForState() {
     for (Source* source : {&shellShield_, &gnomeRelay_, &freedesktop_}) AskScreenSaver(*source);

@@ -1,10 +1,7 @@
-// Whether the Linux desktop's screen is locked, as the desktop tells it:
-// another program holding the keyboard (what the way of typing can tell: on
-// X11 a locker's grab), logind's LockedHint and its Lock and Unlock signals
-// for our session, and the screen savers' ActiveChanged (GNOME Shell's own
-// screen shield, GNOME's relay, and freedesktop desktops such as KDE); and
-// whether no window has the keyboard (an X focus of None; on wlroots
-// compositors no window active, as while swaylock runs).
+// Whether the Linux desktop's screen is locked, as the desktop's services
+// tell it: logind's LockedHint and its Lock and Unlock signals for our
+// session, and the screen savers' ActiveChanged (GNOME Shell's own screen
+// shield, GNOME's relay, and freedesktop desktops such as KDE).
 //
 // Each service has a state of its own, learnt from its signals and asked
 // at start and at every arming without waiting for the answer: at a
@@ -20,31 +17,26 @@
 #include <QStringList>
 #include <QVariantMap>
 #include <chrono>
-#include <functional>
 #include <optional>
-#include <string>
-
-#include "schedule/screen_lock.h"
 
 class QDBusServiceWatcher;
 
 namespace kalvero {
 
-class DesktopScreenLock : public QObject, public ScreenLock {
+class DesktopScreenLock : public QObject {
     Q_OBJECT
 
 public:
-    // `keyboardHeld` tells whether another program holds the keyboard;
-    // `noWindowHasKeyboard` whether no window has it.
-    explicit DesktopScreenLock(std::function<std::optional<std::string>()> keyboardHeld = {},
-                               std::function<bool()> noWindowHasKeyboard = {});
+    DesktopScreenLock();
     ~DesktopScreenLock() override;
 
-    std::optional<std::string> Locked() override;
-    bool NoWindowHasKeyboard() override;
+    // Whether a service says the screen is locked, or logind said the
+    // session is being locked a moment ago.
+    bool Locked() const;
     // Each service is asked at the start and again at every arming, which
-    // is also when a stale state would matter most.
-    void AskForState() override;
+    // is also when a stale state would matter most, without waiting for
+    // the answer.
+    void AskForState();
 
     // Whatever held the keys may have let go: MayHaveUnlocked is emitted.
     void MayBeUnlocked() { emit MayHaveUnlocked(); }
@@ -78,8 +70,6 @@ private:
     void FindSession();
     void AskLockedHint();
 
-    std::function<std::optional<std::string>()> keyboardHeld_;
-    std::function<bool()> noWindowHasKeyboard_;
     Source shellShield_;  // GNOME Shell's own screen shield
     Source gnomeRelay_;   // org.gnome.ScreenSaver, a relay started on demand
     Source freedesktop_;  // org.freedesktop.ScreenSaver

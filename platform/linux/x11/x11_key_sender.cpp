@@ -3,7 +3,6 @@
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
-#include <X11/extensions/sync.h>
 #include <X11/keysym.h>
 
 #include <algorithm>
@@ -22,8 +21,6 @@ struct X11KeySender::Connection {
     Display* display = nullptr;
     std::unique_ptr<X11Keyboard> keyboard;
     std::uint64_t runs = 0;
-    // The X server's clock, which a look at the keyboard reads.
-    XSyncCounter serverTime = None;
 
     ~Connection() {
         keyboard.reset();
@@ -127,68 +124,11 @@ QueuedKeySender::UserHeld UserHeldKeys(Display* display, const X11Keyboard& keyb
 }
 
 
-// The X server's SYNC counter of its own clock, in milliseconds.
-XSyncCounter ServerTimeCounter(Display* display) {
-    int event = 0, error = 0, major = 0, minor = 0;
-    if (!XSyncQueryExtension(display, &event, &error) || !XSyncInitialize(display, &major, &minor)) return None;
-    int count = 0;
-    XSyncSystemCounter* counters = XSyncListSystemCounters(display, &count);
-    XSyncCounter found = None;
-    for (int i = 0; i < count; ++i) {
-        if (std::string_view(counters[i].name) == "SERVERTIME") found = counters[i].counter;
-    }
-    if (counters) XSyncFreeSystemCounterList(counters);
-    return found;
-}
-
-// Whether another client holds the keyboard (a screen locker grabs it),
-// asked without grabbing it: a grab request timed after the server's
-// current time is refused as AlreadyGrabbed while another client holds the
-// keyboard, and as GrabInvalidTime, which grabs nothing, while none does.
-// So neither another instance looking at the same moment nor the focused
-// window (no focus-out, no focus-in) can tell we looked.
-std::optional<bool> KeyboardGrabbedByAnother(Display* display, XSyncCounter serverTime) {
-    XSyncValue now;
-    if (serverTime == None || !XSyncQueryCounter(display, serverTime, &now)) return std::nullopt;
-    // Half a month ahead: X compares its 32-bit times within half of their
-    // range, so this is later than now whatever the server's count.
-    const Time later = static_cast<Time>(static_cast<std::uint32_t>(XSyncValueLow32(now) + (1u << 30)));
-    const int result =
-        XGrabKeyboard(display, DefaultRootWindow(display), False, GrabModeAsync, GrabModeAsync, later);
-    // Never expected; a server that took it anyway gets it back at once.
-    if (result == GrabSuccess) XUngrabKeyboard(display, CurrentTime);
-    return result == AlreadyGrabbed;
-}
-
 // Between two key events of a run; the server waits it out, our program
 // does not.
 constexpr unsigned long KeyPauseMilliseconds = 1;
 
-constexpr const char* HeldByAnother = "another program holds the keyboard (a screen locker does)";
-
 }  // namespace
-
-std::optional<std::string> X11KeySender::KeyboardHeld() {
-    if (!x_->display) return std::nullopt;
-    if (KeyboardGrabbedByAnother(x_->display, x_->serverTime).value_or(false)) return std::string(HeldByAnother);
-    return std::nullopt;
-}
-
-bool X11KeySender::NoWindowHasKeyboard() {
-    if (!x_->display) return false;
-    Window focus = None;
-    int revert = 0;
-    XGetInputFocus(x_->display, &focus, &revert);
-    return focus == None;
-}
-
-std::optional<bool> X11KeySender::OwnWindowFocused() {
-    if (!x_->display || !ownWindow_) return std::nullopt;
-    Window focus = None;
-    int revert = 0;
-    XGetInputFocus(x_->display, &focus, &revert);
-    return focus == ownWindow_;
-}
 
 X11KeySender::X11KeySender(X11Display display)
     : x_(std::make_unique<Connection>()), xwayland_(display == X11Display::XWayland) {
@@ -208,7 +148,6 @@ X11KeySender::X11KeySender(X11Display display)
         SetUnavailable("the X display has no XKB extension, so keys cannot be typed");
         return;
     }
-    x_->serverTime = ServerTimeCounter(x_->display);
     x_->keyboard = std::make_unique<X11Keyboard>(x_->display);
     // Fetched now, so the first trigger does not wait for it.
     x_->keyboard->Ready();

@@ -40,20 +40,9 @@ public:
     // Polls, and gives lent keycodes back once disarmed.
     void Tick(bool armed) override;
 
-    // Kalvero's own window, which keys should not go to.
-    void SetOwnWindow(unsigned long window) override { ownWindow_ = window; }
-
-    // Whether another client holds the keyboard (a screen locker), asked
-    // without grabbing it or moving the focus.
-    std::optional<std::string> KeyboardHeld() override;
-
-    // Whether the X input focus is None: the server throws keys away then.
-    // PointerRoot (keys go to the window under the pointer) is a focus.
-    bool NoWindowHasKeyboard() override;
-
-    // Whether the X input focus is on Kalvero's own window; nothing when
-    // that window is not known (Kalvero is not an X client here).
-    std::optional<bool> OwnWindowFocused() override;
+    // Kalvero's own window: a run that went there is said to have gone
+    // astray.
+    void SetOwnWindow(unsigned long window) { ownWindow_ = window; }
 
 private:
     KeyFailure TypeRun(const std::vector<Segment>& segments) override;

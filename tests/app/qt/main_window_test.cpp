@@ -53,7 +53,7 @@ class MainWindowTest : public QObject {
     // Real German time text and the real clock; keys are only recorded.
     testing::FakeKeys keys;
     testing::FakeKeepAwake awake;
-    NoScreenLock lock;
+    NoObstacles lock;
     TimeTextPlatform<QtTimeText> platform{QtTimeText(QLocale(QStringLiteral("de_DE"))), keys, awake, lock};
     std::unique_ptr<MainWindow> window;
 

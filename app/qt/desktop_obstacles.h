@@ -1,0 +1,39 @@
+// What keeps keys from the TV application on a Linux desktop, from what
+// each part can tell: the desktop's lock services, X's keyboard where keys
+// go to an X display (a locker's grab, a focus of None, the focus on our
+// window), a wlroots compositor with no window active (as while swaylock
+// runs), and Qt's word on our own window.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "platform/linux/screen_lock/desktop_screen_lock.h"
+#include "platform/linux/wayland/toplevel_activation.h"
+#include "platform/linux/x11/x11_focus.h"
+#include "schedule/typing_obstacles.h"
+
+namespace kalvero {
+
+class DesktopObstacles : public TypingObstacles {
+public:
+    DesktopObstacles(DesktopScreenLock& lock, ToplevelActivation& toplevels) : lock_(lock), toplevels_(toplevels) {}
+
+    // Keys go to an X display: its keyboard is looked at from now on.
+    void WatchX(std::unique_ptr<X11Focus> focus) { x_ = std::move(focus); }
+    X11Focus* X() const { return x_.get(); }
+    // Whether Kalvero's own window, or its own question, is active.
+    void SetOwnWindowActive(std::function<bool()> active) { ownWindowActive_ = std::move(active); }
+
+    std::optional<Obstacle> Now() override;
+    void AskForState() override { lock_.AskForState(); }
+
+private:
+    DesktopScreenLock& lock_;
+    ToplevelActivation& toplevels_;
+    std::unique_ptr<X11Focus> x_;
+    std::function<bool()> ownWindowActive_;
+};
+
+}  // namespace kalvero

@@ -1,0 +1,36 @@
+// What may keep typed keys from the TV application at a trigger: a locked
+// screen (keys are lost, and a locker takes them for a password, so every
+// recording would be a failed log-in), no window having the keyboard (keys
+// are thrown away), or Kalvero's own window in front (keys land in its
+// boxes). Each platform tells what it can; the schedule asks before it
+// types and holds the trigger while one stands.
+#pragma once
+
+#include <optional>
+
+namespace kalvero {
+
+enum class Obstacle { LockedScreen, NoWindowHasKeyboard, OwnWindow };
+
+class TypingObstacles {
+public:
+    virtual ~TypingObstacles() = default;
+
+    // What keeps keys from the TV application now, or nothing. Asked at a
+    // trigger, and in the second before one, before any key is sent.
+    virtual std::optional<Obstacle> Now() = 0;
+
+    // The schedule is being armed. A platform that learns the lock from the
+    // desktop's signals asks for the present state now, without waiting for
+    // the answer, so no trigger waits for a question (a signal missed since
+    // it started is made good).
+    virtual void AskForState() {}
+};
+
+// Where nothing can be told: nothing is ever in the way.
+class NoObstacles : public TypingObstacles {
+public:
+    std::optional<Obstacle> Now() override { return std::nullopt; }
+};
+
+}  // namespace kalvero
