@@ -123,10 +123,22 @@ QueuedKeySender::UserHeld UserHeldKeys(Display* display, const X11Keyboard& keyb
     return held;
 }
 
-
 // Between two key events of a run; the server waits it out, our program
 // does not.
 constexpr unsigned long KeyPauseMilliseconds = 1;
+// Before a modifier goes up or down right after a key was let go: a
+// receiver that reads the modifier state some time after the key (mpv with
+// its default video output, which under load took more than the 2 ms the
+// short pauses gave it) still sees the key's own modifiers. Only keys
+// typed with modifiers pay it.
+constexpr unsigned long ModifierSettleMilliseconds = 20;
+
+bool IsModifierKey(const XModifierKeymap& modifiers, std::uint32_t code) {
+    for (int i = 0; i < 8 * modifiers.max_keypermod; ++i) {
+        if (modifiers.modifiermap[i] && modifiers.modifiermap[i] == code) return true;
+    }
+    return false;
+}
 
 }  // namespace
 
@@ -197,11 +209,17 @@ KeyFailure X11KeySender::TypeRun(const std::vector<Segment>& segments) {
         // The server spaces the events, not we: the first goes at once, each
         // other after a pause that lets a receiver which reads the modifier
         // state apart from the key (mpv) see the state that goes with it,
-        // the first key's modifiers included. What the user holds is let go
-        // at once, before it.
+        // the first key's modifiers included, and a modifier that changes
+        // right after a key waits longer. What the user holds is let go at
+        // once, before it.
         unsigned long pause = 0;
-        const auto key = [display, &pause](std::uint32_t code, bool down) {
-            XTestFakeKeyEvent(display, code, down ? True : False, pause);
+        bool keyLetGo = false;  // the event before was a key, not a modifier, going up
+        const XModifierKeymap& modifiers = keyboard.ModifierMap();
+        const auto key = [display, &pause, &keyLetGo, &modifiers](std::uint32_t code, bool down) {
+            const bool modifier = IsModifierKey(modifiers, code);
+            const unsigned long wait = keyLetGo && modifier ? ModifierSettleMilliseconds : pause;
+            XTestFakeKeyEvent(display, code, down ? True : False, wait);
+            keyLetGo = !down && !modifier;
         };
         TypeWithUserHeldLetGo(
             UserHeldKeys(display, keyboard), key,
