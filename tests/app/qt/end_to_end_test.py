@@ -300,8 +300,9 @@ class EndToEnd(DesktopTestCase):
                                     "--stop=" + hhmmss(start), "--enable"], env=env, stdout=subprocess.DEVNULL,
                                    stderr=subprocess.DEVNULL)
         self.d.processes.append(kalvero)
-        self.assertTrue(wait_for(lambda: self.d.xdo("search", "--pid", str(kalvero.pid), "--name", "^Start in ",
-                                                    check=False), 15), "armed from the command line")
+        # --all: the process's window and the title both, not either.
+        armed = ["search", "--all", "--pid", str(kalvero.pid), "--name", "^Start in "]
+        self.assertTrue(wait_for(lambda: self.d.xdo(*armed, check=False), 15), "armed from the command line")
         self.d.focus_receiver()
         keys, _ = self.d.wait_for_keys(4, 10)
         self.assertEqual(keys, ["7", "{ENTER}", "R", "S"])
