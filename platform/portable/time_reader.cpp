@@ -58,16 +58,8 @@ std::optional<int> TakeNumber(std::u32string_view& text, std::size_t most, std::
 }
 
 // Takes a day half off the front of `text`: false for morning, true for
-// afternoon. Longer words are tried first, so that no word is taken for
-// the start of another.
-std::optional<bool> TakeDayHalf(std::u32string_view& text, const std::vector<DayHalfWords>& halves) {
-    std::vector<std::pair<std::u32string_view, bool>> words;
-    for (const DayHalfWords& half : halves) {
-        words.emplace_back(half.am, false);
-        words.emplace_back(half.pm, true);
-    }
-    std::stable_sort(words.begin(), words.end(),
-                     [](const auto& a, const auto& b) { return a.first.size() > b.first.size(); });
+// afternoon. `words` stand longest first.
+std::optional<bool> TakeDayHalf(std::u32string_view& text, const std::vector<std::pair<std::u32string, bool>>& words) {
     for (const auto& [word, afternoon] : words) {
         std::u32string_view rest = text;
         if (!word.empty() && TakeLiteral(rest, word, true)) {
@@ -109,7 +101,15 @@ bool Unreadable(const std::vector<PicturePart>& parts) {
 
 }  // namespace
 
-TimeReader::TimeReader(LocaleTimeForms forms) : halves_(std::move(forms.halves)) {
+TimeReader::TimeReader(LocaleTimeForms forms) {
+    if (!forms.halves.empty()) ownHalves_ = forms.halves.front();
+    for (DayHalfWords& half : OtherDayHalves(forms.language)) forms.halves.push_back(std::move(half));
+    for (DayHalfWords& half : forms.halves) {
+        dayHalves_.emplace_back(std::move(half.am), false);
+        dayHalves_.emplace_back(std::move(half.pm), true);
+    }
+    std::stable_sort(dayHalves_.begin(), dayHalves_.end(),
+                     [](const auto& a, const auto& b) { return a.first.size() > b.first.size(); });
     for (const std::u32string& picture : forms.times) {
         auto parts = SplitPicture(picture, forms.dialect);
         if (!Unreadable(parts)) times_.push_back(std::move(parts));
@@ -119,7 +119,6 @@ TimeReader::TimeReader(LocaleTimeForms forms) : halves_(std::move(forms.halves))
         auto parts = SplitPicture(picture, forms.dialect);
         if (!Unreadable(parts)) dates_.push_back(std::move(parts));
     }
-    for (DayHalfWords& half : OtherDayHalves(forms.language)) halves_.push_back(std::move(half));
     // Between hours and minutes: ":" anywhere, "h" as French and Portuguese
     // write it ("21h30"), and the locale's own text.
     joiners_ = {U":", U"h"};
@@ -134,7 +133,7 @@ std::optional<int> TimeReader::TimeOfDay(std::u32string_view text) const {
     // Plain numbers, with a day half before or after them.
     {
         std::u32string_view rest = text;
-        std::optional<bool> afternoon = TakeDayHalf(rest, halves_);
+        std::optional<bool> afternoon = TakeDayHalf(rest, dayHalves_);
         int numbers[3] = {0, 0, 0};
         int count = 0;
         bool read = false;
@@ -150,7 +149,7 @@ std::optional<int> TimeReader::TimeOfDay(std::u32string_view text) const {
             }
             if (!afternoon) {
                 std::u32string_view after = rest;
-                if ((afternoon = TakeDayHalf(after, halves_)) && Trimmed(after).empty()) {
+                if ((afternoon = TakeDayHalf(after, dayHalves_)) && Trimmed(after).empty()) {
                     read = true;
                     break;
                 }
@@ -177,8 +176,8 @@ std::optional<int> TimeReader::TimeOfDay(std::u32string_view text) const {
                 read = TakeLiteral(rest, part.text);
             } else if (part.kind == Kind::DayHalf) {
                 SkipIgnored(rest);
-                afternoon = TakeDayHalf(rest, halves_);
-                if (!afternoon && part.Width() == 1 && !halves_.empty()) afternoon = TakeDayHalfLetter(rest, halves_.front());
+                afternoon = TakeDayHalf(rest, dayHalves_);
+                if (!afternoon && part.Width() == 1) afternoon = TakeDayHalfLetter(rest, ownHalves_);
                 read = afternoon.has_value();
             } else {
                 SkipIgnored(rest);

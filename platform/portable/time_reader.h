@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/portable/day_half_words.h"
@@ -55,7 +56,11 @@ public:
 private:
     std::vector<std::vector<PicturePart>> times_;
     std::vector<std::vector<PicturePart>> dates_;
-    std::vector<DayHalfWords> halves_;
+    // The locale's own day halves, whose first letters Windows' "t" writes.
+    DayHalfWords ownHalves_;
+    // Every day half read, longest first, so that no word is taken for the
+    // start of another; true for the afternoon's.
+    std::vector<std::pair<std::u32string, bool>> dayHalves_;
     std::vector<std::u32string> joiners_;
 };
 
