@@ -34,8 +34,8 @@ std::string TimeRefusalMessage(const TimeRefusal& refusal) {
         case Kind::Empty: return Ended("No time was typed. Type " + examples);
         case Kind::Unreadable: return Ended(quoted + " is not a time of day. Type " + examples);
         case Kind::Passed:
-            return quoted + " has passed: a dated time arms only until 14 minutes 24 seconds after it. Type a time "
-                   "of day, or a date from today on, as in " + examples + ".";
+            return Ended(quoted + " has passed: a dated time arms only until 14 minutes 24 seconds after it. Type a "
+                         "time of day, or a date from today on, as in " + examples);
         case Kind::TooFarAhead: break;
     }
     const std::int64_t days = refusal.daysAhead;

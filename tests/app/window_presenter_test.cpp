@@ -526,6 +526,9 @@ TEST(ReportWords, ATimeRefusalSaysWhyWithExamples) {
              // An example that ends in a full stop ends the sentence with it.
              Case{{Kind::Empty, "", 0, {"10:15 μ.μ.", "17/12/2026 10:15 μ.μ."}},
                   "No time was typed. Type 10:15 μ.μ. or 17/12/2026 10:15 μ.μ."},
+             Case{{Kind::Passed, "15/12/2025 10:15 μ.μ.", 0, {"10:15 μ.μ."}},
+                  "“15/12/2025 10:15 μ.μ.” has passed: a dated time arms only until 14 minutes 24 seconds after it. "
+                  "Type a time of day, or a date from today on, as in 10:15 μ.μ."},
              Case{{Kind::Passed, "15.12.2025 22:15", 0, three},
                   "“15.12.2025 22:15” has passed: a dated time arms only until 14 minutes 24 seconds after it. Type a "
                   "time of day, or a date from today on, as in " + examples + "."},
