@@ -3,6 +3,7 @@
 // box holding only a time of day give whole part 0.
 #pragma once
 
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 
@@ -53,5 +54,16 @@ inline std::int64_t SecondOfDay(TimeValue value) {
     const std::int64_t s = ToSeconds(value) % SecondsPerDay;
     return s < 0 ? s + SecondsPerDay : s;
 }
+
+// The whole days of any value, counted from day 0 (earlier days negative).
+inline std::int64_t DayOf(TimeValue value) { return (ToSeconds(value) - SecondOfDay(value)) / SecondsPerDay; }
+
+// Day 0, and the calendar's dates of the days counted from it, for those
+// who read and write dates.
+inline constexpr std::chrono::sys_days DayZero = std::chrono::year{1899} / std::chrono::December / 30;
+
+constexpr std::int64_t DayNumber(std::chrono::sys_days date) { return (date - DayZero).count(); }
+
+constexpr std::chrono::sys_days DateOfDay(std::int64_t day) { return DayZero + std::chrono::days{day}; }
 
 }  // namespace kalvero

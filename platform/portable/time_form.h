@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/portable/picture.h"
+#include "schedule/time_value.h"
 
 namespace kalvero {
 
@@ -27,10 +28,12 @@ constexpr bool IsDirectionMark(char32_t c) {
 inline constexpr std::array<int, 6> TimeFormTrials{0, 9 * 3600 + 5 * 60 + 7, 12 * 3600, 13 * 3600 + 1,
                                                    22 * 3600 + 15 * 60, 86399};
 
-// The days every date form is tried on, in days since 30 December 1899:
-// one early in a year (5 January 2027), one late in it (16 December 2026)
-// and the last of a February (29 February 2028).
-inline constexpr std::array<int, 3> DateFormTrials{46392, 46372, 46812};
+// The days every date form is tried on: one early in a year, one late in
+// it, and the last of a February.
+inline constexpr std::array<int, 3> DateFormTrials{
+    static_cast<int>(DayNumber(std::chrono::year{2027} / std::chrono::January / 5)),
+    static_cast<int>(DayNumber(std::chrono::year{2026} / std::chrono::December / 16)),
+    static_cast<int>(DayNumber(std::chrono::year{2028} / std::chrono::February / 29))};
 
 // The forms times are written in, best first: the locale's long form
 // without its zone, its short form with seconds, and plain hours, minutes

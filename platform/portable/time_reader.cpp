@@ -231,7 +231,7 @@ std::optional<int> TimeReader::Day(std::u32string_view text) const {
         const year_month_day date{std::chrono::year{year}, std::chrono::month{static_cast<unsigned>(month)},
                                   std::chrono::day{static_cast<unsigned>(day)}};
         if (!date.ok()) continue;
-        return static_cast<int>((sys_days(date) - sys_days(std::chrono::year{1899} / December / 30)).count());
+        return static_cast<int>(DayNumber(date));
     }
     return std::nullopt;
 }

@@ -39,12 +39,9 @@ LocaleTimeForms FormsOf(LCID locale) {
     return forms;
 }
 
-// Day 0 of OLE Automation dates.
-constexpr std::chrono::sys_days OleEpoch = std::chrono::year{1899} / std::chrono::December / 30;
-
 // The day and time of day of a value, as Windows' formatting takes them.
 SYSTEMTIME SystemTimeOf(std::int64_t day, std::int64_t second) {
-    const std::chrono::year_month_day date{OleEpoch + std::chrono::days{day}};
+    const std::chrono::year_month_day date{DateOfDay(day)};
     SYSTEMTIME time{};
     time.wYear = static_cast<WORD>(static_cast<int>(date.year()));
     time.wMonth = static_cast<WORD>(static_cast<unsigned>(date.month()));
@@ -54,9 +51,6 @@ SYSTEMTIME SystemTimeOf(std::int64_t day, std::int64_t second) {
     time.wSecond = static_cast<WORD>(second % 60);
     return time;
 }
-
-// Days since day 0 (none for a time of day alone).
-std::int64_t DayOf(TimeValue value) { return (ToSeconds(value) - SecondOfDay(value)) / SecondsPerDay; }
 
 }  // namespace
 
@@ -98,7 +92,7 @@ TimeValue OleTimeText::CurrentDateTime() {
     GetLocalTime(&now);
     using namespace std::chrono;
     const sys_days day = year{now.wYear} / static_cast<int>(now.wMonth) / static_cast<int>(now.wDay);
-    return static_cast<TimeValue>((day - OleEpoch).count()) + CurrentTime();
+    return static_cast<TimeValue>(DayNumber(day)) + CurrentTime();
 }
 
 std::int64_t OleTimeText::BootMilliseconds() { return static_cast<std::int64_t>(GetTickCount64()); }

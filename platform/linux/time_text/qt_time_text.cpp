@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QTime>
+#include <chrono>
 #include <ctime>
 
 #include "platform/linux/time_text/qt_time_format.h"
@@ -11,11 +12,20 @@ namespace kalvero {
 
 namespace {
 
-// Day 0 of OLE Automation dates.
-const QDate OleEpoch(1899, 12, 30);
+// This Qt, built for a library without C++20's calendar, has no way of its
+// own between QDate and std::chrono's days.
+QDate DateOf(std::int64_t day) {
+    const std::chrono::year_month_day date{DateOfDay(day)};
+    return {static_cast<int>(date.year()), static_cast<int>(static_cast<unsigned>(date.month())),
+            static_cast<int>(static_cast<unsigned>(date.day()))};
+}
+
+std::int64_t DayNumberOf(QDate date) {
+    return DayNumber(std::chrono::year{date.year()} / date.month() / date.day());
+}
 
 TimeValue FromDateTime(const QDateTime& dateTime) {
-    return static_cast<TimeValue>(OleEpoch.daysTo(dateTime.date())) +
+    return static_cast<TimeValue>(DayNumberOf(dateTime.date())) +
            FromSeconds(dateTime.time().msecsSinceStartOfDay() / 1000);
 }
 
@@ -67,7 +77,7 @@ std::string QtTimeText::WriteTime(std::size_t form, int second) const {
 
 std::string QtTimeText::WriteDate(std::size_t form, std::int64_t day) const {
     const auto& [locale, format] = dateForms_[form];
-    return locale.toString(OleEpoch.addDays(day), format).toStdString();
+    return locale.toString(DateOf(day), format).toStdString();
 }
 
 TimeValue QtTimeText::CurrentDateTime() { return FromDateTime(QDateTime::currentDateTime()); }
@@ -81,8 +91,8 @@ std::int64_t QtTimeText::BootMilliseconds() {
 std::string QtTimeText::ShortTimeText(TimeValue value) const {
     const QTime time = QTime::fromMSecsSinceStartOfDay(static_cast<int>(SecondOfDay(value) * 1000));
     QString text = locale_.toString(time, shortTime_);
-    const qint64 days = (ToSeconds(value) - SecondOfDay(value)) / SecondsPerDay;
-    if (days != 0) text = locale_.toString(OleEpoch.addDays(days), QLocale::ShortFormat) + u' ' + text;
+    const std::int64_t day = DayOf(value);
+    if (day != 0) text = locale_.toString(DateOf(day), QLocale::ShortFormat) + u' ' + text;
     return text.toStdString();
 }
 
