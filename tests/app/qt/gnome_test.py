@@ -250,7 +250,8 @@ class GnomeLockScreen(OnGnome):
         typed = self.start_foot()
         # In front before the lock (a window that shows while the screen is
         # locked does not get the focus, which is another test).
-        self.assertTrue(wait_for(lambda: self.foot_focus().endswith("I"), 30), "foot did not get the focus")
+        self.assertTrue(wait_for(lambda: self.foot_focus().endswith("I"), 30),
+                        f"foot did not get the focus: {self.foot_focus()!r}, overview {self.gnome.overview()}")
         locking = time.monotonic()
         lock()
         self.assertTrue(wait_for(self.shield, 20), "the lock screen did not show")
