@@ -14,8 +14,7 @@ Application::Application(std::unique_ptr<X11KeySender> xtest)
     : keys_(ChooseKeySender(std::move(xtest))),
       platform_(QtTimeText(), *keys_, awake_, obstacles_) {
     window_.emplace(platform_, [this] { keys_->Tick(window_->Presenter().Armed()); });
-    window_->SetFocusProbe([this] { return obstacles_.X() ? obstacles_.X()->OwnWindowFocused() : std::nullopt; });
-    obstacles_.SetOwnWindowActive([this] { return window_ && window_->OwnWindowActive(); });
+    obstacles_.SetOwnWindows(&MainWindow::OwnQuestionActive, [this] { return window_ && window_->isActiveWindow(); });
     window_->SetNoticeSink([this](const std::string& message) { notifications_.Notify(message); });
     // What the services tell later reaches the window from the event loop,
     // and only while it stands: each connection goes with the window.

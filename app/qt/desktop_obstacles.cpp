@@ -6,8 +6,16 @@ namespace kalvero {
 std::optional<Obstacle> DesktopObstacles::Now() {
     if (lock_.Locked() || (x_ && x_->KeyboardHeld())) return Obstacle::LockedScreen;
     if ((x_ && x_->NoWindowHasKeyboard()) || toplevels_.NoneActive()) return Obstacle::NoWindowHasKeyboard;
-    if (ownWindowActive_ && ownWindowActive_()) return Obstacle::OwnWindow;
+    if (OwnWindowInFront()) return Obstacle::OwnWindow;
     return std::nullopt;
+}
+
+bool DesktopObstacles::OwnWindowInFront() const {
+    if (questionActive_ && questionActive_()) return true;
+    if (x_) {
+        if (const std::optional<bool> focused = x_->OwnWindowFocused()) return *focused;
+    }
+    return windowActive_ && windowActive_();
 }
 
 }  // namespace kalvero

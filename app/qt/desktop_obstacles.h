@@ -23,17 +23,25 @@ public:
     // Keys go to an X display: its keyboard is looked at from now on.
     void WatchX(std::unique_ptr<X11Focus> focus) { x_ = std::move(focus); }
     X11Focus* X() const { return x_.get(); }
-    // Whether Kalvero's own window, or its own question, is active.
-    void SetOwnWindowActive(std::function<bool()> active) { ownWindowActive_ = std::move(active); }
+    // Qt's word on Kalvero's own windows: whether its question is active,
+    // and whether its window is. X's focus, where keys go to X, has the
+    // last word on the window.
+    void SetOwnWindows(std::function<bool()> questionActive, std::function<bool()> windowActive) {
+        questionActive_ = std::move(questionActive);
+        windowActive_ = std::move(windowActive);
+    }
 
     std::optional<Obstacle> Now() override;
     void AskForState() override { lock_.AskForState(); }
 
 private:
+    bool OwnWindowInFront() const;
+
     DesktopScreenLock& lock_;
     ToplevelActivation& toplevels_;
     std::unique_ptr<X11Focus> x_;
-    std::function<bool()> ownWindowActive_;
+    std::function<bool()> questionActive_;
+    std::function<bool()> windowActive_;
 };
 
 }  // namespace kalvero

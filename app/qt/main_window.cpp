@@ -128,13 +128,9 @@ void MainWindow::changeEvent(QEvent* event) {
         QTimer::singleShot(0, this, [this] { presenter_.TickIfWaiting(); });
 }
 
-bool MainWindow::OwnWindowActive() const {
-    // Our own question (close Kalvero?) in front is our window too.
-    if (const QWidget* modal = QApplication::activeModalWidget(); modal && modal->isActiveWindow()) return true;
-    if (focusProbe_) {
-        if (const auto focused = focusProbe_()) return *focused;
-    }
-    return isActiveWindow();
+bool MainWindow::OwnQuestionActive() {
+    const QWidget* modal = QApplication::activeModalWidget();
+    return modal && modal->isActiveWindow();
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

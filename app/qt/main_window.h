@@ -36,12 +36,9 @@ public:
     }
     // Where a notice for a user away goes (a desktop notification).
     void SetNoticeSink(std::function<void(const std::string&)> sink) { noticeSink_ = std::move(sink); }
-    // Tells whether the keyboard focus is on this window where the desktop
-    // can (the X input focus); elsewhere the window asks Qt.
-    void SetFocusProbe(std::function<std::optional<bool>()> probe) { focusProbe_ = std::move(probe); }
-    // Whether this window, or its own question, is the active one, so that
-    // keys typed now would land in its own boxes.
-    bool OwnWindowActive() const;
+    // Whether this window's own question (close Kalvero?) is the active
+    // window, so that keys typed now would answer it.
+    static bool OwnQuestionActive();
 
 private:
     std::string StartText() const override;
@@ -82,7 +79,6 @@ private:
     QLineEdit* clock_;
     QPushButton* command1_;
     QTimer timer1_{this};
-    std::function<std::optional<bool>()> focusProbe_;
     bool ending_ = false;
     std::function<void(const std::string&)> noticeSink_;
 

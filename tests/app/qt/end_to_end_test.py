@@ -12,8 +12,8 @@ import tempfile
 import time
 import unittest
 
-from desktops import (BUTTON, CHANNEL_BOX, START_BOX, STOP_BOX, Desktop, DesktopTestCase, XServer, future, hhmmss,
-                      said, wait_for)
+from desktops import (BUTTON, CHANNEL_BOX, START_BOX, STOP_BOX, Desktop, DesktopTestCase, WindowManager, XServer,
+                      future, hhmmss, said, wait_for)
 
 KALVERO = os.environ.get("KALVERO_BIN", "build/Kalvero")
 RECEIVER = os.environ.get("KEY_RECEIVER_BIN", "build/harness/key_receiver")
@@ -205,6 +205,30 @@ class EndToEnd(DesktopTestCase):
         self.assertLess(int(self.d.keys()[0][0]) / 1000 - focused, 0.5, "typed as the receiver took the focus")
         self.assertTrue(wait_for(lambda: said(errors, "Kalvero: Another window was active at ") and said(
             errors, ": the start was typed then")))
+
+    def test_a_start_due_while_kalvero_asks_whether_to_close_waits_for_another_window(self):
+        # The user closed Kalvero while armed (Alt+F4, to the window manager)
+        # and went away from its question: the channel's Enter would answer
+        # it, so the start waits for another window.
+        wm = WindowManager(self.env)
+        self.addCleanup(wm.stop)
+        errors = os.path.join(tempfile.mkdtemp(), "kalvero.err")
+        window = self.d.start_kalvero(stderr_path=errors)
+        start = future(6)
+        self.d.arm(window, hhmmss(start), hhmmss(future(3600)), "7{ENTER}")
+        self.assertTrue(self.wait_title(window, "Start in "))
+        self.d.xdo("windowactivate", "--sync", window)
+        self.d.xdo("key", "alt+F4")
+        question = wait_for(lambda: self.d.xdo("search", "--onlyvisible", "--name", "^Kalvero$", check=False), 10)
+        self.assertTrue(question, "Kalvero did not ask")
+        self.assertTrue(wait_for(lambda: self.d.xdo("getwindowfocus") == question), "the question has the focus")
+        self.assertTrue(self.wait_title(window, "Start waits: Kalvero in front", 15), "the title says it waits")
+        self.assertEqual(self.d.keys(), [])
+        self.assertEqual(self.d.xdo("search", "--onlyvisible", "--name", "^Kalvero$", check=False), question,
+                         "the question is still there, unanswered")
+        self.d.focus_receiver()
+        keys, _ = self.d.wait_for_keys(3, 10)
+        self.assertEqual(keys, ["7", "{ENTER}", "R"])
 
     def test_three_instances_in_the_same_second_neither_see_a_lock_nor_move_the_focus(self):
         errors = [os.path.join(tempfile.mkdtemp(), "kalvero.err") for _ in range(3)]
