@@ -16,10 +16,16 @@ std::u32string CodePoints(std::string_view utf8) {
     return std::u32string(decoded.codePoints.begin(), decoded.codePoints.end());
 }
 
+std::string Utf8(std::u32string_view codePoints) {
+    std::string text;
+    for (const char32_t c : codePoints) AppendUtf8(text, c);
+    return text;
+}
+
 }  // namespace
 
-LocaleTimeText::LocaleTimeText(LocaleTimeForms forms, std::string separator)
-    : reader_(std::move(forms)), separator_(std::move(separator)) {}
+LocaleTimeText::LocaleTimeText(LocaleTimeForms forms)
+    : forms_(forms), reader_(std::move(forms)), separator_(Utf8(forms_.separator)) {}
 
 void LocaleTimeText::ChooseForms(std::size_t timeForms, std::size_t dateForms) {
     std::vector<std::size_t> times(timeForms), dates(dateForms);
@@ -46,7 +52,7 @@ std::optional<TimeValue> LocaleTimeText::ParseTime(std::string_view text) const 
 
 std::string LocaleTimeText::TimeToText(TimeValue value) const {
     std::string text = WriteTime(timeForm_, static_cast<int>(SecondOfDay(value)));
-    if (HasDate(value)) text = WriteDate(dateForm_, (ToSeconds(value) - SecondOfDay(value)) / SecondsPerDay) + " " + text;
+    if (HasDate(value)) text = WriteDate(dateForm_, DayOf(value)) + " " + text;
     return text;
 }
 

@@ -28,7 +28,11 @@ public:
     std::string TimeSeparator() const { return separator_; }
 
 protected:
-    LocaleTimeText(LocaleTimeForms forms, std::string separator);
+    // The locale's forms, read as they are. The platform writes each time
+    // form in the locale, then the last of them (plain hours, minutes and
+    // seconds) once more in plain digits; each date form in the locale but
+    // the last (ISO 8601), in plain digits. The short time is only read.
+    explicit LocaleTimeText(LocaleTimeForms forms);
     LocaleTimeText(const LocaleTimeText&) = default;
     LocaleTimeText(LocaleTimeText&&) = default;
 
@@ -37,13 +41,17 @@ protected:
     virtual std::string WriteTime(std::size_t form, int second) const = 0;
     virtual std::string WriteDate(std::size_t form, std::int64_t day) const = 0;
 
-    // Chooses, from the platform's constructor, the first of `timeForms`
-    // forms whose times read back on every trial and hold ":" or the
-    // separator (which arming looks for), and the first of `dateForms` date
-    // forms whose trial days read back; the last of each where none does.
+    const LocaleTimeForms& Forms() const { return forms_; }
+
+    // Chooses, from the platform's constructor, the first of its
+    // `timeForms` written time forms whose times read back on every trial
+    // and hold ":" or the separator (which arming looks for), and the first
+    // of its `dateForms` date forms whose trial days read back; the last of
+    // each where none does.
     void ChooseForms(std::size_t timeForms, std::size_t dateForms);
 
 private:
+    LocaleTimeForms forms_;
     TimeReader reader_;
     std::string separator_;
     std::size_t timeForm_ = 0;

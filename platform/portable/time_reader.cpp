@@ -110,6 +110,7 @@ TimeReader::TimeReader(LocaleTimeForms forms) {
     }
     std::stable_sort(dayHalves_.begin(), dayHalves_.end(),
                      [](const auto& a, const auto& b) { return a.first.size() > b.first.size(); });
+    if (!forms.shortTime.empty()) forms.times.push_back(forms.shortTime);
     for (const std::u32string& picture : forms.times) {
         auto parts = SplitPicture(picture, forms.dialect);
         if (!Unreadable(parts)) times_.push_back(std::move(parts));

@@ -21,6 +21,8 @@ struct LocaleTimeForms {
     PictureDialect dialect = PictureDialect::Qt;
     // Time pictures in the order they are tried, their zones taken out.
     std::vector<std::u32string> times;
+    // The locale's short time picture, tried after them.
+    std::u32string shortTime;
     // Date pictures; ISO 8601 is read besides them.
     std::vector<std::u32string> dates;
     // The locale's day halves; others are read besides them.

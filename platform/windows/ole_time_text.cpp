@@ -15,27 +15,19 @@ std::u32string LocalePicture(LCID locale, LCTYPE type, const wchar_t* fallback) 
     return CodePoints(text);
 }
 
-// The locale's separator is what its short form puts between hours and
-// minutes: ":" in most, "." in Finnish, " h " in Canadian French.
-std::string SeparatorOf(LCID locale) {
-    return Narrow(FromCodePoints(
-        HourMinuteSeparator(LocalePicture(locale, LOCALE_SSHORTTIME, L"HH:mm"), PictureDialect::Windows)));
-}
-
-// What the locale gives the reader: its time and date pictures, its day
-// halves, and its language.
+// What the locale gives: its time and date pictures, its day halves, what
+// its short form puts between hours and minutes (":" in most, "." in
+// Finnish, " h " in Canadian French), and its language.
 LocaleTimeForms FormsOf(LCID locale) {
     LocaleTimeForms forms;
     forms.dialect = PictureDialect::Windows;
-    const std::u32string shortTime = LocalePicture(locale, LOCALE_SSHORTTIME, L"HH:mm");
-    forms.times = TimeForms(LocalePicture(locale, LOCALE_STIMEFORMAT, L"HH:mm:ss"), shortTime,
+    forms.shortTime = LocalePicture(locale, LOCALE_SSHORTTIME, L"HH:mm");
+    forms.times = TimeForms(LocalePicture(locale, LOCALE_STIMEFORMAT, L"HH:mm:ss"), forms.shortTime,
                             PictureDialect::Windows);
-    forms.times.push_back(shortTime);
     forms.dates = DateForms(LocalePicture(locale, LOCALE_SSHORTDATE, L"yyyy-MM-dd"), PictureDialect::Windows);
     forms.halves.push_back({LocalePicture(locale, LOCALE_S1159, L"AM"), LocalePicture(locale, LOCALE_S2359, L"PM")});
-    forms.separator = CodePoints(Widen(SeparatorOf(locale)));
-    const std::u32string language = LocalePicture(locale, LOCALE_SISO639LANGNAME, L"");
-    forms.language = Narrow(FromCodePoints(language));
+    forms.separator = HourMinuteSeparator(forms.shortTime, PictureDialect::Windows);
+    forms.language = Narrow(FromCodePoints(LocalePicture(locale, LOCALE_SISO639LANGNAME, L"")));
     return forms;
 }
 
@@ -54,15 +46,10 @@ SYSTEMTIME SystemTimeOf(std::int64_t day, std::int64_t second) {
 
 }  // namespace
 
-OleTimeText::OleTimeText(LCID locale) : LocaleTimeText(FormsOf(locale), SeparatorOf(locale)), locale_(locale) {
-    for (const std::u32string& form : TimeForms(LocalePicture(locale, LOCALE_STIMEFORMAT, L"HH:mm:ss"),
-                                                LocalePicture(locale, LOCALE_SSHORTTIME, L"HH:mm"),
-                                                PictureDialect::Windows))
-        timeForms_.emplace_back(locale_, FromCodePoints(form));
-    timeForms_.back().first = LOCALE_INVARIANT;
-    for (const std::u32string& form :
-         DateForms(LocalePicture(locale, LOCALE_SSHORTDATE, L"yyyy-MM-dd"), PictureDialect::Windows))
-        dateForms_.emplace_back(locale_, FromCodePoints(form));
+OleTimeText::OleTimeText(LCID locale) : LocaleTimeText(FormsOf(locale)), locale_(locale) {
+    for (const std::u32string& form : Forms().times) timeForms_.emplace_back(locale_, FromCodePoints(form));
+    timeForms_.emplace_back(LOCALE_INVARIANT, FromCodePoints(Forms().times.back()));
+    for (const std::u32string& form : Forms().dates) dateForms_.emplace_back(locale_, FromCodePoints(form));
     dateForms_.back().first = LOCALE_INVARIANT;
     ChooseForms(timeForms_.size(), dateForms_.size());
 }

@@ -32,25 +32,18 @@ TimeValue FromDateTime(const QDateTime& dateTime) {
 QString LongTime(const QLocale& locale) { return WithDayHalfForPeriod(locale.timeFormat(QLocale::LongFormat)); }
 QString ShortTime(const QLocale& locale) { return WithDayHalfForPeriod(locale.timeFormat(QLocale::ShortFormat)); }
 
-// The locale's separator is what its short form puts between hours and
-// minutes, as plain text: ":" in most, "." in Finnish, " h " in Canadian
-// French. Long forms may use unit words there ("時"), which would not read
-// as a countdown.
-std::string SeparatorOf(const QLocale& locale) {
-    return FromCodePoints(HourMinuteSeparator(ToCodePoints(ShortTime(locale)), PictureDialect::Qt)).toStdString();
-}
-
-// What the locale gives the reader: its time and date forms, its day
-// halves, and its language.
+// What the locale gives: its time and date forms, its day halves, what its
+// short form puts between hours and minutes (":" in most, "." in Finnish,
+// " h " in Canadian French; long forms may use unit words there, "時",
+// which would not read as a countdown), and its language.
 LocaleTimeForms FormsOf(const QLocale& locale) {
     LocaleTimeForms forms;
     forms.dialect = PictureDialect::Qt;
-    const std::u32string shortTime = ToCodePoints(ShortTime(locale));
-    forms.times = TimeForms(ToCodePoints(LongTime(locale)), shortTime, PictureDialect::Qt);
-    forms.times.push_back(shortTime);
+    forms.shortTime = ToCodePoints(ShortTime(locale));
+    forms.times = TimeForms(ToCodePoints(LongTime(locale)), forms.shortTime, PictureDialect::Qt);
     forms.dates = DateForms(ToCodePoints(locale.dateFormat(QLocale::ShortFormat)), PictureDialect::Qt);
     forms.halves.push_back({ToCodePoints(locale.amText()), ToCodePoints(locale.pmText())});
-    forms.separator = ToCodePoints(QString::fromStdString(SeparatorOf(locale)));
+    forms.separator = HourMinuteSeparator(forms.shortTime, PictureDialect::Qt);
     forms.language = QLocale::languageToCode(locale.language()).toStdString();
     return forms;
 }
@@ -58,14 +51,10 @@ LocaleTimeForms FormsOf(const QLocale& locale) {
 }  // namespace
 
 QtTimeText::QtTimeText(QLocale locale)
-    : LocaleTimeText(FormsOf(locale), SeparatorOf(locale)), locale_(std::move(locale)), shortTime_(ShortTime(locale_)) {
-    for (const std::u32string& form :
-         TimeForms(ToCodePoints(LongTime(locale_)), ToCodePoints(shortTime_), PictureDialect::Qt))
-        timeForms_.emplace_back(locale_, FromCodePoints(form));
-    timeForms_.emplace_back(QLocale::c(), QStringLiteral("HH:mm:ss"));
-    for (const std::u32string& form :
-         DateForms(ToCodePoints(locale_.dateFormat(QLocale::ShortFormat)), PictureDialect::Qt))
-        dateForms_.emplace_back(locale_, FromCodePoints(form));
+    : LocaleTimeText(FormsOf(locale)), locale_(std::move(locale)), shortTime_(FromCodePoints(Forms().shortTime)) {
+    for (const std::u32string& form : Forms().times) timeForms_.emplace_back(locale_, FromCodePoints(form));
+    timeForms_.emplace_back(QLocale::c(), FromCodePoints(Forms().times.back()));
+    for (const std::u32string& form : Forms().dates) dateForms_.emplace_back(locale_, FromCodePoints(form));
     dateForms_.back().first = QLocale::c();
     ChooseForms(timeForms_.size(), dateForms_.size());
 }
