@@ -98,9 +98,17 @@ class OnGnome(unittest.TestCase):
         with open(self.foot_log, "w"):
             pass
         os.chmod(self.foot_log, 0o666)
-        self.start(["foot", "--", "sh", "-c",
-                    f"stty -icanon -echo min 1; printf '\\033[?1004h'; exec cat > {self.foot_log}"])
+        self.foot_said = os.path.join(self.dir, "foot.err")
+        with open(self.foot_said, "w") as said:
+            self.foot = self.start(["foot", "--", "sh", "-c",
+                                    f"stty -icanon -echo min 1; printf '\\033[?1004h'; exec cat > {self.foot_log}"],
+                                   stdout=said)
         return lambda: FOCUS_EVENT.sub("", read(self.foot_log))
+
+    def foot_state(self):
+        running = "running" if self.foot.poll() is None else f"ended with {self.foot.returncode}"
+        return (f"foot ({running}) was told of the focus {self.foot_focus()!r}, the overview is "
+                f"{self.gnome.overview()}; foot said {read(self.foot_said)[-500:]!r}")
 
     def foot_focus(self):
         """foot's focus events so far: "I" for each focus in, "O" out."""
@@ -244,14 +252,20 @@ class GnomeLockScreen(OnGnome):
         self.assertIs(self.shield(), False)
         hints = len(read(self.gnome.logind_log).splitlines())
         self.start_kalvero()
-        start = future(14)
+        start = future(20)
         self.arm(start, start + datetime.timedelta(hours=2), "7{ENTER}")
         self.answer("share")
         typed = self.start_foot()
         # In front before the lock (a window that shows while the screen is
-        # locked does not get the focus, which is another test).
-        self.assertTrue(wait_for(lambda: self.foot_focus().endswith("I"), 30),
-                        f"foot did not get the focus: {self.foot_focus()!r}, overview {self.gnome.overview()}")
+        # locked does not get the focus, which is another test). Once, on a
+        # loaded machine, foot did not tell of the focus in 30 s: that is
+        # the stage, not what is tested, so it is said and foot started again
+        # while the start is still far enough ahead.
+        if not wait_for(lambda: self.foot_focus().endswith("I"), 8):
+            print(f"\n{way}: {self.foot_state()}; foot is started again", flush=True)
+            self.foot.kill()
+            typed = self.start_foot()
+            self.assertTrue(wait_for(lambda: self.foot_focus().endswith("I"), 8), self.foot_state())
         locking = time.monotonic()
         lock()
         self.assertTrue(wait_for(self.shield, 20), "the lock screen did not show")
