@@ -4,6 +4,7 @@ boxes and clicks its button as a user would, and a receiver window of the
 test suite logs every key that arrives."""
 
 import ctypes
+import datetime
 import os
 import re
 import signal
@@ -214,7 +215,7 @@ class EndToEnd(DesktopTestCase):
         self.addCleanup(wm.stop)
         errors = os.path.join(tempfile.mkdtemp(), "kalvero.err")
         window = self.d.start_kalvero(stderr_path=errors)
-        start = future(6)
+        start = future(10)
         self.d.arm(window, hhmmss(start), hhmmss(future(3600)), "7{ENTER}")
         self.assertTrue(self.wait_title(window, "Start in "))
         self.d.xdo("windowactivate", "--sync", window)
@@ -222,6 +223,7 @@ class EndToEnd(DesktopTestCase):
         question = wait_for(lambda: self.d.xdo("search", "--onlyvisible", "--name", "^Kalvero$", check=False), 10)
         self.assertTrue(question, "Kalvero did not ask")
         self.assertTrue(wait_for(lambda: self.d.xdo("getwindowfocus") == question), "the question has the focus")
+        self.assertLess(datetime.datetime.now(), start, "asked too late for the start")
         self.assertTrue(self.wait_title(window, "Start waits: Kalvero in front", 15), "the title says it waits")
         self.assertEqual(self.d.keys(), [])
         self.assertEqual(self.d.xdo("search", "--onlyvisible", "--name", "^Kalvero$", check=False), question,
