@@ -44,7 +44,7 @@ QueuedKeySender::TypingHold::~TypingHold() {
 KeyFailure QueuedKeySender::Check(std::string_view keys) const {
     const ParsedKeys parsed = ParseTypableKeys(keys);
     if (!parsed.ok()) return parsed.error->Describe();
-    return CheckLayout(keys);
+    return CheckLayout(parsed.strokes);
 }
 
 KeyFailure QueuedKeySender::Prepare(const std::vector<std::string>& keys) {

@@ -113,10 +113,10 @@ protected:
     // returned; the rest are typed.
     virtual KeyFailure TypeRun(const std::vector<Segment>& segments) = 0;
 
-    // Why valid key notation cannot be typed this way, as far as can be
-    // told before typing (a character the layout lacks), or nothing.
-    virtual KeyFailure CheckLayout(std::string_view keys) const {
-        (void)keys;
+    // Why keys read from valid notation cannot be typed this way, as far as
+    // can be told before typing (a character the layout lacks), or nothing.
+    virtual KeyFailure CheckLayout(const std::vector<KeyStroke>& strokes) const {
+        (void)strokes;
         return std::nullopt;
     }
 

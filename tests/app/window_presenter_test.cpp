@@ -111,7 +111,7 @@ protected:
 // the way of typing can tell; the way itself is told but is no problem.
 TEST_F(WindowPresenterTest, ChannelIsCheckedAsTyped) {
     presenter.SetTypingWay("Keys are typed through a test.");
-    platform.keys.lacking = "é";
+    platform.keys.lacking = U'é';
     struct Case {
         std::string text;
         std::string tip;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/portable/queued_key_sender.h"
+#include "platform/portable/utf8.h"
 #include "schedule/platform_operations.h"
 #include "schedule/window_operations.h"
 
@@ -168,11 +169,16 @@ public:
     bool prepareThrows = false;
     int released = 0;
 
-    // Text the "layout" has no key for, as Check reports it.
-    std::string lacking;
-    KeyFailure CheckLayout(std::string_view keys) const override {
-        if (!lacking.empty() && keys.find(lacking) != std::string_view::npos)
-            return "the keyboard layout has no key for " + lacking;
+    // The character the "layout" has no key for, as Check reports it.
+    char32_t lacking = 0;
+    KeyFailure CheckLayout(const std::vector<KeyStroke>& strokes) const override {
+        for (const KeyStroke& stroke : strokes) {
+            if (lacking && stroke.named == NamedKey::Character && stroke.character == lacking) {
+                std::string why = "the keyboard layout has no key for ";
+                AppendUtf8(why, lacking);
+                return why;
+            }
+        }
         return std::nullopt;
     }
     std::optional<std::string> Misdirected() override { return misdirected; }

@@ -46,7 +46,7 @@ TEST_F(ScheduleTest, APrepareNoteIsNeverRepeated) {
 // A channel that cannot be typed is refused at Enable, as a time is: not
 // armed, the reason said, every box left as typed for correcting.
 TEST_F(ScheduleTest, AChannelThatCannotBeTypedDoesNotArm) {
-    platform.keys.lacking = "€";
+    platform.keys.lacking = U'€';
     for (const auto& [channel, why] :
          {std::pair<std::string, std::string>{"12{BADKEY}", "position 4: unknown key name BADKEY"},
           {"C++", "position 2: + holds Shift for the next key"}, {"7€", "the keyboard layout has no key for €"}}) {

@@ -70,14 +70,14 @@ void KdeFakeInputKeySender::Tick(bool) {
     if (wayland_->layout) wayland_->layout->Poll();
 }
 
-KeyFailure KdeFakeInputKeySender::CheckLayout(std::string_view keys) const {
+KeyFailure KdeFakeInputKeySender::CheckLayout(const std::vector<KeyStroke>& strokes) const {
     if (!wayland_->layout) return std::nullopt;
-    return wayland_->layout->LackingKey(ParseTypableKeys(keys).strokes);
+    return wayland_->layout->LackingKey(strokes);
 }
 
 KeyFailure KdeFakeInputKeySender::GetReady(const std::vector<std::string>& keys) {
     for (const std::string& text : keys) {
-        if (auto lacking = CheckLayout(text)) return lacking;
+        if (auto lacking = CheckLayout(ParseTypableKeys(text).strokes)) return lacking;
     }
     return std::nullopt;
 }

@@ -28,7 +28,7 @@ public:
     }
     void Tick(bool armed) override;
 
-    KeyFailure CheckLayout(std::string_view keys) const override;
+    KeyFailure CheckLayout(const std::vector<KeyStroke>& strokes) const override;
     KeyFailure GetReady(const std::vector<std::string>& keys) override;
 
 private:

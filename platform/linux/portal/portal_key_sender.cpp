@@ -109,16 +109,16 @@ void PortalKeySender::PollLayout() {
     if (layout_->Changes() != before && wayChanged_) wayChanged_();
 }
 
-KeyFailure PortalKeySender::CheckLayout(std::string_view keys) const {
+KeyFailure PortalKeySender::CheckLayout(const std::vector<KeyStroke>& strokes) const {
     if (!layout_) return std::nullopt;
-    return layout_->Lacking(ParseTypableKeys(keys).strokes);
+    return layout_->Lacking(strokes);
 }
 
 KeyFailure PortalKeySender::GetReady(const std::vector<std::string>& keys) {
     PollLayout();
     KeyFailure failure;
     for (const std::string& text : keys) {
-        if (auto lacking = CheckLayout(text)) failure = *lacking;
+        if (auto lacking = CheckLayout(ParseTypableKeys(text).strokes)) failure = *lacking;
     }
     if (session_ == Session::None) {
         refusal_.clear();

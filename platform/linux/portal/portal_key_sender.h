@@ -51,7 +51,7 @@ public:
     void Tick(bool armed) override;
 
     // The characters the user's layout lacks.
-    KeyFailure CheckLayout(std::string_view keys) const override;
+    KeyFailure CheckLayout(const std::vector<KeyStroke>& strokes) const override;
 
     // Asks the desktop for a session that may type, unless one is held or
     // asked for; says at once which characters the layout lacks.
