@@ -313,6 +313,29 @@ HWND CloseQuestion(HWND kalvero) {
     return search.found;
 }
 
+// Closed while armed and left asking: the question is Kalvero's own window
+// too, so a start that falls due then waits (the channel's Enter would
+// answer it) and goes once another window is active.
+TEST_F(EndToEnd, AStartDueWhileKalveroAsksWhetherToCloseWaitsForAnotherWindow) {
+    // The start is 5 to 6 s after this.
+    const auto armed = std::chrono::steady_clock::now();
+    kalvero_.Arm(TimeAhead(6), TimeAhead(3600), L"7{ENTER}");
+    PostMessageW(kalvero_.Window(), WM_CLOSE, 0, 0);
+    HWND question = nullptr;
+    ASSERT_TRUE(PumpUntil([&] { return (question = CloseQuestion(kalvero_.Window())) != nullptr; }));
+    ASSERT_TRUE(PumpUntil([&] { return GetForegroundWindow() == question; })) << "the question is not in front";
+    ASSERT_LT(std::chrono::steady_clock::now() - armed, std::chrono::seconds(5)) << "asked too late for the start";
+    EXPECT_TRUE(PumpUntil([this] { return kalvero_.Title() == L"Start waits: Kalvero in front"; }, 15))
+        << Narrow(kalvero_.Title());
+    EXPECT_EQ(received, L"");
+    EXPECT_EQ(CloseQuestion(kalvero_.Window()), question) << "the question was answered";
+
+    BringReceiverToFront();
+    WaitForKeys(3, 10);
+    EXPECT_EQ(received, L"7\rR");
+    PostMessageW(question, WM_COMMAND, IDNO, 0);
+}
+
 // Esc in the help box closes nothing. Closing while armed asks first: No
 // keeps Kalvero, Yes closes it.
 TEST_F(EndToEnd, EscClosesNothingAndClosingWhileArmedAsks) {
