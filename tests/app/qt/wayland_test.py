@@ -5,6 +5,7 @@ button through the keyboard as a user would, and key receivers of the test
 suite, one a native Wayland window and one an X window on XWayland, log
 every key that arrives."""
 
+import datetime
 import os
 import signal
 import subprocess
@@ -138,6 +139,34 @@ class OnSway(unittest.TestCase):
                 log = self.desktop.focus_receiver("xdg_shell")
                 self.assertEqual(log.wait(2), ["7", "R"])
                 self.assertTrue(wait_for(lambda: said(errors, "Kalvero: Another window was active at ")))
+                self.stop_kalveros()
+                log.forget()
+
+    def test_a_start_due_while_kalvero_asks_whether_to_close_waits_for_another_window(self):
+        # Closed while armed (sway's kill, as its Shift+Q binding does) and
+        # left asking: the question has the keyboard, and the channel's
+        # Enter would answer it.
+        for platform in (None, "xcb"):
+            with self.subTest(window=platform or "wayland"):
+                window, errors = self.start_kalvero(platform)
+                start = future(10)
+                self.arm(window, hhmmss(start), hhmmss(future(3600)), "7{ENTER}")
+                self.sway.msg(f"[con_id={window['id']}]", "kill")
+
+                def question():
+                    asking = [w for w in self.sway.windows() if w["pid"] == window["pid"] and w["id"] != window["id"]]
+                    return asking[0] if asking and asking[0]["focused"] else None
+                asking = wait_for(question, 10)
+                self.assertTrue(asking, f"no question in front: {self.sway.windows()}")
+                self.assertLess(datetime.datetime.now(), start, "asked too late for the start")
+                self.assertTrue(wait_for(lambda: said(errors.name, "Kalvero: Kalvero's own window was in front at "
+                                                      f"{hhmmss(start)}: the start waits"), 20))
+                self.assertEqual(self.sway.title(window), "Start waits: Kalvero in front")
+                _, log = self.desktop.receivers["xdg_shell"]
+                self.assertEqual(log.entries(), [])
+                self.assertIn(asking["id"], [w["id"] for w in self.sway.windows()], "the question was answered")
+                log = self.desktop.focus_receiver("xdg_shell")
+                self.assertEqual(log.wait(3), ["7", "{ENTER}", "R"])
                 self.stop_kalveros()
                 log.forget()
 
