@@ -24,23 +24,28 @@ std::string Utf8(std::u32string_view codePoints) {
 
 }  // namespace
 
-LocaleTimeText::LocaleTimeText(LocaleTimeForms forms)
-    : forms_(forms), reader_(std::move(forms)), separator_(Utf8(forms_.separator)) {}
+LocaleTimeText::LocaleTimeText(const LocaleTimeForms& forms)
+    : reader_(forms), separator_(Utf8(forms.separator)), shortTime_(forms.shortTime) {
+    for (const std::u32string& picture : forms.times) timeForms_.push_back({picture, false});
+    if (timeForms_.empty()) timeForms_.push_back({U"HH:mm:ss", false});
+    timeForms_.push_back({timeForms_.back().picture, true});
+    for (const std::u32string& picture : forms.dates) dateForms_.push_back({picture, false});
+    if (dateForms_.empty()) dateForms_.push_back({U"yyyy-MM-dd", false});
+    dateForms_.back().plain = true;
+}
 
-void LocaleTimeText::ChooseForms(std::size_t timeForms, std::size_t dateForms) {
-    std::vector<std::size_t> times(timeForms), dates(dateForms);
-    for (std::size_t i = 0; i < timeForms; ++i) times[i] = i;
-    for (std::size_t i = 0; i < dateForms; ++i) dates[i] = i;
-    const std::size_t time = FirstFormReadingBack(times, [this](std::size_t form, int second) {
+void LocaleTimeText::ChooseForms() {
+    const std::size_t time = FirstFormReadingBack(timeForms_, [this](const WrittenForm& form, int second) {
         const std::string text = WriteTime(form, second);
         if (text.find(':') == std::string::npos && text.find(separator_) == std::string::npos) return false;
         return reader_.TimeOfDay(CodePoints(text)) == second;
     });
-    timeForm_ = std::min(time, timeForms - 1);
+    timeForm_ = std::min(time, timeForms_.size() - 1);
     const std::size_t date = FirstFormReadingBack(
-        dates, [this](std::size_t form, int day) { return reader_.Day(CodePoints(WriteDate(form, day))) == day; },
+        dateForms_,
+        [this](const WrittenForm& form, int day) { return reader_.Day(CodePoints(WriteDate(form, day))) == day; },
         DateFormTrials);
-    dateForm_ = std::min(date, dateForms - 1);
+    dateForm_ = std::min(date, dateForms_.size() - 1);
 }
 
 // Text that is not UTF-8 is not a time.
@@ -51,8 +56,8 @@ std::optional<TimeValue> LocaleTimeText::ParseTime(std::string_view text) const 
 }
 
 std::string LocaleTimeText::TimeToText(TimeValue value) const {
-    std::string text = WriteTime(timeForm_, static_cast<int>(SecondOfDay(value)));
-    if (HasDate(value)) text = WriteDate(dateForm_, DayOf(value)) + " " + text;
+    std::string text = WriteTime(timeForms_[timeForm_], static_cast<int>(SecondOfDay(value)));
+    if (HasDate(value)) text = WriteDate(dateForms_[dateForm_], DayOf(value)) + " " + text;
     return text;
 }
 

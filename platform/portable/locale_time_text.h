@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/portable/time_reader.h"
 #include "schedule/time_value.h"
@@ -28,32 +29,40 @@ public:
     std::string TimeSeparator() const { return separator_; }
 
 protected:
-    // The locale's forms, read as they are. The platform writes each time
-    // form in the locale, then the last of them (plain hours, minutes and
-    // seconds) once more in plain digits; each date form in the locale but
-    // the last (ISO 8601), in plain digits. The short time is only read.
-    explicit LocaleTimeText(LocaleTimeForms forms);
+    // The locale's forms, read as they are. Its time forms are written in
+    // the locale, and the last of them (plain hours, minutes and seconds)
+    // once more in plain digits; its date forms in the locale but the last
+    // (ISO 8601), in plain digits. Its short time is only read.
+    explicit LocaleTimeText(const LocaleTimeForms& forms);
     LocaleTimeText(const LocaleTimeText&) = default;
     LocaleTimeText(LocaleTimeText&&) = default;
 
-    // How the toolkit writes `second` (0 to 86399) in time form `form`, and
-    // `day` (days since 30 December 1899) in date form `form`, as UTF-8.
-    virtual std::string WriteTime(std::size_t form, int second) const = 0;
-    virtual std::string WriteDate(std::size_t form, std::int64_t day) const = 0;
+    // A form to write in: a picture in the platform's dialect, with the
+    // locale's digits and words, or plain ones (C, the invariant locale).
+    struct WrittenForm {
+        std::u32string picture;
+        bool plain = false;
+    };
 
-    const LocaleTimeForms& Forms() const { return forms_; }
+    // How the toolkit writes `second` (0 to 86399), and `day` (days since
+    // 30 December 1899), in `form`, as UTF-8.
+    virtual std::string WriteTime(const WrittenForm& form, int second) const = 0;
+    virtual std::string WriteDate(const WrittenForm& form, std::int64_t day) const = 0;
 
-    // Chooses, from the platform's constructor, the first of its
-    // `timeForms` written time forms whose times read back on every trial
-    // and hold ":" or the separator (which arming looks for), and the first
-    // of its `dateForms` date forms whose trial days read back; the last of
-    // each where none does.
-    void ChooseForms(std::size_t timeForms, std::size_t dateForms);
+    const std::u32string& ShortTimePicture() const { return shortTime_; }
+
+    // Chooses, from the platform's constructor once it can write, the first
+    // time form whose times read back on every trial and hold ":" or the
+    // separator (which arming looks for), and the first date form whose
+    // trial days read back; the last of each where none does.
+    void ChooseForms();
 
 private:
-    LocaleTimeForms forms_;
     TimeReader reader_;
     std::string separator_;
+    std::u32string shortTime_;
+    std::vector<WrittenForm> timeForms_;
+    std::vector<WrittenForm> dateForms_;
     std::size_t timeForm_ = 0;
     std::size_t dateForm_ = 0;
 };

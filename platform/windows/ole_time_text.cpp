@@ -46,25 +46,23 @@ SYSTEMTIME SystemTimeOf(std::int64_t day, std::int64_t second) {
 
 }  // namespace
 
-OleTimeText::OleTimeText(LCID locale) : LocaleTimeText(FormsOf(locale)), locale_(locale) {
-    for (const std::u32string& form : Forms().times) timeForms_.emplace_back(locale_, FromCodePoints(form));
-    timeForms_.emplace_back(LOCALE_INVARIANT, FromCodePoints(Forms().times.back()));
-    for (const std::u32string& form : Forms().dates) dateForms_.emplace_back(locale_, FromCodePoints(form));
-    dateForms_.back().first = LOCALE_INVARIANT;
-    ChooseForms(timeForms_.size(), dateForms_.size());
-}
+OleTimeText::OleTimeText(LCID locale) : LocaleTimeText(FormsOf(locale)), locale_(locale) { ChooseForms(); }
 
-std::string OleTimeText::WriteTime(std::size_t form, int second) const {
+std::string OleTimeText::WriteTime(const WrittenForm& form, int second) const {
     const SYSTEMTIME time = SystemTimeOf(0, second);
     wchar_t text[128] = {};
-    if (GetTimeFormatW(timeForms_[form].first, 0, &time, timeForms_[form].second.c_str(), text, 128) == 0) return {};
+    if (GetTimeFormatW(form.plain ? LOCALE_INVARIANT : locale_, 0, &time, FromCodePoints(form.picture).c_str(), text,
+                       128) == 0)
+        return {};
     return Narrow(text);
 }
 
-std::string OleTimeText::WriteDate(std::size_t form, std::int64_t day) const {
+std::string OleTimeText::WriteDate(const WrittenForm& form, std::int64_t day) const {
     const SYSTEMTIME time = SystemTimeOf(day, 0);
     wchar_t text[128] = {};
-    if (GetDateFormatW(dateForms_[form].first, 0, &time, dateForms_[form].second.c_str(), text, 128) == 0) return {};
+    if (GetDateFormatW(form.plain ? LOCALE_INVARIANT : locale_, 0, &time, FromCodePoints(form.picture).c_str(), text,
+                       128) == 0)
+        return {};
     return Narrow(text);
 }
 

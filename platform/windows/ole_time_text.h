@@ -6,8 +6,6 @@
 
 #include <cstdint>
 #include <string>
-#include <utility>
-#include <vector>
 
 #include "platform/portable/locale_time_text.h"
 #include "schedule/time_value.h"
@@ -29,15 +27,10 @@ public:
     std::string ShortTimeText(TimeValue value) const;
 
 private:
-    std::string WriteTime(std::size_t form, int second) const override;
-    std::string WriteDate(std::size_t form, std::int64_t day) const override;
+    std::string WriteTime(const WrittenForm& form, int second) const override;
+    std::string WriteDate(const WrittenForm& form, std::int64_t day) const override;
 
     LCID locale_;
-    // The pictures times and dates may be written in, each with the locale
-    // that writes it: the locale's own, then plain hours, minutes and
-    // seconds, and ISO 8601, invariantly.
-    std::vector<std::pair<LCID, std::wstring>> timeForms_;
-    std::vector<std::pair<LCID, std::wstring>> dateForms_;
 };
 
 }  // namespace kalvero

@@ -51,22 +51,17 @@ LocaleTimeForms FormsOf(const QLocale& locale) {
 }  // namespace
 
 QtTimeText::QtTimeText(QLocale locale)
-    : LocaleTimeText(FormsOf(locale)), locale_(std::move(locale)), shortTime_(FromCodePoints(Forms().shortTime)) {
-    for (const std::u32string& form : Forms().times) timeForms_.emplace_back(locale_, FromCodePoints(form));
-    timeForms_.emplace_back(QLocale::c(), FromCodePoints(Forms().times.back()));
-    for (const std::u32string& form : Forms().dates) dateForms_.emplace_back(locale_, FromCodePoints(form));
-    dateForms_.back().first = QLocale::c();
-    ChooseForms(timeForms_.size(), dateForms_.size());
+    : LocaleTimeText(FormsOf(locale)), locale_(std::move(locale)), shortTime_(FromCodePoints(ShortTimePicture())) {
+    ChooseForms();
 }
 
-std::string QtTimeText::WriteTime(std::size_t form, int second) const {
-    const auto& [locale, format] = timeForms_[form];
-    return locale.toString(QTime::fromMSecsSinceStartOfDay(second * 1000), format).toStdString();
+std::string QtTimeText::WriteTime(const WrittenForm& form, int second) const {
+    const QTime time = QTime::fromMSecsSinceStartOfDay(second * 1000);
+    return (form.plain ? QLocale::c() : locale_).toString(time, FromCodePoints(form.picture)).toStdString();
 }
 
-std::string QtTimeText::WriteDate(std::size_t form, std::int64_t day) const {
-    const auto& [locale, format] = dateForms_[form];
-    return locale.toString(DateOf(day), format).toStdString();
+std::string QtTimeText::WriteDate(const WrittenForm& form, std::int64_t day) const {
+    return (form.plain ? QLocale::c() : locale_).toString(DateOf(day), FromCodePoints(form.picture)).toStdString();
 }
 
 TimeValue QtTimeText::CurrentDateTime() { return FromDateTime(QDateTime::currentDateTime()); }

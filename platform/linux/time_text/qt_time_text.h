@@ -7,8 +7,6 @@
 #include <QString>
 #include <cstdint>
 #include <string>
-#include <utility>
-#include <vector>
 
 #include "platform/portable/locale_time_text.h"
 #include "schedule/time_value.h"
@@ -30,15 +28,11 @@ public:
     std::string ShortTimeText(TimeValue value) const;
 
 private:
-    std::string WriteTime(std::size_t form, int second) const override;
-    std::string WriteDate(std::size_t form, std::int64_t day) const override;
+    std::string WriteTime(const WrittenForm& form, int second) const override;
+    std::string WriteDate(const WrittenForm& form, std::int64_t day) const override;
 
     QLocale locale_;
     QString shortTime_;
-    // The forms times and dates may be written in, each with the locale
-    // that writes it: the locale's own, then plain digits in C.
-    std::vector<std::pair<QLocale, QString>> timeForms_;
-    std::vector<std::pair<QLocale, QString>> dateForms_;
 };
 
 }  // namespace kalvero
