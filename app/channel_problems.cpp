@@ -11,7 +11,8 @@ void ChannelProblems::SetKeysUnavailable(std::string_view reason) {
 void ChannelProblems::CheckChannel(std::string_view text, const KeySender* keys) {
     const ParsedKeys parsed = ParseTypableKeys(text);
     notationProblem_ = parsed.ok() ? std::string() : parsed.error->Describe();
-    if (notationProblem_.empty() && keys) notationProblem_ = keys->Check(text).value_or("");
+    // Where no key can be typed, that is said once, above.
+    if (notationProblem_.empty() && keysUnavailable_.empty() && keys) notationProblem_ = keys->Check(text).value_or("");
 }
 
 void ChannelProblems::AddFailure(std::string_view message, std::string_view at) {

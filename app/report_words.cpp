@@ -105,16 +105,27 @@ std::string HeldTriggerMessage(const HeldTrigger& held) {
             }
             break;
         case Obstacle::OwnWindow:
+            // This instance's window or another's: keys would land in a box.
             switch (held.fate) {
                 case Fate::Waits:
-                    return "Kalvero's own window was in front at " + at + ": the " + name +
-                           " waits until another window is active";
-                case Fate::TypedLate: return "Another window was active at " + at + ": the " + name + " was typed then";
+                    return "A Kalvero window was in front at " + at + ": the " + name +
+                           " waits until a window that is not Kalvero's is active";
+                case Fate::TypedLate:
+                    return "A window that is not Kalvero's was active at " + at + ": the " + name + " was typed then";
                 case Fate::Missed:
-                    return "Kalvero's own window stayed in front past the " + name + "'s window: the " + name +
+                    return "A Kalvero window stayed in front past the " + name + "'s window: the " + name +
                            " was missed";
             }
             break;
+        case Obstacle::NotRunning: {
+            const std::string away = "Kalvero could not run until " + at + " (the computer slept, or Kalvero was stopped)";
+            switch (held.fate) {
+                case Fate::Waits: break;  // nothing waits for Kalvero to run
+                case Fate::TypedLate: return away + ": the " + name + " was typed then, late";
+                case Fate::Missed: return away + ": the " + name + "'s window passed, and it was missed";
+            }
+            break;
+        }
     }
     return {};
 }
@@ -125,6 +136,7 @@ std::string WaitingTitle(const HeldTrigger& held) {
         case Obstacle::LockedScreen: return title + "screen locked";
         case Obstacle::NoWindowHasKeyboard: return title + "no window has the keyboard";
         case Obstacle::OwnWindow: return title + "Kalvero in front";
+        case Obstacle::NotRunning: break;
     }
     return title;
 }

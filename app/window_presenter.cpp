@@ -161,7 +161,7 @@ void WindowPresenter::ReportKeys(const KeysReport& report) {
 
 void WindowPresenter::ReportHeldTrigger(const HeldTrigger& held) {
     const std::string message = HeldTriggerMessage(held);
-    Report(message, held.fate == HeldTrigger::Fate::Missed);
+    Report(message, held.fate == HeldTrigger::Fate::Missed && held.by != Obstacle::NotRunning);
     controls_.RaiseNotice(message);
 }
 

@@ -28,6 +28,7 @@ void Schedule::Disarm() {
     displayHeld_ = false;
     held_ = Held{};
     ahead_.reset();
+    stopOverdue_ = false;
     // The stop key has not been typed: the TV application may record on.
     window_.ShowSleep({state_.Recording ? SleepReport::Kind::StillRecording : SleepReport::Kind::None, {}});
 }
@@ -49,6 +50,12 @@ void Schedule::Arm() {
     // A channel that cannot be typed would record on whatever channel is
     // on: the user, still at the screen, corrects it first. The times stay
     // as typed.
+    // Where no key can be typed at all (no display, no way the desktop
+    // offers), an armed recording would come to nothing.
+    if (const KeyFailure why = platform_.Keys().Check(RecordKey)) {
+        window_.ReportKeys({KeysReport::Kind::NotArmed, *why});
+        return;
+    }
     if (const KeyFailure why = platform_.Keys().Check(texts_.ChannelText())) {
         window_.ReportKeys({KeysReport::Kind::ChannelUntypable, *why});
         return;
@@ -59,6 +66,17 @@ void Schedule::Arm() {
     if (!start.Taken() || !stop.Taken()) {
         RejectArming(start, stop);
         return;
+    }
+    // Enable again right after a recording ended must not replay it: the
+    // recording as typed is the next day's. One with a date has no next day.
+    notBefore_ = 0;
+    if (!state_.Recording && WhollyPassed(start.read, stop.read)) {
+        if (HasDate(start.read) || HasDate(stop.read)) {
+            RejectArming({start.text, start.read, HasDate(start.read) ? Refusal::Passed : Refusal::None},
+                         {stop.text, stop.read, HasDate(stop.read) ? Refusal::Passed : Refusal::None});
+            return;
+        }
+        notBefore_ = ToSeconds(wall_);
     }
     state_.StartTime = start.read;
     state_.StopTime = stop.read;
@@ -96,6 +114,18 @@ bool Schedule::LooksLikeTime(const std::string& text) {
 // A time with a date whose window has passed can never fire.
 bool Schedule::Passed(TimeValue value) const {
     return HasDate(value) && ToSeconds(wall_) - ToSeconds(value) >= TriggerWindowSeconds;
+}
+
+bool Schedule::WhollyPassed(TimeValue start, TimeValue stop) const {
+    // How long ago a time was, as a trigger compares it; past its window
+    // (or ahead) it is not behind us.
+    const auto ago = [this](TimeValue time) {
+        return HasDate(time) ? ToSeconds(wall_) - ToSeconds(time) : SecondOfDay(now_) - SecondOfDay(time);
+    };
+    const std::int64_t startAgo = ago(start), stopAgo = ago(stop);
+    const auto behind = [](std::int64_t seconds) { return seconds >= 0 && seconds < TriggerWindowSeconds; };
+    // A stop at this very second is due, not passed.
+    return behind(startAgo) && behind(stopAgo) && stopAgo > 0 && startAgo >= stopAgo;
 }
 
 bool Schedule::TooFarAhead(TimeValue value) const {

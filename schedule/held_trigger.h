@@ -15,7 +15,8 @@ struct HeldTrigger {
     Obstacle by = Obstacle::LockedScreen;
     Fate fate = Fate::Waits;
     // The locale's time text of when it began to wait (Waits) or was typed
-    // (TypedLate); empty for Missed.
+    // (TypedLate); for a trigger missed while Kalvero could not run, when
+    // it ran again; else empty for Missed.
     std::string at;
 };
 

@@ -29,7 +29,9 @@ void Schedule::ReadClock() {
     const TimeValue wall = ToWholeSeconds(platform_.CurrentDateTime());
     const std::int64_t boot = platform_.BootMilliseconds();
     jumpedFrom_.reset();
+    previousWall_.reset();
     if (clockRead_) {
+        previousWall_ = ToSeconds(wall_);
         const std::int64_t wallAdvance = (ToSeconds(wall) - ToSeconds(wall_)) * 1000;
         if (wallAdvance - (boot - boot_) > ClockJumpMilliseconds) jumpedFrom_ = wall_;
     }

@@ -106,6 +106,17 @@ private:
     void ScheduleTick();
     std::int64_t SecondsUntil(TimeValue target) const;
     bool Fires(TimeValue time) const;
+    // Whether a trigger's whole window lay between the last reading of the
+    // clock and this one, so no tick could fire it.
+    bool PassedUnseen(TimeValue time) const;
+    // Says what passed while no tick could come: a start is missed; a stop
+    // is typed as soon as it can be.
+    void TellPassedUnseen();
+    // Whether the recording as read lies wholly in the last 14 minutes 24
+    // seconds: its start and then its stop have passed.
+    bool WhollyPassed(TimeValue start, TimeValue stop) const;
+    // A trigger with a date that can no longer fire disarms.
+    void DisarmIfDatedPassed();
     // What a trigger's keys met, where they met anything.
     void Report(KeysReport::Kind kind, const KeyFailure& failure);
     void HoldDisplayNearTrigger();
@@ -132,6 +143,15 @@ private:
     TimeValue now_ = 0;
     std::int64_t boot_ = 0;
     bool clockRead_ = false;
+    // The wall clock's second at the reading before the last, if any.
+    std::optional<std::int64_t> previousWall_;
+    // A stop whose window passed while Kalvero could not run, after the
+    // start was typed: it is typed as soon as it can be, late, rather than
+    // leaving the TV application recording for a day.
+    bool stopOverdue_ = false;
+    // Triggers at or before this wall-clock second do not fire: Enable
+    // again after a recording ended arms it for the next day.
+    std::int64_t notBefore_ = 0;
     // Where the wall clock jumped forward from at the last tick (a
     // daylight-saving change, a correction), if it did.
     std::optional<TimeValue> jumpedFrom_;

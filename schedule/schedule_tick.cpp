@@ -1,6 +1,7 @@
 // One timer tick while armed: the start trigger, then the stop trigger, and
 // the countdown title; nothing is typed while the screen is locked or
 // Kalvero's own window is in front.
+#include <algorithm>
 #include <string>
 #include <utility>
 
@@ -29,25 +30,70 @@ std::int64_t Schedule::SecondsUntil(TimeValue target) const {
 }
 
 // Whether a trigger at `time` fires in this tick: within its window after
-// the time, or because the wall clock just jumped over it.
+// the time, or because the wall clock just jumped over it. A moment at or
+// before notBefore_ belongs to a recording that already ended.
 bool Schedule::Fires(TimeValue time) const {
     const bool dated = HasDate(time);
-    if (WithinTriggerWindow(dated ? ToSeconds(wall_) : SecondOfDay(now_), dated ? ToSeconds(time) : SecondOfDay(time)))
+    const std::int64_t wall = ToSeconds(wall_);
+    if (dated) {
+        if (ToSeconds(time) <= notBefore_) return false;
+        if (WithinTriggerWindow(wall, ToSeconds(time))) return true;
+    } else if (WithinTriggerWindow(SecondOfDay(now_), SecondOfDay(time)) &&
+               wall - (SecondOfDay(now_) - SecondOfDay(time)) > notBefore_) {
         return true;
+    }
     if (!jumpedFrom_) return false;
-    const std::int64_t from = ToSeconds(*jumpedFrom_);
-    const std::int64_t to = ToSeconds(wall_);
-    if (dated) return ToSeconds(time) > from && ToSeconds(time) <= to;
+    const std::int64_t from = std::max(ToSeconds(*jumpedFrom_), notBefore_);
+    if (dated) return ToSeconds(time) > from && ToSeconds(time) <= wall;
     // A time of day on any of the days the jump spans.
-    for (std::int64_t day = from / SecondsPerDay; day <= to / SecondsPerDay; ++day) {
+    for (std::int64_t day = from / SecondsPerDay; day <= wall / SecondsPerDay; ++day) {
         const std::int64_t moment = day * SecondsPerDay + SecondOfDay(time);
-        if (moment > from && moment <= to) return true;
+        if (moment > from && moment <= wall) return true;
     }
     return false;
 }
 
+// Between two readings of the clock that are not a jump of the wall clock,
+// the boot clock ran on with it: the computer slept, the program was
+// stopped, or its loop was blocked. A moment that came after the last
+// reading and whose window closed before this one could not fire.
+bool Schedule::PassedUnseen(TimeValue time) const {
+    if (!previousWall_ || jumpedFrom_) return false;
+    const std::int64_t from = std::max(*previousWall_, notBefore_);
+    const std::int64_t to = ToSeconds(wall_);
+    const auto unseen = [&](std::int64_t moment) { return moment > from && moment + TriggerWindowSeconds <= to; };
+    if (HasDate(time)) return unseen(ToSeconds(time));
+    for (std::int64_t day = from / SecondsPerDay; day <= to / SecondsPerDay; ++day) {
+        if (unseen(day * SecondsPerDay + SecondOfDay(time))) return true;
+    }
+    return false;
+}
+
+// A start missed so is said, and waits for the next day (one with a date
+// disarms); a stop is made overdue, and typed in this tick or as soon as
+// nothing is in the way.
+void Schedule::TellPassedUnseen() {
+    if (state_.Recording) {
+        if (!stopOverdue_ && PassedUnseen(state_.StopTime)) stopOverdue_ = true;
+        return;
+    }
+    if (!PassedUnseen(state_.StartTime)) return;
+    window_.ReportHeldTrigger(
+        HeldTrigger{true, Obstacle::NotRunning, HeldTrigger::Fate::Missed, platform_.TimeToText(now_)});
+}
+
+// A dated start past its window, or a dated stop past its own while
+// recording and not overdue, is never reached again: the schedule disarms
+// rather than count down to nothing.
+void Schedule::DisarmIfDatedPassed() {
+    if (!state_.Armed || stopOverdue_ || held_.due != Trigger::None) return;
+    const TimeValue next = state_.Recording ? state_.StopTime : state_.StartTime;
+    if (HasDate(next) && ToSeconds(wall_) - ToSeconds(next) >= TriggerWindowSeconds) Disarm();
+}
+
 // The armed part of a tick, on the clock the tick read.
 void Schedule::ScheduleTick() {
+    TellPassedUnseen();
     const bool towardsStop = state_.Recording;
     std::int64_t left = SecondsUntil(towardsStop ? state_.StopTime : state_.StartTime);
     if (left < 0) left = 0;  // a dated time whose window the computer slept through
@@ -60,7 +106,7 @@ void Schedule::ScheduleTick() {
     // from the keys. The stop's disarming titles the window last.
 
     const bool startDue = !state_.Recording && Fires(state_.StartTime);
-    const bool stopDue = state_.Recording && Fires(state_.StopTime);
+    const bool stopDue = state_.Recording && (stopOverdue_ || Fires(state_.StopTime));
     const Trigger due = startDue ? Trigger::Starting : stopDue ? Trigger::Stopping : Trigger::None;
     if (Waits(due)) {
         // Due now, not tomorrow: the title says what it waits for.
@@ -83,7 +129,8 @@ void Schedule::ScheduleTick() {
         state_.Recording = true;
         typed = true;
     }
-    const bool stopping = state_.Recording && Fires(state_.StopTime);
+    const bool stopping = state_.Recording && (stopOverdue_ || Fires(state_.StopTime));
+    const bool stopLate = stopping && std::exchange(stopOverdue_, false);
     if (stopping) {
         Report(KeysReport::Kind::StopKeyNotTyped, keys.Send(StopKey));
         typed = true;
@@ -101,7 +148,13 @@ void Schedule::ScheduleTick() {
     } else if (startDue) {
         WakeForNextTrigger();
     }
-    if (typed && waited.due == due) TellTypedAfterWaiting(waited);
+    if (stopLate) {
+        // Late whatever else it waited for: that is what the user must learn.
+        TellTypedAfterWaiting(Held{Trigger::Stopping, Obstacle::NotRunning});
+    } else if (typed && waited.due == due) {
+        TellTypedAfterWaiting(waited);
+    }
+    DisarmIfDatedPassed();
     if (state_.Armed) HoldDisplayNearTrigger();
 }
 

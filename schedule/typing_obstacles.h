@@ -10,7 +10,12 @@
 
 namespace kalvero {
 
-enum class Obstacle { LockedScreen, NoWindowHasKeyboard, OwnWindow };
+// OwnWindow is a window of any Kalvero, this one's or another instance's:
+// keys typed there land in a box of some recording's. NotRunning is never
+// a platform's answer: the schedule's own, for a trigger whose window
+// passed while no tick could come (the computer slept, the program was
+// stopped).
+enum class Obstacle { LockedScreen, NoWindowHasKeyboard, OwnWindow, NotRunning };
 
 class TypingObstacles {
 public:

@@ -70,11 +70,12 @@ int Application::Run(const CommandLine& line) {
 
 void Application::Chosen(DesktopKeySender& way) {
     std::fprintf(stderr, "Kalvero: %s\n", way.Way().c_str());
-    window_->Presenter().SetTypingWay(way.Way());
+    // Said before the channel is checked, which then says it no more.
     if (const std::string& reason = way.Unavailable(); !reason.empty()) {
         std::fprintf(stderr, "Kalvero: keys cannot be typed: %s\n", reason.c_str());
         window_->Presenter().SetKeysUnavailable(reason);
     }
+    window_->Presenter().SetTypingWay(way.Way());
     // Where keys go to an X display, X tells where its keyboard is; and
     // where Kalvero is a client of it, whether the keys came back to us.
     if (auto* x11 = dynamic_cast<X11KeySender*>(&way)) {

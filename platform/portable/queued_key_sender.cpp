@@ -44,6 +44,9 @@ QueuedKeySender::TypingHold::~TypingHold() {
 KeyFailure QueuedKeySender::Check(std::string_view keys) const {
     const ParsedKeys parsed = ParseTypableKeys(keys);
     if (!parsed.ok()) return parsed.error->Describe();
+    // A way of typing the desktop does not offer types nothing. One still
+    // waiting for the desktop's answer (a portal's question) is not this.
+    if (!unavailable_.empty()) return unavailable_;
     return CheckLayout(parsed.strokes);
 }
 

@@ -484,12 +484,21 @@ TEST_F(WindowPresenterTest, AHeldTriggerIsSaidInTheWindowsWords) {
              Case{{true, Obstacle::NoWindowHasKeyboard, Fate::Missed, ""},
                   "No window had the keyboard past the start's window: the start was missed", nullptr},
              Case{{false, Obstacle::OwnWindow, Fate::Waits, "23:40:00"},
-                  "Kalvero's own window was in front at 23:40:00: the stop waits until another window is active",
+                  "A Kalvero window was in front at 23:40:00: the stop waits until a window that is not Kalvero's is "
+                  "active",
                   "Stop waits: Kalvero in front"},
              Case{{true, Obstacle::OwnWindow, Fate::TypedLate, "22:20:00"},
-                  "Another window was active at 22:20:00: the start was typed then", nullptr},
+                  "A window that is not Kalvero's was active at 22:20:00: the start was typed then", nullptr},
              Case{{true, Obstacle::OwnWindow, Fate::Missed, ""},
-                  "Kalvero's own window stayed in front past the start's window: the start was missed", nullptr},
+                  "A Kalvero window stayed in front past the start's window: the start was missed", nullptr},
+             Case{{true, Obstacle::NotRunning, Fate::Missed, "22:40:00"},
+                  "Kalvero could not run until 22:40:00 (the computer slept, or Kalvero was stopped): the start's "
+                  "window passed, and it was missed",
+                  nullptr},
+             Case{{false, Obstacle::NotRunning, Fate::TypedLate, "23:58:00"},
+                  "Kalvero could not run until 23:58:00 (the computer slept, or Kalvero was stopped): the stop was "
+                  "typed then, late",
+                  nullptr},
          }) {
         SCOPED_TRACE(c.message);
         EXPECT_EQ(HeldTriggerMessage(c.held), c.message);
@@ -505,6 +514,11 @@ TEST_F(WindowPresenterTest, AHeldTriggerIsSaidInTheWindowsWords) {
         "At 22:30:00: The screen stayed locked past the start's window: the start was missed\n"))
         << controls.tips["Channel"];
     EXPECT_EQ(controls.raised.size(), 2u) << "both raised for a user away";
+    // A miss while Kalvero could not run names the time it ran again.
+    presenter.ReportHeldTrigger({true, Obstacle::NotRunning, Fate::Missed, "22:40:00"});
+    EXPECT_NE(controls.tips["Channel"].find("\nKalvero could not run until 22:40:00"), std::string::npos)
+        << controls.tips["Channel"];
+    EXPECT_EQ(controls.raised.size(), 3u);
 }
 
 // Why a time box was refused, in the window's words, with the examples

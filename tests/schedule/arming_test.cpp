@@ -206,5 +206,64 @@ TEST_F(ScheduleTest, OnlyTheExactCaptionDisableDisarms) {
     EXPECT_EQ(window.caption, "Disable");
 }
 
+// Enable again right after a recording ended arms it for the next day: both
+// its times lie behind, within their windows, and nothing is typed twice.
+TEST_F(ScheduleTest, EnableAgainAfterARecordingEndedDoesNotReplayIt) {
+    platform.SetClock(21, 59, 55);
+    Enable("22:00:00", "22:00:05", "7");
+    TickAt(22, 0);
+    TickAt(22, 0, 5);
+    const Keys once{"7", "{R}", "|", "{S}", "|"};
+    ASSERT_EQ(Typed(), once);
+    platform.SetClock(22, 0, 8);
+    schedule.Click();
+    EXPECT_TRUE(schedule.State().Armed);
+    TickAt(22, 0, 9);
+    EXPECT_EQ(Typed(), once);
+    EXPECT_EQ(window.title, "Start in 23:59:51");
+    TickAt(22, 0);  // the next day
+    EXPECT_EQ(Typed(), (Keys{"7", "{R}", "|", "{S}", "|", "7", "{R}", "|"}));
+}
+
+// What Enable does with times behind it, within their windows.
+TEST_F(ScheduleTest, EnableWithTimesJustBehind) {
+    struct Case {
+        const char* what;
+        const char* start;
+        const char* stop;
+        Keys typed;  // at the first tick, 22:06:01
+    };
+    for (const Case& c : {
+             Case{"the start passed, the stop ahead: starts at once", "22:00", "23:00", {"{R}", "|"}},
+             Case{"start then stop both passed: the next day's", "22:00", "22:05", {}},
+             Case{"the stop passed first: as a trigger compares them, both at once", "22:05", "22:00",
+                  {"{R}", "{S}", "|"}},
+             Case{"the stop at this second is due, not passed", "22:00", "22:06:01", {"{R}", "{S}", "|"}},
+         }) {
+        SCOPED_TRACE(c.what);
+        FakeWindow window;
+        FakePlatform platform;
+        Schedule schedule{window, window, platform};
+        schedule.Load();
+        platform.SetClock(22, 6, 1);
+        window.start = c.start;
+        window.stop = c.stop;
+        schedule.Click();
+        ASSERT_TRUE(schedule.State().Armed);
+        schedule.Timer();
+        EXPECT_EQ(platform.keys.typed, c.typed);
+    }
+}
+
+// A dated recording wholly behind has no next day: refused.
+TEST_F(ScheduleTest, ADatedRecordingThatEndedIsRefused) {
+    platform.dated["12.12.2026 22:00"] = 46368 + FromSeconds(22 * 3600);
+    platform.SetClock(22, 6);
+    Enable("12.12.2026 22:00", "22:05");
+    EXPECT_FALSE(schedule.State().Armed);
+    EXPECT_EQ(window.startRefusal.kind, TimeRefusal::Kind::Passed);
+    EXPECT_EQ(window.stopRefusal.kind, TimeRefusal::Kind::None);
+}
+
 }  // namespace
 }  // namespace kalvero::testing

@@ -122,8 +122,90 @@ TEST_F(ScheduleTest, ATriggerMissedWhileAsleepWaitsForTheNextDay) {
     TickAt(22, 30);  // woke up
     EXPECT_TRUE(Typed().empty());
     EXPECT_EQ(window.title, "Start in 23:30:00");
+    EXPECT_EQ(window.raised, (Keys{"start missed: not running at 22:30:00"})) << "said, with when it ran again";
+    TickAt(22, 30, 1);
+    EXPECT_EQ(window.raised.size(), 1u) << "said once";
     TickAt(22, 5);  // the next day, within the window
     EXPECT_EQ(Typed(), (Keys{"7", "{R}", "|"}));
+}
+
+// A stop whose window passed while Kalvero could not run would leave the
+// TV application recording for a day: it is typed at the first tick, late,
+// and said so.
+TEST_F(ScheduleTest, AStopMissedWhileAsleepIsTypedLate) {
+    platform.SetClock(21, 0);
+    Enable("22:00", "23:00", "7");
+    TickAt(22, 0);
+    TickAt(23, 20);  // woke up
+    EXPECT_EQ(Typed(), (Keys{"7", "{R}", "|", "{S}", "|"}));
+    EXPECT_EQ(window.raised, (Keys{"stop typed late: not running at 23:20:00"}));
+    EXPECT_FALSE(schedule.State().Armed);
+    EXPECT_FALSE(schedule.State().Recording);
+    EXPECT_EQ(window.title, "Ostrami");
+}
+
+// Late, it still waits for what is in the way, however long that takes.
+TEST_F(ScheduleTest, ALateStopWaitsForTheUnlock) {
+    platform.SetClock(21, 0);
+    Enable("22:00", "23:00", "7");
+    TickAt(22, 0);
+    platform.obstacles.locked = true;
+    TickAt(23, 20);
+    EXPECT_EQ(Typed(), (Keys{"7", "{R}", "|"}));
+    EXPECT_EQ(window.raised, (Keys{"stop waits: locked screen at 23:20:00"}));
+    EXPECT_EQ(window.title, "stop waits: locked screen");
+    TickAt(23, 50);
+    EXPECT_EQ(Typed(), (Keys{"7", "{R}", "|"})) << "past any window, still waiting";
+    platform.obstacles.locked = false;
+    TickAt(23, 50, 1);
+    EXPECT_EQ(Typed(), (Keys{"7", "{R}", "|", "{S}", "|"}));
+    EXPECT_EQ(window.raised.back(), "stop typed late: not running at 23:50:01");
+    EXPECT_FALSE(schedule.State().Armed);
+}
+
+// What was and was not missed across a gap between two ticks.
+TEST_F(ScheduleTest, AGapBetweenTicksMissesOnlyWhatsWholeWindowItSpans) {
+    struct Case {
+        const char* what;
+        int h, m, s;  // the first tick after the gap, from 21:00
+        Keys typed;
+        size_t raised;
+    };
+    for (const Case& c : {
+             Case{"woken within the window: typed late, as any tick in it", 22, 14, 23, {"{R}", "|"}, 0},
+             Case{"woken at the window's end", 22, 14, 24, {}, 1},
+             Case{"woken the next morning", 7, 0, 0, {}, 1},
+             Case{"woken before the start", 21, 59, 0, {}, 0},
+         }) {
+        SCOPED_TRACE(c.what);
+        FakeWindow window;
+        FakePlatform platform;
+        Schedule schedule{window, window, platform};
+        schedule.Load();
+        platform.SetClock(21, 0);
+        window.start = "22:00";
+        window.stop = "23:30";
+        schedule.Click();
+        schedule.Timer();
+        platform.SetClock(c.h, c.m, c.s);
+        schedule.Timer();
+        EXPECT_EQ(platform.keys.typed, c.typed);
+        EXPECT_EQ(window.raised.size(), c.raised);
+    }
+}
+
+// A dated start that passed unseen can never fire: said, and disarmed
+// rather than counting down to nothing.
+TEST_F(ScheduleTest, ADatedStartMissedWhileAsleepDisarms) {
+    platform.dated["12.12.2026 22:00"] = On(December12, 22, 0);
+    platform.SetClock(21, 0);
+    Enable("12.12.2026 22:00", "23:00", "7");
+    TickAt(21, 0);
+    TickAt(22, 30);
+    EXPECT_TRUE(Typed().empty());
+    EXPECT_EQ(window.raised, (Keys{"start missed: not running at 22:30:00"}));
+    EXPECT_FALSE(schedule.State().Armed);
+    EXPECT_EQ(window.title, "Ostrami");
 }
 
 }  // namespace

@@ -82,7 +82,8 @@ public:
                                                             : "missed: ";
         text += held.by == Obstacle::LockedScreen          ? "locked screen"
                 : held.by == Obstacle::NoWindowHasKeyboard ? "no keyboard"
-                                                           : "own window";
+                : held.by == Obstacle::OwnWindow           ? "own window"
+                                                           : "not running";
         if (!held.at.empty()) text += " at " + held.at;
         return text;
     }
@@ -182,6 +183,8 @@ public:
         return std::nullopt;
     }
     std::optional<std::string> Misdirected() override { return misdirected; }
+    // As a way of typing the desktop does not offer.
+    void MakeUnavailable(std::string why) { SetUnavailable(std::move(why)); }
     int coming = 0;  // how often the keys were said to be coming
     void KeysComing() override { ++coming; }
 

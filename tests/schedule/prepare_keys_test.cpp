@@ -64,6 +64,22 @@ TEST_F(ScheduleTest, AChannelThatCannotBeTypedDoesNotArm) {
     }
 }
 
+// Where the desktop offers no way of typing at all (no display, no virtual
+// keyboard), Enable refuses whatever the channel, an empty one included:
+// nothing the triggers type could arrive.
+TEST_F(ScheduleTest, NoWayOfTypingDoesNotArm) {
+    platform.keys.MakeUnavailable("there is no X display to type into");
+    for (const std::string channel : {"", "7"}) {
+        SCOPED_TRACE(channel);
+        window.failures.clear();
+        Enable("22:15", "23:00", channel);
+        EXPECT_FALSE(schedule.State().Armed);
+        EXPECT_EQ(window.start, "22:15") << "the boxes stay as typed";
+        EXPECT_EQ(window.failures, (Keys{"Not armed: there is no X display to type into"}));
+        EXPECT_TRUE(platform.keys.prepared.empty());
+    }
+}
+
 // A platform that cannot get ready (the desktop declined, a character the
 // layout lacks) does not stop the recording: the user is told at once.
 TEST_F(ScheduleTest, APrepareFailureIsReportedAndTheScheduleArms) {

@@ -193,7 +193,7 @@ class EndToEnd(DesktopTestCase):
         window = self.d.start_kalvero(stderr_path=errors)
         start = future(-60)
         self.d.arm(window, hhmmss(start), hhmmss(future(3600)), "7{ENTER}")
-        self.assertTrue(wait_for(lambda: said(errors, "Kalvero: Kalvero's own window was in front at ") and said(
+        self.assertTrue(wait_for(lambda: said(errors, "Kalvero: A Kalvero window was in front at ") and said(
             errors, ": the start waits until another window is active")), "said why it waits")
         self.assertTrue(self.wait_title(window, "Start waits: Kalvero in front"), "the title says it waits")
         self.assertEqual(self.d.keys(), [])
@@ -204,7 +204,7 @@ class EndToEnd(DesktopTestCase):
         self.assertEqual(keys, ["7", "{ENTER}", "R"])
         self.assertTrue(self.wait_title(window, "Stop in "), "counting down to the stop")
         self.assertLess(int(self.d.keys()[0][0]) / 1000 - focused, 0.5, "typed as the receiver took the focus")
-        self.assertTrue(wait_for(lambda: said(errors, "Kalvero: Another window was active at ") and said(
+        self.assertTrue(wait_for(lambda: said(errors, "Kalvero: A window that is not Kalvero's was active at ") and said(
             errors, ": the start was typed then")))
 
     def test_a_start_due_while_kalvero_asks_whether_to_close_waits_for_another_window(self):

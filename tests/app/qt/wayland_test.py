@@ -132,13 +132,13 @@ class OnSway(unittest.TestCase):
             with self.subTest(window=platform or "wayland"):
                 window, errors = self.start_kalvero(platform)
                 self.arm(window, hhmmss(future(-60)), hhmmss(future(3600)), "7")
-                self.assertTrue(wait_for(lambda: said(errors, "Kalvero: Kalvero's own window was in front at "), 15))
+                self.assertTrue(wait_for(lambda: said(errors, "Kalvero: A Kalvero window was in front at "), 15))
                 self.assertTrue(said(errors, ": the start waits until another window is active"))
                 _, log = self.desktop.receivers["xdg_shell"]
                 self.assertEqual(log.entries(), [])
                 log = self.desktop.focus_receiver("xdg_shell")
                 self.assertEqual(log.wait(2), ["7", "R"])
-                self.assertTrue(wait_for(lambda: said(errors, "Kalvero: Another window was active at ")))
+                self.assertTrue(wait_for(lambda: said(errors, "Kalvero: A window that is not Kalvero's was active at ")))
                 self.stop_kalveros()
                 log.forget()
 
@@ -159,7 +159,7 @@ class OnSway(unittest.TestCase):
                 asking = wait_for(question, 10)
                 self.assertTrue(asking, f"no question in front: {self.sway.windows()}")
                 self.assertLess(datetime.datetime.now(), start, "asked too late for the start")
-                self.assertTrue(wait_for(lambda: said(errors.name, "Kalvero: Kalvero's own window was in front at "
+                self.assertTrue(wait_for(lambda: said(errors.name, "Kalvero: A Kalvero window was in front at "
                                                       f"{hhmmss(start)}: the start waits"), 20))
                 self.assertEqual(self.sway.title(window), "Start waits: Kalvero in front")
                 _, log = self.desktop.receivers["xdg_shell"]

@@ -279,7 +279,7 @@ TEST_F(EndToEnd, AStartDueWhileKalveroIsInFrontWaitsForAnotherWindow) {
         return colour == RGB(0xFF, 0xD0, 0xD0);
     };
     EXPECT_TRUE(PumpUntil([this] {
-        return kalvero_.ToolTip(IdChannel).find(L"Kalvero's own window was in front at ") != std::wstring::npos;
+        return kalvero_.ToolTip(IdChannel).find(L"A Kalvero window was in front at ") != std::wstring::npos;
     })) << Narrow(kalvero_.ToolTip(IdChannel));
     EXPECT_FALSE(channelRed());
     EXPECT_TRUE(PumpUntil([this] { return kalvero_.Title() == L"Start waits: Kalvero in front"; }))
