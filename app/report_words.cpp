@@ -130,6 +130,17 @@ std::string HeldTriggerMessage(const HeldTrigger& held) {
     return {};
 }
 
+std::string EndingWords(std::string_view how, const std::string& times, bool recording) {
+    const std::string head = std::string(how) + " with a recording armed (" + times + ")";
+    if (recording) return head + ": S will not be typed at the stop, and the TV application keeps recording.";
+    return head + ": nothing more will be typed.";
+}
+
+std::string TickFaultMessage(std::string_view what) {
+    return "A fault kept a tick from finishing (" + std::string(what) +
+           "): a trigger due then may not have been typed; Kalvero goes on";
+}
+
 std::string WaitingTitle(const HeldTrigger& held) {
     const std::string title = held.start ? "Start waits: " : "Stop waits: ";
     switch (held.by) {

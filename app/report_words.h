@@ -6,6 +6,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "schedule/held_trigger.h"
 #include "schedule/keys_report.h"
@@ -39,6 +40,15 @@ bool RaisedForAbsentUser(const KeysReport& report);
 // "The screen was locked at 22:15:00: the start waits for it to be
 // unlocked". A message of a wait or of keys typed late names its own time.
 std::string HeldTriggerMessage(const HeldTrigger& held);
+
+// What is written as the program ends from outside while armed (`how`:
+// "ended by SIGTERM"), naming the recording and, once its start was typed,
+// that the TV application records on.
+std::string EndingWords(std::string_view how, const std::string& times, bool recording);
+
+// "A fault kept a tick from finishing (bad_alloc): a trigger due then may
+// not have been typed".
+std::string TickFaultMessage(std::string_view what);
 
 // "Start waits: screen locked".
 std::string WaitingTitle(const HeldTrigger& held);

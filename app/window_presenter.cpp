@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 #include <chrono>
+#include <exception>
 
 #include "app/report_words.h"
 #include "app/tick_timer.h"
@@ -108,7 +109,26 @@ void WindowPresenter::Tick() {
     }
     shownStale_ = false;
     if (beforeTick_) beforeTick_();
-    schedule_.Timer();
+    // A signal heard just now ends the program: nothing more is typed.
+    if (ending_) return;
+    // The last guard: a fault in a tick is said and raised as a missed
+    // trigger would be, and the program ticks on, rather than end in
+    // silence with a recording armed.
+    try {
+        schedule_.Timer();
+        lastFault_.clear();
+    } catch (const std::exception& fault) {
+        TellTickFault(fault.what());
+    } catch (...) {
+        TellTickFault("an unknown fault");
+    }
+}
+
+// A fault that comes back at every tick is said once.
+void WindowPresenter::TellTickFault(std::string_view what) {
+    if (what == lastFault_) return;
+    lastFault_ = what;
+    ReportToAbsentUser(TickFaultMessage(what));
 }
 
 int WindowPresenter::MillisecondsToNextTick(int millisecondOfSecond) const {
@@ -248,8 +268,9 @@ void WindowPresenter::ShowChannelProblems() {
 }
 
 void WindowPresenter::TellEnding(std::string_view how) {
+    ending_ = true;
     if (!Armed()) return;
-    WriteNote(std::string(how) + " with a recording armed (" + ArmedTimes() + "): nothing more will be typed.");
+    WriteNote(EndingWords(how, ArmedTimes(), schedule_.State().Recording));
 }
 
 std::string WindowPresenter::FollowCommandLine(const CommandLine& line) {

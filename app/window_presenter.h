@@ -122,6 +122,7 @@ private:
     void ShowChannelProblems();
     void FitTexts();
     void WriteNote(std::string_view message);
+    void TellTickFault(std::string_view what);
     // Keys that could not be typed: written as a note, and shown on the
     // channel box's tooltip, with the time it happened, until the next
     // arming.
@@ -142,8 +143,10 @@ private:
     std::string sleepNote_;
     std::string timeRefusals_;  // why Enable last refused the times
     std::string lastReport_;    // the last failure reported
+    std::string lastFault_;     // what the last tick that failed threw
     bool shown_ = true;
     bool loaded_ = false;
+    bool ending_ = false;  // the program was told to end: no tick types
     bool timerStarted_ = false;  // the window's timer will fire
     bool shownStale_ = true;  // the clock box is empty, or the title does not count down yet
     Schedule schedule_;

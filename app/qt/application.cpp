@@ -13,7 +13,10 @@ namespace kalvero {
 Application::Application(std::unique_ptr<X11KeySender> xtest)
     : keys_(ChooseKeySender(std::move(xtest))),
       platform_(QtTimeText(), *keys_, awake_, obstacles_) {
-    window_.emplace(platform_, [this] { keys_->Tick(window_->Presenter().Armed()); });
+    window_.emplace(platform_, [this] {
+        if (signals_) signals_->HearPending();
+        keys_->Tick(window_->Presenter().Armed());
+    });
     obstacles_.SetOwnWindows(&MainWindow::OwnQuestionActive, [this] { return window_ && window_->isActiveWindow(); });
     window_->SetNoticeSink([this](const std::string& message) { notifications_.Notify(message); });
     // What the services tell later reaches the window from the event loop,
@@ -61,11 +64,13 @@ int Application::Run(const CommandLine& line) {
 
     // Ended from outside, the program leaves its loop and gives back what it
     // holds as its parts go; an armed recording is said to be lost.
-    const TerminationSignals ending([this](int signal) {
+    signals_ = std::make_unique<TerminationSignals>([this](int signal) {
         window_->TellEnding("ended by SIG" + std::string(sigabbrev_np(signal)));
         QApplication::quit();
     });
-    return QApplication::exec();
+    const int status = QApplication::exec();
+    signals_.reset();
+    return status;
 }
 
 void Application::Chosen(DesktopKeySender& way) {

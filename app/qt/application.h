@@ -16,6 +16,7 @@
 #include "app/qt/desktop_obstacles.h"
 #include "app/qt/key_sender_choice.h"
 #include "app/qt/main_window.h"
+#include "app/qt/termination_signals.h"
 #include "platform/linux/keep_awake/dbus_keep_awake.h"
 #include "platform/linux/notifications/desktop_notifications.h"
 #include "platform/linux/screen_lock/desktop_screen_lock.h"
@@ -55,6 +56,8 @@ private:
     DesktopNotifications notifications_;
     TimeTextPlatform<QtTimeText> platform_;
     std::optional<MainWindow> window_;
+    // Heard from Run on; asked again before each tick types.
+    std::unique_ptr<TerminationSignals> signals_;
 };
 
 }  // namespace kalvero

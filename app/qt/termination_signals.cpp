@@ -60,6 +60,7 @@ TerminationSignals::~TerminationSignals() {
 // takes its default action and ends the program at once; one already in
 // the pipe is raised again to the same end.
 void TerminationSignals::Read() {
+    if (readEnd < 0) return;
     unsigned char number = 0;
     while (read(readEnd, &number, 1) == 1) {
         TakeDefaultActions();

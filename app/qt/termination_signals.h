@@ -31,6 +31,11 @@ public:
     TerminationSignals(const TerminationSignals&) = delete;
     TerminationSignals& operator=(const TerminationSignals&) = delete;
 
+    // A signal that has arrived is heard now, before the tick that calls
+    // this types anything: one that came while the tick waited for its
+    // second would otherwise be heard only after the keys.
+    void HearPending() { Read(); }
+
 private:
     void Read();
 

@@ -343,6 +343,57 @@ TEST_F(WindowPresenterTest, TickWritesTheClockThenRunsTheSchedule) {
     EXPECT_EQ(controls.title, "Start in 00:04:59");
 }
 
+// A fault in a tick is said and raised as a missed trigger would be, once
+// while it lasts, and the program ticks on.
+TEST_F(WindowPresenterTest, AFaultInATickIsSaidAndTheTicksGoOn) {
+    platform.SetClock(22, 10, 0);
+    Enable();
+    platform.keys.runThrows = true;
+    platform.SetClock(22, 15, 0);
+    presenter.Tick();
+    platform.SetClock(22, 15, 1);
+    presenter.Tick();
+    ASSERT_EQ(controls.raised.size(), 1u);
+    EXPECT_EQ(controls.raised[0],
+              "A fault kept a tick from finishing (the run threw): a trigger due then may not have been typed; "
+              "Kalvero goes on");
+    EXPECT_NE(controls.notes.back().find("A fault kept a tick"), std::string::npos);
+    platform.keys.runThrows = false;
+    platform.SetClock(22, 15, 2);
+    presenter.Tick();
+    EXPECT_EQ(controls.clock, "22:15:02");
+}
+
+// A signal heard in the tick, before it types (it came while the tick
+// waited for its second), ends the program with nothing typed; the
+// farewell says what the recording is left as.
+TEST(WindowPresenterEnding, ASignalBeforeTheKeysEndsWithNothingTyped) {
+    FakeControls controls;
+    FakePlatform platform;
+    FakeTickClock clock{platform};
+    std::function<void()> signalArrives;
+    WindowPresenter presenter{controls, platform, [&] { if (signalArrives) signalArrives(); }, clock};
+    presenter.Load();
+    platform.SetClock(22, 10, 0);
+    controls.start = "22:15";
+    controls.stop = "23:40";
+    controls.channel = "7";
+    presenter.Click();
+    signalArrives = [&] { presenter.TellEnding("ended by SIGTERM"); };
+    platform.SetClock(22, 15, 0);
+    presenter.Tick();
+    EXPECT_TRUE(platform.keys.typed.empty());
+    EXPECT_EQ(controls.notes.back(),
+              "Kalvero: ended by SIGTERM with a recording armed (start 22:15:00, stop 23:40:00): nothing more will "
+              "be typed.");
+}
+
+TEST(ReportWords, AFarewellWhileRecordingSaysTheApplicationRecordsOn) {
+    EXPECT_EQ(EndingWords("ended by SIGTERM", "start 22:15:00, stop 23:40:00", true),
+              "ended by SIGTERM with a recording armed (start 22:15:00, stop 23:40:00): S will not be typed at the "
+              "stop, and the TV application keeps recording.");
+}
+
 // The title is set only when it changes.
 TEST_F(WindowPresenterTest, TheTitleIsSetOnlyWhenItChanges) {
     platform.SetClock(22, 10, 0);

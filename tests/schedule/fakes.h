@@ -157,6 +157,7 @@ public:
     std::vector<std::string> typed;
     std::set<std::string> refused;  // key strings the "platform" cannot type
     bool failEndTick = false;
+    bool runThrows = false;  // as a fault no product code means to make
     std::optional<std::string> misdirected;
 
     // What arming and channel edits got ready, and how often it was let go.
@@ -196,6 +197,7 @@ private:
     }
     void ReleasePrepared() override { ++released; }
     KeyFailure TypeRun(const std::vector<Segment>& segments) override {
+        if (runThrows) throw std::runtime_error("the run threw");
         if (failEndTick) return std::string("display gone");
         KeyFailure failure;
         for (const Segment& segment : segments) {
