@@ -10,6 +10,7 @@
 #include "app/command_line.h"
 #include "app/qt/application.h"
 #include "app/qt/termination_signals.h"
+#include "platform/linux/keys/kalvero_window_names.h"
 #include "platform/linux/x11/x11_key_sender.h"
 
 int main(int argc, char* argv[]) {
@@ -50,8 +51,10 @@ int main(int argc, char* argv[]) {
     }
 
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Kalvero"));
-    QApplication::setDesktopFileName(QStringLiteral("io.github.kalvero.Kalvero"));
+    // The names by which other instances know this one's windows.
+    QApplication::setApplicationName(QString::fromLatin1(kalvero::KalveroWindowClass.data(),
+                                                         kalvero::KalveroWindowClass.size()));
+    QApplication::setDesktopFileName(QString::fromLatin1(kalvero::KalveroAppId.data(), kalvero::KalveroAppId.size()));
     kalvero::Application kalvero(std::move(xtest));
     return kalvero.Run(line);
 }

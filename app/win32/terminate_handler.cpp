@@ -12,7 +12,7 @@
 
 namespace __gnu_cxx {
 
-[[noreturn]] void __verbose_terminate_handler() {
+void __verbose_terminate_handler() {
     const char* what = "an unknown fault";
     if (const std::exception_ptr current = std::current_exception()) {
         try {

@@ -1,5 +1,6 @@
 #include "platform/windows/windows_obstacles.h"
 
+#include <iterator>
 #include <memory>
 #include <type_traits>
 
@@ -23,10 +24,25 @@ bool ScreenLocked() {
 
 }  // namespace
 
+void WindowsObstacles::SetOwnWindow(HWND window) {
+    own_ = window;
+    ownClass_[0] = L'\0';
+    if (window && !GetClassNameW(window, ownClass_, static_cast<int>(std::size(ownClass_)))) ownClass_[0] = L'\0';
+}
+
+bool WindowsObstacles::IsKalveroWindow(HWND window) const {
+    const HWND root = GetAncestor(window, GA_ROOTOWNER);
+    if (!root) return false;
+    if (root == own_) return true;
+    wchar_t name[256] = {};
+    return ownClass_[0] && GetClassNameW(root, name, static_cast<int>(std::size(name))) &&
+           CompareStringOrdinal(name, -1, ownClass_, -1, FALSE) == CSTR_EQUAL;
+}
+
 std::optional<Obstacle> WindowsObstacles::Now() {
     if (ScreenLocked()) return Obstacle::LockedScreen;
     const HWND foreground = GetForegroundWindow();
-    if (own_ && foreground && GetAncestor(foreground, GA_ROOTOWNER) == own_) return Obstacle::OwnWindow;
+    if (own_ && foreground && IsKalveroWindow(foreground)) return Obstacle::OwnWindow;
     return std::nullopt;
 }
 

@@ -1,7 +1,7 @@
 // What keeps keys from the TV application on Windows: a locked screen (the
 // desktop that takes input is the log-on screen's, or a secure prompt's,
 // which a user's program cannot open, and not the user's own "Default"),
-// or Kalvero's own window in front.
+// or a window of any Kalvero in front.
 #pragma once
 
 #include <windows.h>
@@ -14,14 +14,19 @@ namespace kalvero {
 
 class WindowsObstacles : public TypingObstacles {
 public:
-    // Kalvero's own window; a window it owns (its question on closing)
-    // counts as its own.
-    void SetOwnWindow(HWND window) { own_ = window; }
+    // Kalvero's own window. Every window of its class, any instance's, and
+    // every window such a window owns (a question on closing, a message
+    // box) counts as Kalvero's: keys typed there land in some recording's
+    // boxes.
+    void SetOwnWindow(HWND window);
 
     std::optional<Obstacle> Now() override;
 
 private:
+    bool IsKalveroWindow(HWND window) const;
+
     HWND own_ = nullptr;
+    wchar_t ownClass_[256] = {};
 };
 
 }  // namespace kalvero

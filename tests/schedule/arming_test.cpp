@@ -226,7 +226,7 @@ TEST_F(ScheduleTest, EnableAgainAfterARecordingEndedDoesNotReplayIt) {
 }
 
 // What Enable does with times behind it, within their windows.
-TEST_F(ScheduleTest, EnableWithTimesJustBehind) {
+TEST(EnableBehind, TimesJustBehindWithinTheirWindows) {
     struct Case {
         const char* what;
         const char* start;

@@ -164,7 +164,7 @@ TEST_F(ScheduleTest, ALateStopWaitsForTheUnlock) {
 }
 
 // What was and was not missed across a gap between two ticks.
-TEST_F(ScheduleTest, AGapBetweenTicksMissesOnlyWhatsWholeWindowItSpans) {
+TEST(ScheduleGap, MissesOnlyWhatsWholeWindowItSpans) {
     struct Case {
         const char* what;
         int h, m, s;  // the first tick after the gap, from 21:00

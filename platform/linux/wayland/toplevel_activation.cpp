@@ -5,9 +5,11 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/linux/keys/kalvero_window_names.h"
 #include "platform/linux/wayland/wayland_client.h"
 #include "wlr-foreign-toplevel-management-unstable-v1-client-protocol.h"
 
@@ -20,6 +22,8 @@ struct Toplevel {
     zwlr_foreign_toplevel_handle_v1* handle = nullptr;
     bool activated = false;
     bool told = false;  // its state since the last "done"
+    std::string appId;
+    std::string toldAppId;
 };
 
 }  // namespace
@@ -45,7 +49,9 @@ struct ToplevelActivation::Connection {
     }
 
     static void Title(void*, zwlr_foreign_toplevel_handle_v1*, const char*) {}
-    static void AppId(void*, zwlr_foreign_toplevel_handle_v1*, const char*) {}
+    static void AppId(void* data, zwlr_foreign_toplevel_handle_v1* handle, const char* id) {
+        if (Toplevel* toplevel = static_cast<Connection*>(data)->Find(handle)) toplevel->toldAppId = id ? id : "";
+    }
     static void OutputEnter(void*, zwlr_foreign_toplevel_handle_v1*, wl_output*) {}
     static void OutputLeave(void*, zwlr_foreign_toplevel_handle_v1*, wl_output*) {}
     static void Parent(void*, zwlr_foreign_toplevel_handle_v1*, zwlr_foreign_toplevel_handle_v1*) {}
@@ -62,7 +68,10 @@ struct ToplevelActivation::Connection {
     }
 
     static void Done(void* data, zwlr_foreign_toplevel_handle_v1* handle) {
-        if (Toplevel* toplevel = static_cast<Connection*>(data)->Find(handle)) toplevel->activated = toplevel->told;
+        if (Toplevel* toplevel = static_cast<Connection*>(data)->Find(handle)) {
+            toplevel->activated = toplevel->told;
+            toplevel->appId = toplevel->toldAppId;
+        }
     }
 
     static void Closed(void* data, zwlr_foreign_toplevel_handle_v1* handle) {
@@ -76,7 +85,7 @@ struct ToplevelActivation::Connection {
     static void NewToplevel(void* data, zwlr_foreign_toplevel_manager_v1*, zwlr_foreign_toplevel_handle_v1* handle) {
         static const zwlr_foreign_toplevel_handle_v1_listener listener = {
             Title, AppId, OutputEnter, OutputLeave, State, Done, Closed, Parent};
-        static_cast<Connection*>(data)->toplevels.push_back({handle, false, false});
+        static_cast<Connection*>(data)->toplevels.push_back({handle, false, false, {}, {}});
         zwlr_foreign_toplevel_handle_v1_add_listener(handle, &listener, data);
     }
 
@@ -124,6 +133,13 @@ bool ToplevelActivation::Read() {
     const bool before = wayland_->AnyActive();
     wayland_->client.ReadWithoutWaiting();
     return !before && wayland_->AnyActive();
+}
+
+bool ToplevelActivation::KalveroActive() {
+    Read();
+    if (!Offered() || wayland_->client.Broken()) return false;
+    return std::any_of(wayland_->toplevels.begin(), wayland_->toplevels.end(),
+                       [](const Toplevel& t) { return t.activated && IsKalveroAppId(t.appId); });
 }
 
 bool ToplevelActivation::NoneActive() {

@@ -35,6 +35,10 @@ public:
     // where the protocol is not offered, since nothing can be told then.
     bool NoneActive();
 
+    // Whether the active window is one of any Kalvero's (by its app_id),
+    // after reading what is there; false where nothing can be told.
+    bool KalveroActive();
+
 private:
     struct Connection;
     std::unique_ptr<Connection> wayland_;

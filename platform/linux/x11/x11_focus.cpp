@@ -1,10 +1,13 @@
 #include "platform/linux/x11/x11_focus.h"
 
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <X11/extensions/sync.h>
 
 #include <cstdint>
 #include <string_view>
+
+#include "platform/linux/keys/kalvero_window_names.h"
 
 namespace kalvero {
 
@@ -29,6 +32,28 @@ Window FocusedWindow(Display* display) {
     int revert = 0;
     XGetInputFocus(display, &focus, &revert);
     return focus;
+}
+
+// Whether `window`, or the nearest of its ancestors that names a class
+// (a focus on a child window), is Kalvero's. A window that went meanwhile
+// is an error the key sender's handler takes, and answers no.
+bool IsKalveroWindow(Display* display, Window window) {
+    for (int depth = 0; window != None && depth < 16; ++depth) {
+        XClassHint hint{};
+        if (XGetClassHint(display, window, &hint)) {
+            const bool kalvero = hint.res_class && std::string_view(hint.res_class) == KalveroWindowClass;
+            if (hint.res_name) XFree(hint.res_name);
+            if (hint.res_class) XFree(hint.res_class);
+            return kalvero;
+        }
+        Window root = None, parent = None, *children = nullptr;
+        unsigned int count = 0;
+        if (!XQueryTree(display, window, &root, &parent, &children, &count)) return false;
+        if (children) XFree(children);
+        if (parent == root) return false;
+        window = parent;
+    }
+    return false;
 }
 
 }  // namespace
@@ -69,6 +94,12 @@ bool X11Focus::KeyboardHeld() {
 }
 
 bool X11Focus::NoWindowHasKeyboard() { return x_->display && FocusedWindow(x_->display) == None; }
+
+bool X11Focus::KalveroWindowFocused() {
+    if (!x_->display) return false;
+    const Window focus = FocusedWindow(x_->display);
+    return focus != None && focus != PointerRoot && IsKalveroWindow(x_->display, focus);
+}
 
 std::optional<bool> X11Focus::OwnWindowFocused() {
     if (!x_->display || !ownWindow_) return std::nullopt;

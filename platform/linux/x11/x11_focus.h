@@ -1,6 +1,6 @@
 // Where an X display's keyboard is, for what may keep keys from the TV
 // application: held by another client (a screen locker's grab), given to
-// no window, or on Kalvero's own window. On a connection of its own, so
+// no window, or on a window of Kalvero's. On a connection of its own, so
 // the way of typing only types.
 #pragma once
 
@@ -28,6 +28,10 @@ public:
     // Whether the X input focus is None: the server throws keys away then.
     // PointerRoot (keys go to the window under the pointer) is a focus.
     bool NoWindowHasKeyboard();
+
+    // Whether the X input focus is on a window of any Kalvero (this
+    // instance's, another's, a question or message box of either).
+    bool KalveroWindowFocused();
 
     // Whether the X input focus is on Kalvero's own window; nothing when
     // that window is not known (Kalvero is not an X client here).

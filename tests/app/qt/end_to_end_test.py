@@ -194,7 +194,7 @@ class EndToEnd(DesktopTestCase):
         start = future(-60)
         self.d.arm(window, hhmmss(start), hhmmss(future(3600)), "7{ENTER}")
         self.assertTrue(wait_for(lambda: said(errors, "Kalvero: A Kalvero window was in front at ") and said(
-            errors, ": the start waits until another window is active")), "said why it waits")
+            errors, ": the start waits until a window that is not Kalvero's is active")), "said why it waits")
         self.assertTrue(self.wait_title(window, "Start waits: Kalvero in front"), "the title says it waits")
         self.assertEqual(self.d.keys(), [])
         self.assertEqual(self.d.box_text(window, CHANNEL_BOX), "7{ENTER}", "nothing typed into its own boxes")
@@ -206,6 +206,28 @@ class EndToEnd(DesktopTestCase):
         self.assertLess(int(self.d.keys()[0][0]) / 1000 - focused, 0.5, "typed as the receiver took the focus")
         self.assertTrue(wait_for(lambda: said(errors, "Kalvero: A window that is not Kalvero's was active at ") and said(
             errors, ": the start was typed then")))
+
+    def test_another_kalvero_in_front_keeps_the_keys_until_a_receiver_has_them(self):
+        # Several recordings are several instances: A armed, then B opened
+        # and left in front with the caret in its start box. Neither B's
+        # boxes nor the void get A's keys; they go once the receiver is in
+        # front.
+        errors = os.path.join(tempfile.mkdtemp(), "kalvero.err")
+        a = self.d.start_kalvero(stderr_path=errors)
+        start = future(8)
+        self.d.arm(a, hhmmss(start), hhmmss(start), "7{ENTER}")
+        self.assertTrue(self.wait_title(a, "Start in "))
+        b = self.d.start_kalvero(top=300)
+        self.d.fill(b, START_BOX, "21:00")
+        self.assertLess(datetime.datetime.now(), start, "B was in front too late for the start")
+        self.assertTrue(self.wait_title(a, "Start waits: Kalvero in front", 15), "the title says it waits")
+        self.assertTrue(said(errors, "Kalvero: A Kalvero window was in front at "))
+        self.assertEqual(self.d.keys(), [])
+        self.d.focus_receiver()
+        keys, _ = self.d.wait_for_keys(4, 10)
+        self.assertEqual(keys, ["7", "{ENTER}", "R", "S"])
+        self.assertTrue(self.wait_title(a, "Ostrami"))
+        self.assertEqual(self.d.box_text(b, START_BOX), "21:00", "nothing typed into B's box")
 
     def test_a_start_due_while_kalvero_asks_whether_to_close_waits_for_another_window(self):
         # The user closed Kalvero while armed (Alt+F4, to the window manager)
@@ -316,8 +338,28 @@ class EndToEnd(DesktopTestCase):
                 self.assertFalse(self.lent("U014B"), "given back")
                 with open(errors, encoding="utf-8") as said:
                     self.assertIn(f"Kalvero: ended by {signal_number.name} with a recording armed "
-                                  f"(start {hhmmss(start)}, stop {hhmmss(stop)}): nothing more will be typed.",
-                                  said.read())
+                                  f"(start {hhmmss(start)}, stop {hhmmss(stop)}): S will not be typed at the stop, "
+                                  "and the TV application keeps recording.", said.read())
+
+    def test_a_signal_just_before_the_start_second_ends_it_with_nothing_typed(self):
+        # The tick before the start waits for its second; a signal that
+        # came meanwhile is heard before any key goes.
+        errors = os.path.join(tempfile.mkdtemp(), "kalvero.err")
+        window = self.d.start_kalvero(stderr_path=errors)
+        start, stop = future(4), future(3600)
+        self.d.arm(window, hhmmss(start), hhmmss(stop), "7")
+        self.d.focus_receiver()
+        pid = int(self.d.xdo("getwindowpid", window))
+        process = next(p for p in self.d.processes if p.pid == pid)
+        ahead = start.timestamp() - 0.02 - time.time()
+        self.assertGreater(ahead, 0, "armed too late for the start")
+        time.sleep(ahead)
+        process.send_signal(signal.SIGTERM)
+        self.assertEqual(process.wait(timeout=20), 0, "ended cleanly")
+        time.sleep(0.3)  # keys typed at the end would have arrived
+        self.assertEqual(self.d.keys(), [])
+        self.assertTrue(said(errors, f"Kalvero: ended by SIGTERM with a recording armed (start {hhmmss(start)}, "
+                                     f"stop {hhmmss(stop)}): nothing more will be typed."))
 
     def test_the_command_line_arms_as_a_user_would_and_says_a_refusal(self):
         env = dict(self.env, LANG="de_DE.UTF-8", LC_ALL="")

@@ -7,11 +7,15 @@ share a process: in the ASan build the faked-clock tests are skipped, and
 they run in the build with UndefinedBehaviorSanitizer alone."""
 
 import datetime
+import os
 import re
+import signal
+import tempfile
 import time
 import unittest
 
-from desktops import BUTTON, DesktopTestCase, FAKED_CLOCK, START_BOX, STOP_BOX, future, hhmmss
+from desktops import (BUTTON, DesktopTestCase, FAKED_CLOCK, START_BOX, STOP_BOX, future, hhmmss, said,
+                      wait_for)
 
 
 class LocaleAndClock(DesktopTestCase):
@@ -100,6 +104,46 @@ class LocaleAndClock(DesktopTestCase):
         self.d.focus_receiver()
         keys, _ = self.d.wait_for_keys(6, 20)
         self.assertEqual(keys, ["ä", "ö", "ü", "€", "R", "S"])
+
+
+    @unittest.skipUnless(FAKED_CLOCK, "libfaketime is not installed, or this is the ASan build")
+    def test_what_passed_while_kalvero_was_stopped_is_said_and_a_stop_is_typed_late(self):
+        # On clocks sixty times fast, two instances are stopped (SIGSTOP, as
+        # a sleeping computer would hold them) across a trigger's whole
+        # window of 14 minutes 24 seconds, about 15 s here: one recording,
+        # its start typed, across its stop; the other across its start. The
+        # stop is typed late, rather than leave the TV application recording
+        # for a day; the start missed is said, with when Kalvero ran again.
+        # Each clock counts from its own process's start.
+        folder = tempfile.mkdtemp()
+        recording_errors, waiting_errors = os.path.join(folder, "recording.err"), os.path.join(folder, "waiting.err")
+        clock = dict(LD_PRELOAD=FAKED_CLOCK, FAKETIME="@2026-12-12 21:50:00 x60")
+        recording = self.d.start_kalvero(stderr_path=recording_errors, **clock)
+        self.d.arm(recording, "21:58", "22:12", "7")
+        waiting = self.d.start_kalvero(top=300, stderr_path=waiting_errors, **clock)
+        self.d.arm(waiting, "22:05", "23:00", "8")
+        self.d.focus_receiver()
+        keys, _ = self.d.wait_for_keys(2, 30)
+        self.assertEqual(keys, ["7", "R"])
+        pids = [int(self.d.xdo("getwindowpid", window)) for window in (recording, waiting)]
+        for pid in pids:
+            os.kill(pid, signal.SIGSTOP)
+        self.assertNotIn("Start waits", self.d.xdo("getwindowname", waiting))
+        try:
+            time.sleep(40)  # forty minutes on the faked clocks
+        finally:
+            for pid in pids:
+                os.kill(pid, signal.SIGCONT)
+        self.assertTrue(wait_for(lambda: said(recording_errors, "Kalvero: Kalvero could not run until ") and said(
+            recording_errors, "(the computer slept, or Kalvero was stopped): the stop was typed then, late"), 15),
+            open(recording_errors, encoding="utf-8").read()[-3000:])
+        self.assertTrue(wait_for(lambda: said(waiting_errors, "Kalvero: Kalvero could not run until ") and said(
+            waiting_errors, "(the computer slept, or Kalvero was stopped): the start's window passed, and it was "
+                            "missed"), 15), open(waiting_errors, encoding="utf-8").read()[-3000:])
+        keys, _ = self.d.wait_for_keys(3, 10)
+        self.assertEqual(keys, ["7", "R", "S"], "the missed start typed nothing")
+        self.assertTrue(self.wait_title(recording, "Ostrami"))
+        self.assertTrue(self.wait_title(waiting, "Start in 23:"), "counting down to the next day's start")
 
 
 if __name__ == "__main__":

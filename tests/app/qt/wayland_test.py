@@ -133,7 +133,7 @@ class OnSway(unittest.TestCase):
                 window, errors = self.start_kalvero(platform)
                 self.arm(window, hhmmss(future(-60)), hhmmss(future(3600)), "7")
                 self.assertTrue(wait_for(lambda: said(errors, "Kalvero: A Kalvero window was in front at "), 15))
-                self.assertTrue(said(errors, ": the start waits until another window is active"))
+                self.assertTrue(said(errors, ": the start waits until a window that is not Kalvero's is active"))
                 _, log = self.desktop.receivers["xdg_shell"]
                 self.assertEqual(log.entries(), [])
                 log = self.desktop.focus_receiver("xdg_shell")

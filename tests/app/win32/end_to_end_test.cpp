@@ -295,6 +295,31 @@ TEST_F(EndToEnd, AStartDueWhileKalveroIsInFrontWaitsForAnotherWindow) {
         << Narrow(kalvero_.Title());
 }
 
+// Several recordings are several instances. Another Kalvero opened after
+// this one and left in front, its caret in its start box, takes none of
+// this one's keys: the start waits, says so, and the keys go once a window
+// that is not Kalvero's is active.
+TEST_F(EndToEnd, AnotherKalveroInFrontKeepsTheKeysUntilAnotherWindowIsActive) {
+    const std::wstring start = TimeAhead(4);
+    kalvero_.Arm(start, start, L"7{ENTER}");
+    Kalvero other(KalveroPath);
+    ASSERT_TRUE(other.Window());
+    other.SetText(IdStart, L"21:00");
+    SetForegroundWindow(other.Window());
+    EXPECT_TRUE(PumpUntil([this] { return kalvero_.Title() == L"Start waits: Kalvero in front"; }, 15))
+        << Narrow(kalvero_.Title());
+    EXPECT_NE(kalvero_.ToolTip(IdChannel).find(L"A Kalvero window was in front at "), std::wstring::npos)
+        << Narrow(kalvero_.ToolTip(IdChannel));
+    EXPECT_EQ(received, L"");
+    EXPECT_EQ(other.Text(IdStart), L"21:00") << "nothing typed into the other's boxes";
+
+    BringReceiverToFront();
+    WaitForKeys(4, 10);
+    EXPECT_EQ(received, L"7\rRS");
+    EXPECT_EQ(other.Text(IdStart), L"21:00");
+    EXPECT_TRUE(PumpUntil([this] { return kalvero_.Title() == L"Ostrami"; })) << Narrow(kalvero_.Title());
+}
+
 // The question Kalvero asks before closing: a dialog its window owns.
 HWND CloseQuestion(HWND kalvero) {
     struct Search {
