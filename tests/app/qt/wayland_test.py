@@ -142,6 +142,29 @@ class OnSway(unittest.TestCase):
                 self.stop_kalveros()
                 log.forget()
 
+    def test_another_kalvero_in_front_keeps_the_keys_until_a_receiver_has_them(self):
+        # Several recordings are several instances: A armed, then B opened
+        # and left in front (sway focuses a new window), natively or on
+        # XWayland. The compositor names each window's app_id.
+        for platform in (None, "xcb"):
+            with self.subTest(other=platform or "wayland"):
+                armed, errors = self.start_kalvero()
+                start = future(8)
+                self.arm(armed, hhmmss(start), hhmmss(start), "7{ENTER}")
+                other, _ = self.start_kalvero(platform)
+                self.assertTrue(wait_for(lambda: any(w["focused"] and w["id"] == other["id"]
+                                                     for w in self.sway.windows()), 10), "the other is in front")
+                self.assertLess(datetime.datetime.now(), start, "the other came too late for the start")
+                self.assertTrue(wait_for(lambda: said(errors.name, "Kalvero: A Kalvero window was in front at "
+                                                      f"{hhmmss(start)}: the start waits"), 20))
+                self.assertEqual(self.sway.title(armed), "Start waits: Kalvero in front")
+                _, log = self.desktop.receivers["xdg_shell"]
+                self.assertEqual(log.entries(), [])
+                log = self.desktop.focus_receiver("xdg_shell")
+                self.assertEqual(log.wait(4), ["7", "{ENTER}", "R", "S"])
+                self.stop_kalveros()
+                log.forget()
+
     def test_a_start_due_while_kalvero_asks_whether_to_close_waits_for_another_window(self):
         # Closed while armed (sway's kill, as its Shift+Q binding does) and
         # left asking: the question has the keyboard, and the channel's
