@@ -18,6 +18,10 @@ Application::Application(std::unique_ptr<X11KeySender> xtest)
         keys_->Tick(window_->Presenter().Armed());
     });
     obstacles_.SetOwnWindows(&MainWindow::OwnQuestionActive, [this] { return window_ && window_->isActiveWindow(); });
+    // The note follows every window of ours, the question and message
+    // boxes too: the application is active while any of them is.
+    QObject::connect(qApp, &QGuiApplication::applicationStateChanged, window_.operator->(),
+                     [this](Qt::ApplicationState state) { front_.SetOwnActive(state == Qt::ApplicationActive); });
     window_->SetNoticeSink([this](const std::string& message) { notifications_.Notify(message); });
     // What the services tell later reaches the window from the event loop,
     // and only while it stands: each connection goes with the window.

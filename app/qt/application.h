@@ -52,7 +52,10 @@ private:
     std::unique_ptr<QSocketNotifier> toplevelsNotifier_;
     DBusKeepAwake awake_;
     DesktopScreenLock lock_;
-    DesktopObstacles obstacles_{lock_, toplevels_};
+    // Whether another instance's window is in front, where only each
+    // instance can tell of its own.
+    FrontWindowNote front_;
+    DesktopObstacles obstacles_{lock_, toplevels_, front_};
     DesktopNotifications notifications_;
     TimeTextPlatform<QtTimeText> platform_;
     std::optional<MainWindow> window_;

@@ -13,15 +13,17 @@ std::optional<Obstacle> DesktopObstacles::Now() {
 // Any Kalvero's window, this instance's or another's: keys typed there
 // land in a box. X and a wlroots compositor tell every window's name; where
 // Kalvero is itself an X client, X has the last word on its own window
-// too, else Qt tells whether ours is active.
+// too. Elsewhere (GNOME, KWin) Qt tells whether ours is active, and the
+// instances' note whether another's is.
 bool DesktopObstacles::OwnWindowInFront() const {
     if (questionActive_ && questionActive_()) return true;
     if (x_) {
         if (x_->KalveroWindowFocused()) return true;
         if (const std::optional<bool> focused = x_->OwnWindowFocused()) return *focused;
     }
-    if (toplevels_.KalveroActive()) return true;
-    return windowActive_ && windowActive_();
+    const bool ownActive = windowActive_ && windowActive_();
+    if (toplevels_.Offered()) return ownActive || toplevels_.KalveroActive();
+    return ownActive || front_.OtherActive();
 }
 
 }  // namespace kalvero

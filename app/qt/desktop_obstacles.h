@@ -2,13 +2,15 @@
 // each part can tell: the desktop's lock services, X's keyboard where keys
 // go to an X display (a locker's grab, a focus of None, the focus on our
 // window), a wlroots compositor with no window active (as while swaylock
-// runs), and Qt's word on our own window.
+// runs), Qt's word on our own window, and the other instances' note of
+// theirs.
 #pragma once
 
 #include <functional>
 #include <memory>
 #include <optional>
 
+#include "platform/linux/keys/front_window_note.h"
 #include "platform/linux/screen_lock/desktop_screen_lock.h"
 #include "platform/linux/wayland/toplevel_activation.h"
 #include "platform/linux/x11/x11_focus.h"
@@ -18,7 +20,8 @@ namespace kalvero {
 
 class DesktopObstacles : public TypingObstacles {
 public:
-    DesktopObstacles(DesktopScreenLock& lock, ToplevelActivation& toplevels) : lock_(lock), toplevels_(toplevels) {}
+    DesktopObstacles(DesktopScreenLock& lock, ToplevelActivation& toplevels, const FrontWindowNote& front)
+        : lock_(lock), toplevels_(toplevels), front_(front) {}
 
     // Keys go to an X display: its keyboard is looked at from now on.
     void WatchX(std::unique_ptr<X11Focus> focus) { x_ = std::move(focus); }
@@ -39,6 +42,7 @@ private:
 
     DesktopScreenLock& lock_;
     ToplevelActivation& toplevels_;
+    const FrontWindowNote& front_;
     std::unique_ptr<X11Focus> x_;
     std::function<bool()> questionActive_;
     std::function<bool()> windowActive_;

@@ -4,6 +4,7 @@ backend, with a session bus of its own): KWin offers its fake input to
 Kalvero through the installed desktop entry, a typist of the tests fills
 the boxes by keyboard, and a native key receiver logs what arrives."""
 
+import datetime
 import os
 import shutil
 import subprocess
@@ -114,6 +115,24 @@ class OnKWin(unittest.TestCase):
                                          "has no key for the character U+00F1" in self.said()), self.said())
         self.assertEqual(self.kwin.title(process.pid), "Kalvero")
         self.assertEqual(self.log.keys(), [])
+
+    def test_another_kalvero_in_front_keeps_the_keys_until_the_receiver_has_them(self):
+        # KWin tells no client of another's windows: the instances tell each
+        # other. A armed, then B brought to the front and left there.
+        other = self.start_kalvero(self.kalvero)
+        armed = self.start_kalvero(self.kalvero)
+        start = future(8)
+        for keys in arming_keys(hhmmss(start), hhmmss(start), "7{ENTER}"):
+            self.typist.type(keys)
+        self.assertTrue(wait_for(lambda: (self.kwin.title(armed.pid) or "").startswith("Start in "), 10),
+                        self.kwin.title(armed.pid))
+        self.assertTrue(self.kwin.activate(other.pid))
+        self.assertLess(datetime.datetime.now(), start, "the other came too late for the start")
+        self.assertTrue(wait_for(lambda: self.kwin.title(armed.pid) == "Start waits: Kalvero in front", 20),
+                        self.kwin.title(armed.pid))
+        self.assertEqual(self.log.keys(), [])
+        self.assertTrue(self.kwin.activate(self.receiver.pid))
+        self.assertEqual(self.log.wait(4), ["7", "{ENTER}", "R", "S"])
 
     def test_without_its_desktop_entry_kwin_offers_no_fake_input(self):
         # The binary in the build tree is not the one the entry names.
