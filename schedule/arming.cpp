@@ -77,7 +77,7 @@ void Schedule::Arm() {
             return;
         }
         notBefore_ = ToSeconds(wall_);
-    }
+        }
     state_.StartTime = start.read;
     state_.StopTime = stop.read;
     texts_.SetStartText(platform_.TimeToText(state_.StartTime));
@@ -124,8 +124,10 @@ bool Schedule::WhollyPassed(TimeValue start, TimeValue stop) const {
     };
     const std::int64_t startAgo = ago(start), stopAgo = ago(stop);
     const auto behind = [](std::int64_t seconds) { return seconds >= 0 && seconds < TriggerWindowSeconds; };
-    // A stop at this very second is due, not passed.
-    return behind(startAgo) && behind(stopAgo) && stopAgo > 0 && startAgo >= stopAgo;
+    // A stop at this very second is due, not passed, unless its keys were
+    // typed in it: Enable clicked in the second the recording ended.
+    const bool stopPassed = stopAgo > 0 || (stopAgo == 0 && stopTypedAt_ == ToSeconds(wall_));
+    return behind(startAgo) && behind(stopAgo) && stopPassed && startAgo >= stopAgo;
 }
 
 bool Schedule::TooFarAhead(TimeValue value) const {

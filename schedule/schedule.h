@@ -152,6 +152,8 @@ private:
     // Triggers at or before this wall-clock second do not fire: Enable
     // again after a recording ended arms it for the next day.
     std::int64_t notBefore_ = 0;
+    // The wall-clock second in which the last stop was typed.
+    std::int64_t stopTypedAt_ = -1;
     // Where the wall clock jumped forward from at the last tick (a
     // daylight-saving change, a correction), if it did.
     std::optional<TimeValue> jumpedFrom_;

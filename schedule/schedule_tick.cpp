@@ -133,6 +133,7 @@ void Schedule::ScheduleTick() {
     const bool stopLate = stopping && std::exchange(stopOverdue_, false);
     if (stopping) {
         Report(KeysReport::Kind::StopKeyNotTyped, keys.Send(StopKey));
+        stopTypedAt_ = ToSeconds(wall_);
         typed = true;
     }
     // The keys go out before anything else is shown or asked of the desktop.

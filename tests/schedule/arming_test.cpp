@@ -215,12 +215,17 @@ TEST_F(ScheduleTest, EnableAgainAfterARecordingEndedDoesNotReplayIt) {
     TickAt(22, 0, 5);
     const Keys once{"7", "{R}", "|", "{S}", "|"};
     ASSERT_EQ(Typed(), once);
-    platform.SetClock(22, 0, 8);
-    schedule.Click();
+    schedule.Click();  // in the second the stop was typed
     EXPECT_TRUE(schedule.State().Armed);
+    TickAt(22, 0, 5);
     TickAt(22, 0, 9);
     EXPECT_EQ(Typed(), once);
     EXPECT_EQ(window.title, "Start in 23:59:51");
+    schedule.Click();  // Disable, and Enable seconds later
+    platform.SetClock(22, 0, 10);
+    schedule.Click();
+    TickAt(22, 0, 11);
+    EXPECT_EQ(Typed(), once);
     TickAt(22, 0);  // the next day
     EXPECT_EQ(Typed(), (Keys{"7", "{R}", "|", "{S}", "|", "7", "{R}", "|"}));
 }

@@ -91,6 +91,14 @@ class EndToEnd(DesktopTestCase):
         self.assertGreaterEqual(arrived["S"], stop.timestamp())
         self.assertEqual(self.d.box_text(window, START_BOX), hhmmss(start), "the boxes keep their texts")
 
+        # Enable again right after: the recording that ended is the next
+        # day's, not typed again now.
+        self.d.click(window, BUTTON)
+        self.assertTrue(self.wait_title(window, "Start in 23:59:"), self.d.xdo("getwindowname", window))
+        self.d.focus_receiver()
+        time.sleep(1.5)  # two ticks: whatever they would type has arrived
+        self.assertEqual([text for _, text in self.d.keys()], ["7", "R", "S"])
+
     def test_boxes_are_rewritten_in_the_locale(self):
         later = future(7200)
         start = later.replace(minute=15, second=0)

@@ -221,6 +221,15 @@ TEST_F(EndToEnd, RecordingTypesChannelThenRecordThenStop) {
     EXPECT_TRUE(stopping);
     EXPECT_EQ(titles.back(), L"Ostrami");
     EXPECT_EQ(kalvero_.Text(IdCommand1), L"Enable");
+
+    // Enable again right after: the recording that ended is the next
+    // day's, not typed again now.
+    kalvero_.Click();
+    EXPECT_TRUE(PumpUntil([this] { return kalvero_.Title().rfind(L"Start in 23:59:", 0) == 0; }))
+        << Narrow(kalvero_.Title());
+    BringReceiverToFront();
+    Pump(1500);
+    EXPECT_EQ(received, L"7RS");
 }
 
 // Marks the trace that win32_keep_awake_trace.py reads: it runs this case
