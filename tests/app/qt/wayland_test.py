@@ -228,6 +228,16 @@ class OnSway(unittest.TestCase):
         errors.seek(0)
         self.assertIn("XWayland: they reach X applications only", errors.read())
 
+    def test_where_no_key_can_be_typed_enable_refuses(self):
+        # XTest named, and no X display to type into: the channel box is
+        # red, and Enable arms nothing, an empty channel included.
+        window, errors = self.start_kalvero(KALVERO_KEYS="xtest", without=("DISPLAY",))
+        self.assertTrue(wait_for(lambda: said(errors.name, "Kalvero: keys cannot be typed: there is no X display")))
+        self.desktop.arm(window, hhmmss(future(5)), hhmmss(future(7)))
+        self.assertTrue(wait_for(lambda: said(errors.name, "Kalvero: Not armed: there is no X display to type into")),
+                        open(errors.name, encoding="utf-8").read())
+        self.assertEqual(self.sway.title(window), "Kalvero")
+
 
 if __name__ == "__main__":
     unittest.main(verbosity=2)
