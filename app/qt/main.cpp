@@ -10,6 +10,7 @@
 #include "app/command_line.h"
 #include "app/qt/application.h"
 #include "app/qt/termination_signals.h"
+#include "platform/linux/dbus/bus_probe.h"
 #include "platform/linux/keys/kalvero_window_names.h"
 #include "platform/linux/x11/x11_key_sender.h"
 
@@ -48,6 +49,17 @@ int main(int argc, char* argv[]) {
             std::fprintf(stderr, "Kalvero: cannot open the X display %s.\n", qgetenv("DISPLAY").constData());
             return 1;
         }
+    }
+
+    // A bus that never answers would hold the window back for good: Qt
+    // (its accessibility and theme too) and our services find none
+    // instead, and say what that costs.
+    const std::string silent = kalvero::SilenceHungBuses(kalvero::BusProbeLimit);
+    if (!silent.empty()) {
+        std::fprintf(stderr,
+                     "Kalvero: %s did not answer within %lld s, so Kalvero goes on without it: no screen lock state, "
+                     "notifications, desktop portal or keeping awake through it.\n",
+                     silent.c_str(), static_cast<long long>(kalvero::BusProbeLimit.count() / 1000));
     }
 
     QApplication app(argc, argv);

@@ -369,6 +369,37 @@ class EndToEnd(DesktopTestCase):
         self.assertTrue(said(errors, f"Kalvero: ended by SIGTERM with a recording armed (start {hhmmss(start)}, "
                                      f"stop {hhmmss(stop)}): nothing more will be typed."))
 
+    def test_a_stopped_session_bus_holds_back_neither_the_window_nor_the_keys(self):
+        # The session bus's daemon is stopped (SIGSTOP): it accepts and never
+        # answers. Kalvero comes up armed from its command line within
+        # seconds, types at the start, says what it went without, and ends
+        # on SIGTERM.
+        folder = tempfile.mkdtemp()
+        daemon = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--print-address",
+                                   "--address", f"unix:path={folder}/bus"], stdout=subprocess.PIPE, text=True)
+        self.addCleanup(daemon.wait)
+        self.addCleanup(daemon.kill)
+        address = daemon.stdout.readline().strip()
+        daemon.send_signal(signal.SIGSTOP)
+        self.addCleanup(daemon.send_signal, signal.SIGCONT)
+        errors = os.path.join(folder, "kalvero.err")
+        start = future(6)
+        with open(errors, "w") as stderr:
+            process = subprocess.Popen([KALVERO, "--start", hhmmss(start), "--channel", "7", "--stop", hhmmss(start),
+                                        "--enable"], stderr=stderr,
+                                       env=dict(self.env, DBUS_SESSION_BUS_ADDRESS=address, LANG="de_DE.UTF-8", LC_ALL=""))
+        self.d.processes.append(process)
+        window = wait_for(lambda: self.d.xdo("search", "--onlyvisible", "--pid", str(process.pid), "--name",
+                                             "^Start in ", check=False), 5)
+        self.assertTrue(window, open(errors, encoding="utf-8").read())
+        self.assertLess(datetime.datetime.now(), start, "came up too late for the start")
+        self.assertTrue(said(errors, "Kalvero: the session bus did not answer within 2 s"))
+        self.d.focus_receiver()
+        keys, _ = self.d.wait_for_keys(3, 15)
+        self.assertEqual(keys, ["7", "R", "S"])
+        process.send_signal(signal.SIGTERM)
+        self.assertEqual(process.wait(timeout=10), 0, "SIGTERM ends it")
+
     def test_the_command_line_arms_as_a_user_would_and_says_a_refusal(self):
         env = dict(self.env, LANG="de_DE.UTF-8", LC_ALL="")
         start = future(4)
