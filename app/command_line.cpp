@@ -3,6 +3,8 @@
 #include <array>
 #include <string_view>
 
+#include "platform/portable/utf8.h"
+
 namespace kalvero {
 
 namespace {
@@ -58,6 +60,20 @@ CommandLine ReadCommandLine(const std::vector<std::string>& arguments) {
             }
         }
         if (!known) return Mistake("unknown option " + argument + " (--help lists them)");
+    }
+    // A value is put into its box as given, or refused: never changed.
+    for (const Option& option : Valued) {
+        const std::optional<std::string>& value = line.*option.value;
+        if (!value) continue;
+        const DecodedText decoded = DecodeUtf8(*value);
+        if (decoded.invalidAt) {
+            return Mistake(std::string(option.name) + " is not valid UTF-8 from character " +
+                           std::to_string(*decoded.invalidAt) + " on");
+        }
+        if (decoded.codePoints.size() > BoxTextLimit) {
+            return Mistake(std::string(option.name) + " is " + std::to_string(decoded.codePoints.size()) +
+                           " characters long; a box holds at most " + std::to_string(BoxTextLimit));
+        }
     }
     return line;
 }

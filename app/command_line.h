@@ -4,12 +4,16 @@
 // (a script, a launcher or a TV guide arming an instance).
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace kalvero {
+
+// The most characters a box holds, in both windows.
+inline constexpr std::size_t BoxTextLimit = 32767;
 
 struct CommandLine {
     enum class Asks { Window, Help, Version, Mistake };

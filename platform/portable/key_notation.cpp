@@ -185,6 +185,36 @@ private:
     std::optional<NotationError> error_;
 };
 
+// The name of a character that types nothing visible (a format character,
+// a line or paragraph separator), or empty for any other.
+std::string_view InvisibleName(char32_t c) {
+    struct Invisible {
+        char32_t first, last;
+        std::string_view name;
+    };
+    static constexpr Invisible Names[] = {
+        {0x00AD, 0x00AD, "soft hyphen"},
+        {0x061C, 0x061C, "Arabic letter mark"},
+        {0x180E, 0x180E, "Mongolian vowel separator"},
+        {0x200B, 0x200B, "zero width space"},
+        {0x200C, 0x200C, "zero width non-joiner"},
+        {0x200D, 0x200D, "zero width joiner"},
+        {0x200E, 0x200F, "direction mark"},
+        {0x2028, 0x2028, "line separator"},
+        {0x2029, 0x2029, "paragraph separator"},
+        {0x202A, 0x202E, "direction embedding or override"},
+        {0x2060, 0x2064, "invisible operator or joiner"},
+        {0x2066, 0x2069, "direction isolate"},
+        {0x206A, 0x206F, "deprecated format character"},
+        {0xFEFF, 0xFEFF, "zero width no-break space"},
+        {0xFFF9, 0xFFFB, "interlinear annotation"},
+    };
+    for (const Invisible& entry : Names) {
+        if (c >= entry.first && c <= entry.last) return entry.name;
+    }
+    return {};
+}
+
 }  // namespace
 
 std::string DescribeStroke(const KeyStroke& stroke) {
@@ -196,6 +226,7 @@ std::string DescribeStroke(const KeyStroke& stroke) {
 }
 
 std::string NotationError::Describe() const {
+    if (position == 0) return reason;
     return "position " + std::to_string(position) + ": " + reason;
 }
 
@@ -211,16 +242,25 @@ ParsedKeys ParseKeyNotation(std::string_view keys) {
 
 ParsedKeys ParseTypableKeys(std::string_view keys) {
     const DecodedText decoded = DecodeUtf8(keys);
+    const auto refuse = [](std::size_t position, std::string reason) {
+        ParsedKeys refused;
+        refused.error = NotationError{position, std::move(reason)};
+        return refused;
+    };
     for (std::size_t i = 0; i < decoded.codePoints.size(); ++i) {
         const char32_t c = decoded.codePoints[i];
         if (c == '\t' || c == '\n' || c == '\r') continue;
-        if (c < 0x20 || (c >= 0x7F && c < 0xA0)) {
-            ParsedKeys refused;
-            refused.error = NotationError{i + 1, "the control character " + CodePointName(c) + " cannot be typed"};
-            return refused;
-        }
+        if (c < 0x20 || (c >= 0x7F && c < 0xA0))
+            return refuse(i + 1, "the control character " + CodePointName(c) + " cannot be typed");
+        if (const std::string_view name = InvisibleName(c); !name.empty())
+            return refuse(i + 1, "the invisible character " + CodePointName(c) + " (" + std::string(name) +
+                                     ") would be typed unseen; delete it");
     }
     ParsedKeys parsed = ParseKeyNotation(keys);
+    if (parsed.strokes.size() > MaxTypedKeys) {
+        return refuse(0, "the text types " + std::to_string(parsed.strokes.size()) + " keys; at most " +
+                             std::to_string(MaxTypedKeys) + " are typed, so that a trigger's keys keep to its second");
+    }
     for (KeyStroke& stroke : parsed.strokes) {
         if (stroke.named != NamedKey::Character) continue;
         if (stroke.character == '\t') stroke = {NamedKey::Tab, 0, stroke.modifiers};

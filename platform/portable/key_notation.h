@@ -43,7 +43,7 @@ struct KeyStroke {
 };
 
 struct NotationError {
-    std::size_t position = 0;  // 1-based, in characters
+    std::size_t position = 0;  // 1-based, in characters; 0 for the text as a whole
     std::string reason;
 
     // "position 4: unknown key name FOO"
@@ -59,6 +59,13 @@ struct ParsedKeys {
 
 inline constexpr int MaxRepeatCount = 255;
 
+// The most keys one key string types. A TV application's channel needs a
+// handful (a number, Enter, a PIN); at the 40 ms a shifted key takes at most
+// (its Shift settles 20 ms each way), 32 keep a trigger's keys within its
+// second, and eight instances firing together within the wait for the
+// typing lock.
+inline constexpr std::size_t MaxTypedKeys = 32;
+
 // How messages name what a stroke types: "the character U+00E4" or
 // "the key {F5}".
 std::string DescribeStroke(const KeyStroke& stroke);
@@ -66,8 +73,10 @@ std::string DescribeStroke(const KeyStroke& stroke);
 ParsedKeys ParseKeyNotation(std::string_view keys);
 
 // As ParseKeyNotation, and also refuses control characters that no key
-// types; tab, line feed and carriage return come back as the named keys Tab
-// and Enter.
+// types, invisible format characters (a zero-width space, a direction mark:
+// typed, they would change the receiver's text unseen), and a text of more
+// than MaxTypedKeys keys; tab, line feed and carriage return come back as
+// the named keys Tab and Enter.
 ParsedKeys ParseTypableKeys(std::string_view keys);
 
 }  // namespace kalvero

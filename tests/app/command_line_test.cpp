@@ -42,7 +42,13 @@ TEST(CommandLine, AMistakeSaysWhat) {
          {std::pair<Arguments, std::string>{{"--stop"}, "--stop needs a value, as in --stop 22:15"},
           {{"--start", "22:15", "--channel"}, "--channel needs a value, as in --channel '7{ENTER}'"},
           {{"--record"}, "unknown option --record (--help lists them)"},
-          {{"22:15"}, "unknown option 22:15 (--help lists them)"}}) {
+          {{"22:15"}, "unknown option 22:15 (--help lists them)"},
+          // A value that a box would cut, or that is not text, is refused,
+          // never changed.
+          {{"--channel", std::string(32767, '1') + "{ENTER}"},
+           "--channel is 32774 characters long; a box holds at most 32767"},
+          {{"--channel=7\xff{ENTER}"}, "--channel is not valid UTF-8 from character 2 on"},
+          {{"--start", "22:15\xc3"}, "--start is not valid UTF-8 from character 6 on"}}) {
         const CommandLine line = ReadCommandLine(arguments);
         EXPECT_EQ(line.asks, CommandLine::Asks::Mistake);
         EXPECT_EQ(line.mistake, said);

@@ -418,6 +418,27 @@ class EndToEnd(DesktopTestCase):
                                  capture_output=True, text=True, timeout=30)
         self.assertEqual(refused.returncode, 2)
         self.assertIn("Kalvero: Not armed: “25:00” is not a time of day. Type ", refused.stderr)
+        # A channel too long to type within the start's second, or with a
+        # character that would be typed unseen, is refused at Enable; a
+        # value that a box would cut, or that is not text, before any
+        # window: never changed, never typed.
+        for channel, said in (("{1 255}" * 1700, "Kalvero: Not armed: the channel text cannot be typed: the text types "
+                                                 "433500 keys; at most 32 are typed"),
+                              ("7\u200b8", "Kalvero: Not armed: the channel text cannot be typed: position 2: the "
+                                           "invisible character U+200B (zero width space)"),
+                              ("1" * 32767 + "{ENTER}", "Kalvero: --channel is 32774 characters long; a box holds "
+                                                        "at most 32767"),
+                              (b"7\xff", "Kalvero: --channel is not valid UTF-8 from character 2 on")):
+            with self.subTest(said=said):
+                arguments = [self.kalvero, "--start", hhmmss(future(2)), "--channel", channel, "--stop", "23:00",
+                             "--enable"]
+                if isinstance(channel, bytes):
+                    arguments = [os.fsencode(a) if isinstance(a, str) else a for a in arguments]
+                refused = subprocess.run(arguments, env=env, capture_output=True, timeout=30)
+                self.assertEqual(refused.returncode, 2)
+                self.assertIn(said, refused.stderr.decode(errors="replace"))
+        time.sleep(1.5)
+        self.assertEqual(self.d.keys()[4:], [], "nothing typed")
         for asked, said in (("--version", "Kalvero 0."), ("--help", "Usage: Kalvero [--start TIME]")):
             answer = subprocess.run([self.kalvero, asked], env={"PATH": os.environ["PATH"]}, capture_output=True,
                                     text=True, timeout=10)

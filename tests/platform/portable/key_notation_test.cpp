@@ -124,6 +124,36 @@ TEST(KeyNotation, TypableKeysRefuseControlCharacters) {
     EXPECT_FALSE(ParseTypableKeys("{BAD}").ok()) << "notation is still checked";
 }
 
+// Characters that type nothing visible are refused by name and position:
+// typed, they would change the receiver's text unseen.
+TEST(KeyNotation, TypableKeysRefuseInvisibleCharacters) {
+    for (const auto& [text, said] : std::vector<std::pair<std::string, std::string>>{
+             {"7\u200B8", "position 2: the invisible character U+200B (zero width space) would be typed unseen; "
+                          "delete it"},
+             {"\u202E123", "position 1: the invisible character U+202E (direction embedding or override) would be "
+                           "typed unseen; delete it"},
+             {"\uFEFF7", "position 1: the invisible character U+FEFF (zero width no-break space) would be typed "
+                         "unseen; delete it"},
+             {"12\u2028", "position 3: the invisible character U+2028 (line separator) would be typed unseen; "
+                          "delete it"},
+         }) {
+        const ParsedKeys parsed = ParseTypableKeys(text);
+        ASSERT_FALSE(parsed.ok()) << said;
+        EXPECT_EQ(parsed.error->Describe(), said);
+    }
+    EXPECT_TRUE(ParseTypableKeys("é€ñ 7").ok()) << "visible characters are typed";
+}
+
+// A key string types at most MaxTypedKeys keys, counted after repeats.
+TEST(KeyNotation, TypableKeysAreBounded) {
+    EXPECT_TRUE(ParseTypableKeys("{1 32}").ok());
+    const ParsedKeys long_ = ParseTypableKeys("{1 255}{2 255}");
+    ASSERT_FALSE(long_.ok());
+    EXPECT_EQ(long_.error->Describe(),
+              "the text types 510 keys; at most 32 are typed, so that a trigger's keys keep to its second");
+    EXPECT_FALSE(ParseTypableKeys(std::string(33, '7')).ok());
+}
+
 // Messages name a named key by its notation, not as a character.
 TEST(KeyNotation, DescribesStrokesForMessages) {
     EXPECT_EQ(DescribeStroke({NamedKey::Character, U'\u00E4'}), "the character U+00E4");
