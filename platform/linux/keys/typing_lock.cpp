@@ -2,26 +2,69 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <string_view>
 
 namespace kalvero {
 
 namespace {
 
-std::string DefaultPath() {
-    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime)
-        return std::string(runtime) + "/kalvero-typing.lock";
-    return "/tmp/kalvero-typing-" + std::to_string(getuid()) + ".lock";
+// The display number of an X display name on this machine (":0", ":0.0",
+// "unix:0"); empty for a display elsewhere or one that cannot be read.
+std::string LocalXDisplay(std::string_view name) {
+    const std::size_t colon = name.rfind(':');
+    if (colon == std::string_view::npos) return {};
+    const std::string_view host = name.substr(0, colon);
+    if (!host.empty() && host != "unix" && host != "localhost") return {};
+    std::string_view number = name.substr(colon + 1);
+    number = number.substr(0, number.find('.'));
+    if (number.empty() || number.find_first_not_of("0123456789") != std::string_view::npos) return {};
+    return std::string(number);
 }
 
 }  // namespace
 
-FileTypingLock::FileTypingLock() : path_(DefaultPath()) {}
+// Keys go to one desktop whoever types them, so the lock is named after
+// the desktop, not after anything of the instance's own environment (two
+// instances with different runtime folders would otherwise never meet):
+// the Wayland display's socket, which the compositor made, or the X
+// display's number. It lies in /tmp for every user who types there (one
+// started as root included); a desktop that cannot be named falls back to
+// the runtime folder.
+std::string FileTypingLock::DesktopPath() {
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    if (const char* wayland = std::getenv("WAYLAND_DISPLAY"); wayland && *wayland) {
+        const std::string socket =
+            wayland[0] == '/' ? wayland : std::string(runtime && *runtime ? runtime : "") + "/" + wayland;
+        struct stat made {};
+        if (stat(socket.c_str(), &made) == 0) {
+            return "/tmp/kalvero-typing-wayland-" + std::to_string(made.st_dev) + "-" + std::to_string(made.st_ino) +
+                   ".lock";
+        }
+    } else if (const char* x = std::getenv("DISPLAY"); x && *x) {
+        if (const std::string number = LocalXDisplay(x); !number.empty())
+            return "/tmp/kalvero-typing-x" + number + ".lock";
+    }
+    if (runtime && *runtime) return std::string(runtime) + "/kalvero-typing.lock";
+    return "/tmp/kalvero-typing-" + std::to_string(getuid()) + ".lock";
+}
 
+FileTypingLock::FileTypingLock() : path_(DesktopPath()) {}
+
+// Another user's lock file in a sticky /tmp cannot be opened with O_CREAT
+// (fs.protected_regular): it is opened as it is, and made only where it is
+// missing, for every user to open.
 bool FileTypingLock::TryTake() {
-    if (fd_ < 0) fd_ = open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd_ < 0) fd_ = open(path_.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
+    if (fd_ < 0 && errno == ENOENT) {
+        fd_ = open(path_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+        if (fd_ >= 0) fchmod(fd_, 0666);  // past the umask
+        else if (errno == EEXIST) fd_ = open(path_.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
+    }
     // A file that cannot be opened keeps nobody apart: typed all the same.
     if (fd_ < 0) return true;
     if (flock(fd_, LOCK_EX | LOCK_NB) == 0) return true;

@@ -1,5 +1,6 @@
 // The typing lock on a Linux desktop, on X11 and on Wayland alike: an
-// exclusive lock on one file that every instance of the user opens. (An X
+// exclusive lock on one file that every instance typing into the same
+// desktop opens. (An X
 // server grab would hold off every other client too, and a receiver that
 // asks the server about the keyboard while it reads our keys would get its
 // answer only after the run, with the modifiers already let go.)
@@ -13,8 +14,7 @@ namespace kalvero {
 
 class FileTypingLock : public TypingLock {
 public:
-    // The lock file: kalvero-typing.lock in XDG_RUNTIME_DIR (else /tmp, named
-    // with the user's id).
+    // The lock file of the desktop the keys go to (see DesktopPath).
     FileTypingLock();
     explicit FileTypingLock(std::string path) : path_(std::move(path)) {}
     ~FileTypingLock() override { Release(); }
@@ -25,6 +25,9 @@ public:
     void Release() override;
 
     const std::string& Path() const { return path_; }
+
+    // The lock file named after the desktop in the environment.
+    static std::string DesktopPath();
 
 private:
     std::string path_;
