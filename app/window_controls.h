@@ -4,7 +4,9 @@
 // window fills it in with its toolkit's calls and decides nothing itself.
 #pragma once
 
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/box_fit.h"
 #include "app/window_layout.h"
@@ -44,6 +46,12 @@ public:
     // presenter's TimerFired; or does not fire at all.
     virtual void StartTimer(int milliseconds) = 0;
     virtual void StopTimer() = 0;
+
+    // The command line that restarts Kalvero with its armed recording
+    // (after the program's name: "--start", "22:15:00", …, "--enable"),
+    // handed to the desktop where it restores programs after a restart;
+    // empty while nothing is armed, when nothing is to be restored.
+    virtual void KeepForRestart(const std::vector<std::string>& arguments) { (void)arguments; }
 };
 
 }  // namespace kalvero

@@ -29,6 +29,7 @@ void WindowPresenter::Load() {
 // Arming rewrites the time boxes, perhaps with a date.
 void WindowPresenter::Click() {
     schedule_.Click();
+    KeepForRestart();
     ShowButtonTip();
     if (Armed()) shownStale_ = true;  // the countdown titles the window at the next tick
     FitTexts();
@@ -117,6 +118,7 @@ void WindowPresenter::Tick() {
     try {
         schedule_.Timer();
         lastFault_.clear();
+        KeepForRestart();  // the stop disarms
     } catch (const std::exception& fault) {
         TellTickFault(fault.what());
     } catch (...) {
@@ -140,6 +142,24 @@ void WindowPresenter::ChannelEdited() {
     channelProblems_.CheckChannel(controls_.ChannelText(), &platform_.Keys());
     ShowChannelProblems();
     schedule_.ChannelEdited();
+    KeepForRestart();  // the channel is read at the start: a restart types the new one
+}
+
+std::vector<std::string> WindowPresenter::RestartArguments() const {
+    if (!Armed()) return {};
+    std::vector<std::string> arguments{"--start", controls_.StartText()};
+    if (const std::string channel = controls_.ChannelText(); !channel.empty()) {
+        arguments.insert(arguments.end(), {"--channel", channel});
+    }
+    arguments.insert(arguments.end(), {"--stop", controls_.StopText(), "--enable"});
+    return arguments;
+}
+
+void WindowPresenter::KeepForRestart() {
+    std::vector<std::string> arguments = RestartArguments();
+    if (arguments == keptForRestart_) return;
+    keptForRestart_ = std::move(arguments);
+    controls_.KeepForRestart(keptForRestart_);
 }
 
 void WindowPresenter::SetKeysUnavailable(std::string_view reason) {

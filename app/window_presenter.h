@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/channel_problems.h"
 #include "app/command_line.h"
@@ -104,6 +105,9 @@ public:
     std::string CloseQuestion() const;
     // "start 22:15:00, stop 23:40:00" while armed, else empty.
     std::string ArmedTimes() const;
+    // The arguments that arm this recording again in a restarted Kalvero,
+    // as the boxes read now; empty while disarmed.
+    std::vector<std::string> RestartArguments() const;
 
 private:
     void ClearFailure() override;
@@ -123,6 +127,8 @@ private:
     void FitTexts();
     void WriteNote(std::string_view message);
     void TellTickFault(std::string_view what);
+    // Hands the desktop what restarts this recording, when that changed.
+    void KeepForRestart();
     // Keys that could not be typed: written as a note, and shown on the
     // channel box's tooltip, with the time it happened, until the next
     // arming.
@@ -144,6 +150,7 @@ private:
     std::string timeRefusals_;  // why Enable last refused the times
     std::string lastReport_;    // the last failure reported
     std::string lastFault_;     // what the last tick that failed threw
+    std::vector<std::string> keptForRestart_;  // as last handed to the desktop
     bool shown_ = true;
     bool loaded_ = false;
     bool ending_ = false;  // the program was told to end: no tick types

@@ -1,6 +1,7 @@
 #include "app/qt/application.h"
 
 #include <QApplication>
+#include <QSessionManager>
 #include <QTimer>
 #include <cstdio>
 #include <cstring>
@@ -22,6 +23,20 @@ Application::Application(std::unique_ptr<X11KeySender> xtest)
     // boxes too: the application is active while any of them is.
     QObject::connect(qApp, &QGuiApplication::applicationStateChanged, window_.operator->(),
                      [this](Qt::ApplicationState state) { front_.SetOwnActive(state == Qt::ApplicationActive); });
+    // A session manager (KDE Plasma on X11, Xfce, MATE) that restores
+    // programs after a restart gets the armed recording's command line; a
+    // Kalvero with nothing armed is not restored.
+    QObject::connect(qApp, &QGuiApplication::saveStateRequest, window_.operator->(), [this](QSessionManager& session) {
+        const std::vector<std::string> arguments = window_->Presenter().RestartArguments();
+        if (arguments.empty()) {
+            session.setRestartHint(QSessionManager::RestartNever);
+            return;
+        }
+        QStringList command{QCoreApplication::applicationFilePath()};
+        for (const std::string& argument : arguments) command << QString::fromStdString(argument);
+        session.setRestartCommand(command);
+        session.setRestartHint(QSessionManager::RestartIfRunning);
+    }, Qt::DirectConnection);
     window_->SetNoticeSink([this](const std::string& message) { notifications_.Notify(message); });
     // What the services tell later reaches the window from the event loop,
     // and only while it stands: each connection goes with the window.

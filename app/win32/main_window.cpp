@@ -1,11 +1,14 @@
 #include "app/win32/main_window.h"
 
+#include "app/restart_command.h"
+
 #include <commctrl.h>
 
 #include <algorithm>
 #include <array>
 
 #include "app/help_text.h"
+#include "app/restart_command.h"
 #include "app/win32/control_ids.h"
 #include "app/win32/dpi.h"
 #include "app/win32/resource_ids.h"
@@ -184,6 +187,22 @@ void MainWindow::StartTimer(int milliseconds) {
 
 void MainWindow::StopTimer() { KillTimer(window_, Timer1); }
 
+// Windows restarts a registered program after a restart for updates (where
+// the user lets it restore apps), with this command line after the
+// program's name. A line longer than Windows keeps is said, not cut.
+void MainWindow::KeepForRestart(const std::vector<std::string>& arguments) {
+    restartLine_ = arguments.empty() ? std::wstring() : Widen(WindowsCommandLine(arguments));
+    if (restartLine_.size() >= RESTART_MAX_CMD_LINE) {
+        WriteNote("Kalvero: the recording's command line is too long for Windows to restart Kalvero with it.");
+        restartLine_.clear();
+    }
+    if (restartLine_.empty()) {
+        UnregisterApplicationRestart();
+    } else {
+        RegisterApplicationRestart(restartLine_.c_str(), 0);
+    }
+}
+
 LRESULT CALLBACK MainWindow::Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_NCCREATE) {
         auto* self = static_cast<MainWindow*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
@@ -272,6 +291,9 @@ LRESULT MainWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             }
             break;
         case WM_QUERYENDSESSION:
+            // The last chance to tell Windows what to restart with: the
+            // registration is made again, as the boxes read now.
+            if (!restartLine_.empty()) RegisterApplicationRestart(restartLine_.c_str(), 0);
             // While armed, a shutdown or log-out waits for the user, who
             // sees why (the reason the keeper of wakefulness gave Windows)
             // and may go on all the same.

@@ -49,6 +49,7 @@ private:
     void WidenColumns(Widening widening) override;
     void StartTimer(int milliseconds) override;
     void StopTimer() override;
+    void KeepForRestart(const std::vector<std::string>& arguments) override;
 
     static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam);
@@ -64,6 +65,9 @@ private:
     // Each tool's text, by control id: a tip shows it from here.
     std::map<int, std::wstring> tips_;
     bool channelInvalid_ = false;
+    // The command line Windows restarts Kalvero with, as last registered;
+    // empty when none is.
+    std::wstring restartLine_;
     Widening widening_;
     WindowPresenter presenter_;
 };

@@ -1,5 +1,6 @@
 // The command line both windows read.
 #include "app/command_line.h"
+#include "app/restart_command.h"
 
 #include <gtest/gtest.h>
 
@@ -56,6 +57,22 @@ TEST(CommandLine, AMistakeSaysWhat) {
     EXPECT_NE(CommandLineHelp().find("Kalvero --start 22:15 --channel '7{ENTER}' --stop 23:00 --enable &"),
               std::string::npos);
     EXPECT_EQ(VersionLine().rfind("Kalvero 0.", 0), 0u);
+}
+
+// The command line Windows keeps for a restart, quoted so that the
+// program's reading of it gives the same arguments back.
+TEST(RestartCommand, QuotesWhatWindowsWouldSplit) {
+    for (const auto& [arguments, line] :
+         {std::pair<Arguments, std::string>{{"--start", "22:15:00", "--channel", "7{ENTER}", "--enable"},
+                                            "--start 22:15:00 --channel 7{ENTER} --enable"},
+          {{"--start", "24.12.2026 22:15:00"}, "--start \"24.12.2026 22:15:00\""},
+          {{"--channel", ""}, "--channel \"\""},
+          {{"--channel", "say \"hi\""}, "--channel \"say \\\"hi\\\"\""},
+          {{"--channel", "a\\b c\\"}, "--channel \"a\\b c\\\\\""},
+          {{"--channel", "a\\\"b"}, "--channel \"a\\\\\\\"b\""},
+          {{"--channel", "C:\\x"}, "--channel C:\\x"}}) {
+        EXPECT_EQ(WindowsCommandLine(arguments), line);
+    }
 }
 
 }  // namespace

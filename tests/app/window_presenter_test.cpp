@@ -62,6 +62,9 @@ public:
         ++timerStarts;
     }
     void StopTimer() override { timer = -1; }
+    // Every command line handed to the desktop for a restart, in order.
+    std::vector<std::vector<std::string>> restarts;
+    void KeepForRestart(const std::vector<std::string>& arguments) override { restarts.push_back(arguments); }
 };
 
 // The fake platform's clock to the millisecond, as the system's wall clock
@@ -392,6 +395,34 @@ TEST(ReportWords, AFarewellWhileRecordingSaysTheApplicationRecordsOn) {
     EXPECT_EQ(EndingWords("ended by SIGTERM", "start 22:15:00, stop 23:40:00", true),
               "ended by SIGTERM with a recording armed (start 22:15:00, stop 23:40:00): S will not be typed at the "
               "stop, and the TV application keeps recording.");
+}
+
+// The desktop is handed what arms the recording again after a restart: at
+// Enable, anew when the channel changes, and nothing once disarmed, by
+// hand or by the stop.
+TEST_F(WindowPresenterTest, TheArmedRecordingIsKeptForARestart) {
+    using Arguments = std::vector<std::string>;
+    platform.SetClock(22, 10, 0);
+    controls.channel = "7{ENTER}";
+    Enable();
+    ASSERT_EQ(controls.restarts.size(), 1u);
+    EXPECT_EQ(controls.restarts.back(),
+              (Arguments{"--start", "22:15:00", "--channel", "7{ENTER}", "--stop", "23:40:00", "--enable"}));
+    EditChannel("8");
+    EXPECT_EQ(controls.restarts.back(), (Arguments{"--start", "22:15:00", "--channel", "8", "--stop", "23:40:00",
+                                                   "--enable"}));
+    presenter.Click();  // Disable
+    EXPECT_EQ(controls.restarts.back(), Arguments{});
+    EditChannel("");
+    presenter.Click();
+    EXPECT_EQ(controls.restarts.back(), (Arguments{"--start", "22:15:00", "--stop", "23:40:00", "--enable"}));
+    const std::size_t handed = controls.restarts.size();
+    platform.SetClock(22, 15, 0);
+    presenter.Tick();
+    EXPECT_EQ(controls.restarts.size(), handed) << "handed again only when it changes";
+    platform.SetClock(23, 40, 0);
+    presenter.Tick();
+    EXPECT_EQ(controls.restarts.back(), Arguments{}) << "the stop disarms";
 }
 
 // The title is set only when it changes.

@@ -18,6 +18,7 @@ from desktops import (BUTTON, CHANNEL_BOX, START_BOX, STOP_BOX, Desktop, Desktop
 
 KALVERO = os.environ.get("KALVERO_BIN", "build/Kalvero")
 RECEIVER = os.environ.get("KEY_RECEIVER_BIN", "build/harness/key_receiver")
+SESSION_MANAGER = os.environ.get("SESSION_MANAGER_BIN", "build/harness/session_manager")
 
 
 def focus_nothing(display):
@@ -467,6 +468,48 @@ class EndToEnd(DesktopTestCase):
                                     text=True, timeout=10)
             self.assertEqual(answer.returncode, 0, "answered without a display")
             self.assertTrue(answer.stdout.startswith(said), answer.stdout)
+
+    def test_a_session_manager_restores_the_armed_recording(self):
+        # KDE Plasma on X11, Xfce and MATE restore programs after a restart
+        # through XSMP: while armed Kalvero gives the recording's command
+        # line, and a Kalvero started with it arms; disarmed, it asks not to
+        # be restored.
+        manager = subprocess.Popen([SESSION_MANAGER], stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True,
+                                   env=self.env)
+        self.addCleanup(manager.wait, 10)
+        self.addCleanup(manager.stdin.close)
+        said = manager.stdout.readline().split()
+        self.assertEqual(said[0], "listening")
+        window = self.d.start_kalvero(SESSION_MANAGER=said[1])
+        self.assertEqual(manager.stdout.readline().strip(), "registered")
+        start, stop = future(3600), future(7200)
+        self.d.arm(window, hhmmss(start), hhmmss(stop), "7{ENTER}")
+        self.assertTrue(self.wait_title(window, "Start in "))
+
+        def saved():
+            manager.stdin.write("save\n")
+            manager.stdin.flush()
+            lines = []
+            while not lines or lines[-1] != "saved":
+                lines.append(manager.stdout.readline().strip())
+            return lines
+        lines = saved()
+        restart = next(line for line in lines if line.startswith("restart "))[len("restart "):].split("\t")
+        self.assertEqual(restart[1:], ["--start", hhmmss(start), "--channel", "7{ENTER}", "--stop", hhmmss(stop),
+                                       "--enable"])
+        self.assertEqual(os.path.realpath(restart[0]), os.path.realpath(self.kalvero))
+        self.assertIn("hint 0", lines, "restarted if running")  # SmRestartIfRunning
+
+        restarted = subprocess.Popen(restart, env=dict(self.env, LANG="de_DE.UTF-8", LC_ALL=""),
+                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.d.processes.append(restarted)
+        self.assertTrue(wait_for(lambda: self.d.xdo("search", "--all", "--pid", str(restarted.pid), "--name",
+                                                    "^Start in ", check=False), 15), "the restarted Kalvero armed")
+        restarted.kill()  # its window would be over the first one's
+
+        self.d.click(window, BUTTON)  # Disable
+        self.assertTrue(self.wait_title(window, "Ostrami"))
+        self.assertIn("hint 3", saved(), "disarmed, not restored")  # SmRestartNever
 
     def test_what_it_starts_inherits_no_blocked_signal(self):
         # Without a session bus one is started for the X session (dbus-launch

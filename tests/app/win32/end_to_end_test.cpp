@@ -242,6 +242,9 @@ void Mark(const char* step) {
 TEST_F(EndToEnd, KeepsTheComputerAwakeWhileArmed) {
     Mark("arm-far");
     kalvero_.Arm(TimeAhead(3600), TimeAhead(7200));
+    Mark("edit");
+    kalvero_.SetText(IdChannel, L"8 {ENTER}");
+    Pump(200);
     Mark("disable");
     kalvero_.Click();
     ASSERT_EQ(kalvero_.Text(IdCommand1), L"Enable");

@@ -1,9 +1,12 @@
 #!/usr/bin/env python3
-"""Runs the Windows end-to-end case that arms, disables, and arms again for
-a recording a few seconds ahead, with Wine's relay trace of the power calls,
-and checks in the trace what Kalvero.exe asked of Windows at each step: the
-system kept awake and a wake timer (that may resume the computer) from
-arming, both given back when disabled by hand and after the stop."""
+"""Runs the Windows end-to-end case that arms, edits the channel, disables,
+and arms again for a recording a few seconds ahead, with Wine's relay trace
+of the power calls, and checks in the trace what Kalvero.exe asked of
+Windows at each step: the system kept awake and a wake timer (that may
+resume the computer) from arming, both given back when disabled by hand and
+after the stop; and the command line Windows restarts Kalvero with after a
+restart for updates, registered at arming, anew at an edit, and taken back
+at Disable and after the stop."""
 
 import os
 import re
@@ -16,6 +19,8 @@ CALLS = ["kernel32.SetThreadExecutionState", "kernel32.SetWaitableTimer", "kerne
 # Wine keeps the reason a shutdown would show in a stub, which says what it
 # got on its fixme channel rather than in the relay trace.
 SHUTDOWN_REASON = re.compile(r"fixme:\w+:(ShutdownBlockReason(?:Create|Destroy)) \((\w+)(?:, L\"([^\"]*)\")?\)")
+# Restart registration is a stub too, which names its command line.
+RESTART = re.compile(r"fixme:process:(?:RegisterApplicationRestart \(L\"((?:[^\"\\]|\\.)*)\"|(UnregisterApplicationRestart))")
 KEEP_AWAKE = "SetThreadExecutionState(80000001)"  # ES_CONTINUOUS | ES_SYSTEM_REQUIRED
 LET_SLEEP = "SetThreadExecutionState(80000000)"  # ES_CONTINUOUS alone
 KEEP_DISPLAY_ON = "SetThreadExecutionState(80000003)"  # and ES_DISPLAY_REQUIRED
@@ -45,6 +50,9 @@ def main():
             steps[step].append(call.group(1))
         elif step and (reason := SHUTDOWN_REASON.search(line)):
             steps[step].append(f"{reason.group(1)}({reason.group(3) or ''})")
+        elif step and (restart := RESTART.search(line)):
+            line = re.sub(r"\\(.)", r"\1", restart.group(1)) if restart.group(1) is not None else None
+            steps[step].append(f"RegisterApplicationRestart({line})" if line is not None else restart.group(2))
     for name, calls in steps.items():
         print(f"{name}: {calls}")
 
@@ -84,6 +92,16 @@ def main():
     expect(any(c.startswith("ShutdownBlockReasonDestroy") for c in disable), "Disable takes the reason back")
     expect(any(c.startswith("ShutdownBlockReasonDestroy") for c in steps.get("arm-near", [])),
            "the stop takes the reason back")
+    registered = [c for c in arm_far if c.startswith("RegisterApplicationRestart(")]
+    expect(len(registered) == 1 and re.fullmatch(r"RegisterApplicationRestart\(--start \S+ --stop \S+ --enable\)",
+                                                  registered[0]),
+           "arming registers the recording's command line for a restart")
+    expect(any(c.startswith('RegisterApplicationRestart(--start ') and '--channel "8 {ENTER}" --stop' in c
+               for c in steps.get("edit", [])), "an edit of the channel registers the new one, quoted")
+    expect("UnregisterApplicationRestart" in disable, "Disable takes the restart back")
+    near_restart = [c for c in steps.get("arm-near", []) if "ApplicationRestart" in c]
+    expect(len(near_restart) == 2 and "--channel 7 --stop" in near_restart[0]
+           and near_restart[1] == "UnregisterApplicationRestart", "the stop takes the restart back")
     for problem in problems:
         print("FAILED:", problem)
     return 1 if problems else 0

@@ -1,0 +1,17 @@
+// The command line that restarts Kalvero with its armed recording, written
+// for Windows, which keeps it as one string: each argument quoted as the
+// program's own reading of its command line (CommandLineToArgvW) takes it
+// apart again.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace kalvero {
+
+// "--start \"24.12.2026 22:15:00\" --channel 7{ENTER} …": an argument with
+// a space, a tab or a quote, or an empty one, in quotes; a quote inside
+// after a backslash, and the backslashes before a quote doubled.
+std::string WindowsCommandLine(const std::vector<std::string>& arguments);
+
+}  // namespace kalvero
