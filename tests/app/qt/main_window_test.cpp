@@ -47,6 +47,18 @@ QString Tip(const QWidget* control) {
     return QTextDocumentFragment::fromHtml(tip).toPlainText();
 }
 
+// A start and a stop an hour and a half apart, each "HH:mm" and as Enable
+// writes it, many hours from the real clock's time of day, so that the
+// start never falls due while a test runs.
+struct FarTimes {
+    QString start, stop, startLong, stopLong;
+};
+FarTimes Far() {
+    const int hour = QTime::currentTime().hour();
+    if (hour >= 4 && hour < 16) return {"22:15", "23:45", "22:15:00", "23:45:00"};
+    return {"10:15", "11:45", "10:15:00", "11:45:00"};
+}
+
 class MainWindowTest : public QObject {
     Q_OBJECT
 
@@ -276,14 +288,16 @@ private slots:
     }
 
     void buttonArmsAndDisarms() {
-        Control<QLineEdit>(Start)->setText(QStringLiteral("22:15"));
-        Control<QLineEdit>(Stopp)->setText(QStringLiteral("23:45"));
+        const FarTimes far = Far();
+        Control<QLineEdit>(Start)->setText(far.start);
+        Control<QLineEdit>(Stopp)->setText(far.stop);
         ClickButton();
-        QCOMPARE(Control<QLineEdit>(Start)->text(), QStringLiteral("22:15:00"));
-        QCOMPARE(Control<QLineEdit>(Stopp)->text(), QStringLiteral("23:45:00"));
+        QCOMPARE(Control<QLineEdit>(Start)->text(), far.startLong);
+        QCOMPARE(Control<QLineEdit>(Stopp)->text(), far.stopLong);
         QCOMPARE(Control<QPushButton>(Command1)->text(), QStringLiteral("Disable"));
-        QCOMPARE(Tip(Control<QPushButton>(Command1)), QStringLiteral("Armed: start 22:15:00, stop 23:45:00; records 1 h 30 "
-                                                                     "min\nKeeps the computer awake until the stop"));
+        QCOMPARE(Tip(Control<QPushButton>(Command1)),
+                 QStringLiteral("Armed: start %1, stop %2; records 1 h 30 min\nKeeps the computer awake until the stop")
+                     .arg(far.startLong, far.stopLong));
         QCOMPARE(window->windowTitle(), QStringLiteral("Kalvero"));
         QTRY_VERIFY_WITH_TIMEOUT(window->windowTitle().startsWith(QStringLiteral("Start in ")), 700);
 
@@ -321,15 +335,17 @@ private slots:
         };
         QVERIFY2(window->close(), "disarmed: closes unasked");
         window->show();
-        Control<QLineEdit>(Start)->setText(QStringLiteral("22:15"));
-        Control<QLineEdit>(Stopp)->setText(QStringLiteral("23:45"));
+        const FarTimes far = Far();
+        Control<QLineEdit>(Start)->setText(far.start);
+        Control<QLineEdit>(Stopp)->setText(far.stop);
         ClickButton();
         QString asked;
         for (const auto button : {QMessageBox::No, QMessageBox::Escape}) {
             answer(button, &asked);
             QVERIFY(!window->close());
             QVERIFY(window->isVisible());
-            QVERIFY(asked.startsWith(QStringLiteral("A recording is armed (start 22:15:00, stop 23:45:00).")));
+            QVERIFY(asked.startsWith(
+                QStringLiteral("A recording is armed (start %1, stop %2).").arg(far.startLong, far.stopLong)));
         }
         answer(QMessageBox::Yes, &asked);
         QVERIFY(window->close());
