@@ -104,6 +104,7 @@ private:
     void ReadClock();
     // The countdown and the two triggers, once a tick while armed.
     void ScheduleTick();
+    std::string CountdownTitle() const;
     std::int64_t SecondsUntil(TimeValue target) const;
     bool Fires(TimeValue time) const;
     // Whether a trigger's whole window lay between the last reading of the

@@ -91,16 +91,23 @@ void Schedule::DisarmIfDatedPassed() {
     if (HasDate(next) && ToSeconds(wall_) - ToSeconds(next) >= TriggerWindowSeconds) Disarm();
 }
 
-// The armed part of a tick, on the clock the tick read.
-void Schedule::ScheduleTick() {
-    TellPassedUnseen();
+// "Start in 00:14:59" or "Stop in 01:24:59", towards the next trigger as
+// the state stands.
+std::string Schedule::CountdownTitle() const {
     const bool towardsStop = state_.Recording;
     std::int64_t left = SecondsUntil(towardsStop ? state_.StopTime : state_.StartTime);
     if (left < 0) left = 0;  // a dated time whose window the computer slept through
     std::string title(towardsStop ? StopLabel : StartLabel);
     // More than a day ahead (a date), the whole days come first: "2d 04:05:06".
     if (left >= SecondsPerDay) title += std::to_string(left / SecondsPerDay) + "d ";
-    title += FormatTime(FromSeconds(left), CountdownPattern, CountdownSeparator(platform_.TimeSeparator()));
+    return title + FormatTime(FromSeconds(left), CountdownPattern, CountdownSeparator(platform_.TimeSeparator()));
+}
+
+// The armed part of a tick, on the clock the tick read.
+void Schedule::ScheduleTick() {
+    TellPassedUnseen();
+    const bool startAtItsSecond = !state_.Recording && SecondsUntil(state_.StartTime) == 0;
+    std::string title = CountdownTitle();
     // The countdown is shown after a trigger's keys: setting the title wakes
     // the display server, which on a busy machine could take the processor
     // from the keys. The stop's disarming titles the window last.
@@ -142,6 +149,10 @@ void Schedule::ScheduleTick() {
         Report(KeysReport::Kind::Misdirected, keys.Misdirected());
     }
 
+    // A start typed late (after an unlock, a jump) counts down to the stop
+    // at once, never to tomorrow's start; one at its very second shows
+    // "Start in 00:00:00" first.
+    if (startDue && !startAtItsSecond) title = CountdownTitle();
     SetTitle(title);
     if (stopping) {
         state_.Recording = false;

@@ -69,8 +69,8 @@ TEST_P(TriggerWindowTest, StartFiresOnlyWithinFourteenMinutes24SecondsAfterItsTi
 INSTANTIATE_TEST_SUITE_P(Edges, TriggerWindowTest,
                          ::testing::Values(WindowCase{-1, false, "Start in 00:00:01"},
                                            WindowCase{0, true, "Start in 00:00:00"},
-                                           WindowCase{300, true, "Start in 23:55:00"},
-                                           WindowCase{863, true, "Start in 23:45:37"},
+                                           WindowCase{300, true, "Stop in 00:55:00"},
+                                           WindowCase{863, true, "Stop in 00:45:37"},
                                            WindowCase{864, false, "Start in 23:45:36"},
                                            WindowCase{1200, false, "Start in 23:40:00"}));
 
@@ -78,7 +78,9 @@ TEST_F(ScheduleTest, ArmedFiveMinutesLateStartsAtOnceAndThenCountsToTheStop) {
     platform.SetClock(22, 20);
     Enable("22:15", "23:45", "7");
     schedule.Timer();
-    EXPECT_EQ(window.title, "Start in 23:55:00");
+    // Typed late, it counts down to the stop at once, never to tomorrow's
+    // start.
+    EXPECT_EQ(window.titles, (Keys{"Stop in 01:25:00"}));
     EXPECT_EQ(Typed(), (Keys{"7", "{R}", "|"}));
     TickAt(22, 20, 1);
     EXPECT_EQ(window.title, "Stop in 01:24:59");

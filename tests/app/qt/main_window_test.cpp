@@ -244,8 +244,9 @@ private slots:
         testing::FakeKeys canadianKeys;
         TimeTextPlatform<QtTimeText> canadian{QtTimeText(QLocale(QStringLiteral("fr_CA"))), canadianKeys, awake, lock};
         MainWindow canadianWindow(canadian);
-        canadianWindow.findChild<QLineEdit*>(Latin1(Start.name))->setText(QStringLiteral("22 h 15"));
-        canadianWindow.findChild<QLineEdit*>(Latin1(Stopp.name))->setText(QStringLiteral("23 h 40"));
+        const FarTimes far = Far();
+        canadianWindow.findChild<QLineEdit*>(Latin1(Start.name))->setText(QString(far.start).replace(':', " h "));
+        canadianWindow.findChild<QLineEdit*>(Latin1(Stopp.name))->setText(QString(far.stop).replace(':', " h "));
         QTest::mouseClick(canadianWindow.findChild<QPushButton*>(Latin1(Command1.name)), Qt::LeftButton);
         const QRegularExpression countdown(QStringLiteral("^Start in \\d\\d:\\d\\d:\\d\\d$"));
         QTRY_VERIFY2_WITH_TIMEOUT(countdown.match(canadianWindow.windowTitle()).hasMatch(),
