@@ -46,8 +46,10 @@ class ScreenLock(DesktopTestCase):
                                                       "the start waits for it to be unlocked"), 20))
         self.assertEqual(self.d.keys(), [])
         self.unlock()
-        keys, _ = self.d.wait_for_keys(3, 10)
+        keys, titles = self.d.wait_for_keys(3, 10, [window])
         self.assertEqual(keys, ["7", "{ENTER}", "R"])
+        self.assertFalse([t for t in titles if t.startswith("Start in ")], "no countdown to tomorrow's start")
+        self.assertTrue(self.wait_title(window, "Stop in "), titles)
         self.assertTrue(wait_for(lambda: said(errors, "Kalvero: The screen was unlocked at ")))
         with open(errors, encoding="utf-8") as log:
             self.assertNotIn("own window", log.read(), "no false word of where the keys went")
