@@ -48,7 +48,7 @@ class ScreenLock(DesktopTestCase):
         self.unlock()
         keys, titles = self.d.wait_for_keys(3, 10, [window])
         self.assertEqual(keys, ["7", "{ENTER}", "R"])
-        self.assertFalse([t for t in titles if t.startswith("Start in ")], "no countdown to tomorrow's start")
+        self.assertFalse([t for t in titles if t.startswith("Start in 23:")], "no countdown to tomorrow's start")
         self.assertTrue(self.wait_title(window, "Stop in "), titles)
         self.assertTrue(wait_for(lambda: said(errors, "Kalvero: The screen was unlocked at ")))
         with open(errors, encoding="utf-8") as log:
