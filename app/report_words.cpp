@@ -17,6 +17,16 @@ std::string ArmedTimesWords(const std::string& start, const std::string& stop) {
     return "start " + start + ", stop " + stop;
 }
 
+std::string RecordingWords(const std::string& times, const std::string& channel) {
+    return channel.empty() ? times : times + ", channel " + channel;
+}
+
+std::string NoticeWords(std::string_view message, const std::string& recording) {
+    std::string notice(message);
+    if (!recording.empty()) notice += "\nRecording: " + recording;
+    return notice;
+}
+
 std::string KeepAwakeWords(const std::string& start, const std::string& stop) {
     return "Recording armed: " + ArmedTimesWords(start, stop);
 }

@@ -18,6 +18,14 @@ namespace kalvero {
 // "start 22:15:00, stop 23:40:00", from the times' texts.
 std::string ArmedTimesWords(const std::string& start, const std::string& stop);
 
+// "start 22:15:00, stop 23:40:00, channel 7{ENTER}", from the armed times'
+// words and the channel text; without a channel part for an empty one.
+std::string RecordingWords(const std::string& times, const std::string& channel);
+
+// What is raised for a user away: the message, and which recording it is
+// ("…\nRecording: start 22:15:00, stop 23:40:00, channel 7").
+std::string NoticeWords(std::string_view message, const std::string& recording);
+
 // "Recording armed: start 22:15:00, stop 23:40:00".
 std::string KeepAwakeWords(const std::string& start, const std::string& stop);
 

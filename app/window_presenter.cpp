@@ -29,6 +29,7 @@ void WindowPresenter::Load() {
 // Arming rewrites the time boxes, perhaps with a date.
 void WindowPresenter::Click() {
     schedule_.Click();
+    NameRecording();
     KeepForRestart();
     ShowButtonTip();
     if (Armed()) shownStale_ = true;  // the countdown titles the window at the next tick
@@ -142,7 +143,14 @@ void WindowPresenter::ChannelEdited() {
     channelProblems_.CheckChannel(controls_.ChannelText(), &platform_.Keys());
     ShowChannelProblems();
     schedule_.ChannelEdited();
+    NameRecording();
     KeepForRestart();  // the channel is read at the start: a restart types the new one
+}
+
+// Named while armed; what was armed last keeps its name after the stop,
+// for what is said of it then.
+void WindowPresenter::NameRecording() {
+    if (Armed()) recording_ = RecordingWords(ArmedTimes(), controls_.ChannelText());
 }
 
 std::vector<std::string> WindowPresenter::RestartArguments() const {
@@ -187,7 +195,12 @@ void WindowPresenter::Report(std::string_view message, bool timed) {
 
 void WindowPresenter::ReportToAbsentUser(std::string_view message) {
     ReportFailure(message);
-    controls_.RaiseNotice(message);
+    Raise(message);
+}
+
+// With several instances, a user away learns which recording it is.
+void WindowPresenter::Raise(std::string_view message) {
+    controls_.RaiseNotice(NoticeWords(message, recording_));
 }
 
 void WindowPresenter::ReportKeys(const KeysReport& report) {
@@ -202,7 +215,7 @@ void WindowPresenter::ReportKeys(const KeysReport& report) {
 void WindowPresenter::ReportHeldTrigger(const HeldTrigger& held) {
     const std::string message = HeldTriggerMessage(held);
     Report(message, held.fate == HeldTrigger::Fate::Missed && held.by != Obstacle::NotRunning);
-    controls_.RaiseNotice(message);
+    Raise(message);
 }
 
 std::string WindowPresenter::WaitingTitle(const HeldTrigger& held) { return kalvero::WaitingTitle(held); }

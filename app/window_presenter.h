@@ -127,6 +127,9 @@ private:
     void FitTexts();
     void WriteNote(std::string_view message);
     void TellTickFault(std::string_view what);
+    void NameRecording();
+    // Raised on the desktop, naming the recording.
+    void Raise(std::string_view message);
     // Hands the desktop what restarts this recording, when that changed.
     void KeepForRestart();
     // Keys that could not be typed: written as a note, and shown on the
@@ -150,6 +153,7 @@ private:
     std::string timeRefusals_;  // why Enable last refused the times
     std::string lastReport_;    // the last failure reported
     std::string lastFault_;     // what the last tick that failed threw
+    std::string recording_;     // the recording armed last, in words
     std::vector<std::string> keptForRestart_;  // as last handed to the desktop
     bool shown_ = true;
     bool loaded_ = false;

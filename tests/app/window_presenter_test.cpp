@@ -359,7 +359,7 @@ TEST_F(WindowPresenterTest, AFaultInATickIsSaidAndTheTicksGoOn) {
     ASSERT_EQ(controls.raised.size(), 1u);
     EXPECT_EQ(controls.raised[0],
               "A fault kept a tick from finishing (the run threw): a trigger due then may not have been typed; "
-              "Kalvero goes on");
+              "Kalvero goes on\nRecording: start 22:15:00, stop 23:40:00");
     EXPECT_NE(controls.notes.back().find("A fault kept a tick"), std::string::npos);
     platform.keys.runThrows = false;
     platform.SetClock(22, 15, 2);
@@ -423,6 +423,35 @@ TEST_F(WindowPresenterTest, TheArmedRecordingIsKeptForARestart) {
     platform.SetClock(23, 40, 0);
     presenter.Tick();
     EXPECT_EQ(controls.restarts.back(), Arguments{}) << "the stop disarms";
+}
+
+// What is raised for a user away names its recording, as the button's
+// tooltip does, with the channel; after the stop too.
+TEST_F(WindowPresenterTest, WhatIsRaisedNamesItsRecording) {
+    platform.SetClock(22, 10, 0);
+    controls.channel = "7{ENTER}";
+    Enable();
+    platform.obstacles.locked = true;
+    platform.SetClock(22, 15, 0);
+    presenter.Tick();
+    ASSERT_EQ(controls.raised.size(), 1u);
+    EXPECT_EQ(controls.raised[0],
+              "The screen was locked at 22:15:00: the start waits for it to be unlocked\n"
+              "Recording: start 22:15:00, stop 23:40:00, channel 7{ENTER}");
+    EXPECT_EQ(controls.notes.back(), "Kalvero: The screen was locked at 22:15:00: the start waits for it to be "
+                                     "unlocked") << "the window's own words stay short";
+    platform.obstacles.locked = false;
+    platform.SetClock(22, 15, 1);
+    presenter.Tick();
+    platform.SetClock(23, 40, 0);
+    platform.obstacles.locked = true;
+    presenter.Tick();
+    platform.obstacles.locked = false;
+    platform.SetClock(23, 41, 0);
+    presenter.Tick();
+    ASSERT_FALSE(presenter.Armed());
+    EXPECT_EQ(controls.raised.back(), "The screen was unlocked at 23:41:00: the stop was typed then\n"
+                                      "Recording: start 22:15:00, stop 23:40:00, channel 7{ENTER}");
 }
 
 // The title is set only when it changes.

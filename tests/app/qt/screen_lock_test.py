@@ -140,6 +140,7 @@ class DesktopLocker(DesktopTestCase):
                 self.assertTrue(wait_for(lambda: said(self.errors, "Kalvero: The screen was unlocked at ")))
                 self.assertTrue(said(notices, f"NOTIFY Kalvero Kalvero The screen was locked at {hhmmss(start)}: "
                                               "the start waits for it to be unlocked"))
+                self.assertTrue(said(notices, f"Recording: start {hhmmss(start)}, stop "), "it names its recording")
                 if not hung:
                     # The word a user away finds is the last: the notice of the
                     # wait is replaced by the one of the keys typed.
