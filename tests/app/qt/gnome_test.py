@@ -86,7 +86,8 @@ class OnGnome(unittest.TestCase):
 
     def answer(self, answer):
         """Waits for GNOME's question and answers it."""
-        self.assertTrue(wait_for(lambda: self.dialogs() == 1, 45), f"GNOME did not ask ({self.dialogs()} dialogs); Kalvero said: {self.said()[-1500:]}")
+        self.assertTrue(wait_for(lambda: self.dialogs() == 1, 45),
+                        f"GNOME did not ask ({self.dialogs()} dialogs); Kalvero said: {self.said()[-1500:]}")
         self.act("answer", DIALOG, answer)
         self.assertTrue(wait_for(lambda: self.dialogs() == 0, 20), "the question stayed")
 
@@ -142,7 +143,8 @@ class GnomeWithoutKeyboard(OnGnome):
     def test_a_question_taken_back_is_not_answered_for_the_next(self):
         self.start_kalvero()
         self.arm(future(3600), future(7200), "7")
-        self.assertTrue(wait_for(lambda: self.dialogs() == 1, 45), f"GNOME did not ask ({self.dialogs()} dialogs); Kalvero said: {self.said()[-1500:]}")
+        self.assertTrue(wait_for(lambda: self.dialogs() == 1, 45),
+                        f"GNOME did not ask ({self.dialogs()} dialogs); Kalvero said: {self.said()[-1500:]}")
         # Disable takes the question back, and GNOME its dialog.
         self.act("press", "Kalvero", "Disable")
         self.assertTrue(wait_for(lambda: self.dialogs() == 0, 20), "the old dialog stayed")
