@@ -23,6 +23,13 @@ public:
     // What an empty box shows in grey (a time box: why its text was
     // refused, or the locale's short form); shown with the focus too.
     virtual void SetPlaceholder(const ControlLayout& box, std::string_view text) = 0;
+    // Shows `text` at `box` without hovering, in a balloon that stays until
+    // HideBalloon or for several seconds, and that a screen reader hears.
+    virtual void ShowBalloon(const ControlLayout& box, std::string_view text) {
+        (void)box;
+        (void)text;
+    }
+    virtual void HideBalloon() {}
     // Whether the channel box is coloured as holding a text that cannot be
     // typed.
     virtual void ShowChannelInvalid(bool invalid) = 0;

@@ -282,17 +282,42 @@ std::string WindowPresenter::ArmedSummary() const {
 }
 
 // The emptied box shows why in grey where the text was, so the reason is
-// seen without hovering; the tooltip keeps it whole. A box that was read
-// shows the locale's short form, as an empty box always does.
+// seen without hovering, and a balloon at the first refused box says both
+// reasons, each naming its text, right after Enable; the tooltip keeps it
+// whole until the box is typed into. A box emptied though it was read shows
+// its own text in grey (not an example that looks like one Kalvero chose);
+// an empty box the locale's short form.
 void WindowPresenter::ShowTimeRefusals(const TimeRefusal& startRefusal, const TimeRefusal& stopRefusal) {
     const std::string start = TimeRefusalMessage(startRefusal);
     const std::string stop = TimeRefusalMessage(stopRefusal);
     const std::string form = platform_.ShortTimeText(FromSeconds(22 * 3600 + 15 * 60));
+    const auto grey = [&](const std::string& why, const TimeRefusal& refusal) {
+        if (!why.empty()) return why;
+        return refusal.text.find_first_not_of(" \t") == std::string::npos ? form : refusal.text;
+    };
     controls_.SetToolTip(Start, start);
     controls_.SetToolTip(Stopp, stop);
+    startRefused_ = !start.empty();
+    stopRefused_ = !stop.empty();
     timeRefusals_ = std::string(start) + (!start.empty() && !stop.empty() ? " " : "") + std::string(stop);
-    controls_.SetPlaceholder(Start, start.empty() ? std::string_view(form) : start);
-    controls_.SetPlaceholder(Stopp, stop.empty() ? std::string_view(form) : stop);
+    controls_.SetPlaceholder(Start, grey(start, startRefusal));
+    controls_.SetPlaceholder(Stopp, grey(stop, stopRefusal));
+    if (startRefused_ || stopRefused_) {
+        controls_.ShowBalloon(startRefused_ ? Start : Stopp, timeRefusals_);
+    } else {
+        controls_.HideBalloon();
+    }
+}
+
+void WindowPresenter::TimeEdited(const ControlLayout& box) {
+    if (loaded_) FitTexts();
+    const bool start = &box == &Start;
+    bool& refused = start ? startRefused_ : stopRefused_;
+    if (!refused || (start ? controls_.StartText() : controls_.StopText()).empty()) return;
+    refused = false;
+    controls_.SetToolTip(box, "");
+    controls_.SetPlaceholder(box, platform_.ShortTimeText(FromSeconds(22 * 3600 + 15 * 60)));
+    controls_.HideBalloon();
 }
 
 void WindowPresenter::ShowChannelProblems() {

@@ -60,10 +60,9 @@ public:
     // timer stopped ticks at once when shown again, so the clock box is
     // right at once and the clocks are compared then.
     void ShownChanged(bool shown);
-    // A time box's text changed: its box widens if it must.
-    void TimeEdited() {
-        if (loaded_) FitTexts();
-    }
+    // A time box's text changed: its box widens if it must, and a refusal
+    // it showed goes once the user types there.
+    void TimeEdited(const ControlLayout& box);
     // The user changed the channel text: checked as it will be typed, shown,
     // and handed to the schedule.
     void ChannelEdited();
@@ -151,6 +150,8 @@ private:
     Widening widening_;
     std::string sleepNote_;
     std::string timeRefusals_;  // why Enable last refused the times
+    // Whether each time box (start, stop) shows why it was refused.
+    bool startRefused_ = false, stopRefused_ = false;
     std::string lastReport_;    // the last failure reported
     std::string lastFault_;     // what the last tick that failed threw
     std::string recording_;     // the recording armed last, in words

@@ -163,7 +163,7 @@ Schedule::BoxReading Schedule::ReadTimeBox(std::string text) {
 // Why a box's text was not taken, with `examples` of what is; nothing for a
 // box that was.
 TimeRefusal Schedule::RefusalOf(const BoxReading& box, const std::vector<std::string>& examples) const {
-    if (box.Taken()) return {};
+    if (box.Taken()) return {Refusal::None, box.text, 0, {}};
     TimeRefusal refusal{box.refusal, box.text, 0, examples};
     if (box.refusal == Refusal::TooFarAhead) refusal.daysAhead = (ToSeconds(box.read) - ToSeconds(wall_)) / SecondsPerDay;
     return refusal;

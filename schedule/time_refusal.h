@@ -17,7 +17,9 @@ struct TimeRefusal {
         TooFarAhead,  // a date more than a year ahead (a year misread)
     };
     Kind kind = Kind::None;
-    std::string text;             // the box's text, as typed
+    // The box's text, as typed: of a box that was taken too, when the
+    // other was refused and both were emptied.
+    std::string text;
     std::int64_t daysAhead = 0;   // how far ahead, for TooFarAhead
     // The locale's own forms of a time this platform reads back: the short
     // time, the long one, tomorrow's date with the short time.

@@ -1,5 +1,7 @@
 #include "app/qt/main_window.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QLabel>
@@ -61,8 +63,10 @@ MainWindow::MainWindow(PlatformOperations& platform, std::function<void()> befor
     // The clock is read, never typed into; it shows no text cursor.
     clock_->setReadOnly(true);
     connect(channel_, &QLineEdit::textChanged, this, [this] { presenter_.ChannelEdited(); });
-    for (QLineEdit* box : {start_, stopp_})
-        connect(box, &QLineEdit::textChanged, this, [this] { presenter_.TimeEdited(); });
+    connect(start_, &QLineEdit::textChanged, this, [this] { presenter_.TimeEdited(Start); });
+    connect(stopp_, &QLineEdit::textChanged, this, [this] { presenter_.TimeEdited(Stopp); });
+    balloonTimer_.setSingleShot(true);
+    connect(&balloonTimer_, &QTimer::timeout, this, [this] { HideBalloon(); });
 
     timer1_.setObjectName(QStringLiteral("Timer1"));
     timer1_.setSingleShot(true);
@@ -189,6 +193,36 @@ void MainWindow::SetToolTip(const ControlLayout& control, std::string_view tip) 
 
 void MainWindow::SetPlaceholder(const ControlLayout& box, std::string_view text) {
     static_cast<QLineEdit*>(Control(box))->setPlaceholderText(ToQString(text));
+}
+
+// Below the box, as wide as the text needs up to the window's width, for
+// ten seconds or until the box is typed into.
+void MainWindow::ShowBalloon(const ControlLayout& box, std::string_view text) {
+    if (!balloon_) {
+        balloon_ = new QLabel(this, Qt::ToolTip | Qt::FramelessWindowHint);
+        balloon_->setObjectName(QStringLiteral("Balloon"));
+        balloon_->setForegroundRole(QPalette::ToolTipText);
+        balloon_->setBackgroundRole(QPalette::ToolTipBase);
+        balloon_->setAutoFillBackground(true);
+        balloon_->setFrameShape(QFrame::Box);
+        balloon_->setMargin(6);
+        balloon_->setWordWrap(true);
+        balloon_->setTextFormat(Qt::PlainText);
+    }
+    QWidget* control = Control(box);
+    balloon_->setText(ToQString(text));
+    balloon_->setAccessibleDescription(ToQString(text));
+    balloon_->setFixedWidth(std::max(width(), control->width() * 3));
+    balloon_->adjustSize();
+    balloon_->move(control->mapToGlobal(QPoint(0, control->height() + 2)));
+    balloon_->show();
+    balloon_->raise();
+    balloonTimer_.start(10000);
+}
+
+void MainWindow::HideBalloon() {
+    balloonTimer_.stop();
+    if (balloon_) balloon_->hide();
 }
 
 void MainWindow::ShowChannelInvalid(bool invalid) {

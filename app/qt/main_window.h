@@ -2,6 +2,7 @@
 // handlers hand every event to the presenter, which decides what shows.
 #pragma once
 
+#include <QLabel>
 #include <QTimer>
 #include <QWidget>
 #include <functional>
@@ -54,6 +55,8 @@ private:
     void SetToolTip(const ControlLayout& control, std::string_view tip) override;
     void ShowChannelInvalid(bool invalid) override;
     void SetPlaceholder(const ControlLayout& box, std::string_view text) override;
+    void ShowBalloon(const ControlLayout& box, std::string_view text) override;
+    void HideBalloon() override;
     void WriteNote(std::string_view line) override;
     void RaiseNotice(std::string_view message) override;
     int TextTwips(std::string_view text) const override;
@@ -79,6 +82,11 @@ private:
     QLineEdit* clock_;
     QPushButton* command1_;
     QTimer timer1_{this};
+    // Why Enable refused the times, shown at the box: a tooltip-like window
+    // that a click does not hide (Qt's own tooltip goes at any click, the
+    // one into the box to mend it too), and that hides after a while.
+    QLabel* balloon_ = nullptr;
+    QTimer balloonTimer_{this};
     bool ending_ = false;
     std::function<void(const std::string&)> noticeSink_;
 

@@ -20,6 +20,11 @@ namespace kalvero::win32 {
 namespace {
 
 constexpr UINT_PTR Timer1 = 1;
+// Hides the balloon of a refusal after a while.
+constexpr UINT_PTR BalloonTimer = 2;
+constexpr UINT BalloonMilliseconds = 10000;
+// The balloon's one tool, placed by hand.
+constexpr UINT_PTR BalloonTool = 1;
 // Posted when the window loses the front: by then another window has it.
 constexpr UINT TickIfWaitingMessage = WM_APP + 1;
 constexpr DWORD WindowStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
@@ -146,6 +151,21 @@ void MainWindow::CreateControls() {
         SendMessageW(tooltip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
     }
     SendMessageW(tooltip_, TTM_SETMAXTIPWIDTH, 0, 600);
+
+    // Why Enable refused the times, at the box without hovering: a balloon
+    // placed by hand (an edit control's own balloon is not drawn under
+    // Wine), which typing into the box or ten seconds take away.
+    balloon_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
+                               WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP | TTS_BALLOON, CW_USEDEFAULT, CW_USEDEFAULT,
+                               CW_USEDEFAULT, CW_USEDEFAULT, window_, nullptr, instance, nullptr);
+    TOOLINFOW balloon{};
+    balloon.cbSize = sizeof balloon;
+    balloon.uFlags = TTF_TRACK | TTF_ABSOLUTE;
+    balloon.hwnd = window_;
+    balloon.uId = BalloonTool;
+    balloon.lpszText = const_cast<wchar_t*>(L"");
+    SendMessageW(balloon_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&balloon));
+    SendMessageW(balloon_, TTM_SETMAXTIPWIDTH, 0, 400);
     problemBrush_ = Brush(CreateSolidBrush(ProblemColour));
 }
 
@@ -246,6 +266,10 @@ LRESULT MainWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             return 0;
         }
         case WM_TIMER:
+            if (wParam == BalloonTimer) {
+                HideBalloon();
+                return 0;
+            }
             // The timer fires once; the presenter aims it again.
             if (wParam == Timer1) {
                 KillTimer(window_, Timer1);
@@ -271,7 +295,7 @@ LRESULT MainWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             } else if (LOWORD(wParam) == IdChannel && HIWORD(wParam) == EN_CHANGE) {
                 presenter_.ChannelEdited();
             } else if ((LOWORD(wParam) == IdStart || LOWORD(wParam) == IdStopp) && HIWORD(wParam) == EN_CHANGE) {
-                presenter_.TimeEdited();
+                presenter_.TimeEdited(LOWORD(wParam) == IdStart ? Start : Stopp);
             } else if (LOWORD(wParam) == IdClock && HIWORD(wParam) == EN_SETFOCUS) {
                 // The clock is read, never typed into: no text cursor.
                 HideCaret(Control(IdClock));
@@ -361,6 +385,31 @@ void MainWindow::SetToolTip(const ControlLayout& control, std::string_view tip) 
 // Shown in grey while the box is empty, with the focus in it too.
 void MainWindow::SetPlaceholder(const ControlLayout& box, std::string_view text) {
     SendMessageW(Control(IdOf(box)), EM_SETCUEBANNER, TRUE, reinterpret_cast<LPARAM>(Widen(text).c_str()));
+}
+
+// Its tip points at the middle of the box's lower edge.
+void MainWindow::ShowBalloon(const ControlLayout& box, std::string_view text) {
+    balloonText_ = Widen(text);
+    TOOLINFOW tool{};
+    tool.cbSize = sizeof tool;
+    tool.hwnd = window_;
+    tool.uId = BalloonTool;
+    tool.lpszText = balloonText_.data();
+    SendMessageW(balloon_, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&tool));
+    RECT place;
+    GetWindowRect(Control(IdOf(box)), &place);
+    SendMessageW(balloon_, TTM_TRACKPOSITION, 0, MAKELPARAM((place.left + place.right) / 2, place.bottom));
+    SendMessageW(balloon_, TTM_TRACKACTIVATE, TRUE, reinterpret_cast<LPARAM>(&tool));
+    SetTimer(window_, BalloonTimer, BalloonMilliseconds, nullptr);
+}
+
+void MainWindow::HideBalloon() {
+    KillTimer(window_, BalloonTimer);
+    TOOLINFOW tool{};
+    tool.cbSize = sizeof tool;
+    tool.hwnd = window_;
+    tool.uId = BalloonTool;
+    SendMessageW(balloon_, TTM_TRACKACTIVATE, FALSE, reinterpret_cast<LPARAM>(&tool));
 }
 
 void MainWindow::ShowChannelInvalid(bool invalid) {

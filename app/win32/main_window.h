@@ -50,6 +50,8 @@ private:
     void StartTimer(int milliseconds) override;
     void StopTimer() override;
     void KeepForRestart(const std::vector<std::string>& arguments) override;
+    void ShowBalloon(const ControlLayout& box, std::string_view text) override;
+    void HideBalloon() override;
 
     static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam);
@@ -59,6 +61,8 @@ private:
 
     HWND window_ = nullptr;
     HWND tooltip_ = nullptr;
+    HWND balloon_ = nullptr;     // why Enable refused the times, at the box
+    std::wstring balloonText_;
     HWND lastFocus_ = nullptr;  // given back when the window is activated again
     Font font_;
     Brush problemBrush_;

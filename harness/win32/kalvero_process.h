@@ -70,17 +70,7 @@ public:
     // A control's tooltip text, asked of Kalvero's tooltip window with the
     // text's buffer in Kalvero's own memory, where the tooltip writes it.
     std::wstring ToolTip(int id) const {
-        HWND tip = nullptr;
-        EnumThreadWindows(
-            process_.dwThreadId,
-            [](HWND window, LPARAM found) -> BOOL {
-                wchar_t name[64] = {};
-                GetClassNameW(window, name, 64);
-                if (std::wstring(name) != L"tooltips_class32") return TRUE;
-                *reinterpret_cast<HWND*>(found) = window;
-                return FALSE;
-            },
-            reinterpret_cast<LPARAM>(&tip));
+        const HWND tip = TooltipWindow(false);
         if (!tip) return L"(no tooltip window)";
         constexpr SIZE_T TextChars = 4096;
         char* remote = static_cast<char*>(VirtualAllocEx(process_.hProcess, nullptr,
@@ -101,6 +91,34 @@ public:
         VirtualFreeEx(process_.hProcess, remote, 0, MEM_RELEASE);
         text.resize(text.find(L'\0') == std::wstring::npos ? TextChars : text.find(L'\0'));
         return text;
+    }
+
+    // Kalvero's tooltip window for the controls' tips, or its balloon.
+    HWND TooltipWindow(bool balloon) const {
+        struct Search {
+            bool balloon;
+            HWND found;
+        } search{balloon, nullptr};
+        EnumThreadWindows(
+            process_.dwThreadId,
+            [](HWND window, LPARAM data) -> BOOL {
+                auto* s = reinterpret_cast<Search*>(data);
+                wchar_t name[64] = {};
+                GetClassNameW(window, name, 64);
+                if (std::wstring(name) != L"tooltips_class32") return TRUE;
+                if (((GetWindowLongW(window, GWL_STYLE) & TTS_BALLOON) != 0) != s->balloon) return TRUE;
+                s->found = window;
+                return FALSE;
+            },
+            reinterpret_cast<LPARAM>(&search));
+        return search.found;
+    }
+
+    // The text of the balloon shown at a box, or empty while none is.
+    std::wstring Balloon() const {
+        const HWND balloon = TooltipWindow(true);
+        if (!balloon || !IsWindowVisible(balloon)) return {};
+        return Text(balloon);
     }
 
     // What an empty box shows in grey, asked with the buffer in Kalvero's

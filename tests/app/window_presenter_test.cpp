@@ -62,6 +62,12 @@ public:
         ++timerStarts;
     }
     void StopTimer() override { timer = -1; }
+    // The balloon shown, as "Box: text", or empty.
+    std::string balloon;
+    void ShowBalloon(const ControlLayout& box, std::string_view text) override {
+        balloon = std::string(box.name) + ": " + std::string(text);
+    }
+    void HideBalloon() override { balloon.clear(); }
     // Every command line handed to the desktop for a restart, in order.
     std::vector<std::vector<std::string>> restarts;
     void KeepForRestart(const std::vector<std::string>& arguments) override { restarts.push_back(arguments); }
@@ -164,12 +170,35 @@ TEST_F(WindowPresenterTest, ARefusedTimeSaysWhyInItsBox) {
     EXPECT_EQ(controls.tips["Start"], why);
     EXPECT_EQ(controls.placeholders["Start"], why) << "seen without hovering, the refused text named";
     EXPECT_EQ(controls.tips["Stopp"], "");
-    EXPECT_EQ(controls.placeholders["Stopp"], "22:15");
+    EXPECT_EQ(controls.placeholders["Stopp"], "23:40") << "emptied though read: its own text, not an example";
+    EXPECT_EQ(controls.balloon, "Start: " + why) << "shown at once at the refused box, naming its text";
 
     Enable();
     EXPECT_EQ(controls.tips["Start"], "");
     EXPECT_EQ(controls.tips["Stopp"], "");
     EXPECT_EQ(controls.placeholders["Start"], "22:15");
+    EXPECT_EQ(controls.balloon, "") << "an arming takes it away";
+}
+
+// Both refused: one balloon at the start box names both texts; typing into
+// a refused box takes its refusal away, the other's stays.
+TEST_F(WindowPresenterTest, ARefusalGoesWhenItsBoxIsTypedInto) {
+    controls.start = "25:99";
+    controls.stop = "abc";
+    presenter.Click();
+    EXPECT_NE(controls.balloon.find("“25:99” is not a time of day."), std::string::npos) << controls.balloon;
+    EXPECT_NE(controls.balloon.find("“abc” is not a time of day."), std::string::npos) << controls.balloon;
+    EXPECT_EQ(controls.balloon.rfind("Start: ", 0), 0u);
+
+    controls.start = "";
+    presenter.TimeEdited(Start);
+    EXPECT_NE(controls.tips["Start"], "") << "emptied, not yet typed into";
+    controls.start = "2";
+    presenter.TimeEdited(Start);
+    EXPECT_EQ(controls.tips["Start"], "");
+    EXPECT_EQ(controls.placeholders["Start"], "22:15");
+    EXPECT_EQ(controls.balloon, "");
+    EXPECT_NE(controls.tips["Stopp"], "") << "the other box's refusal stays";
 }
 
 // After a Disable during a recording the button says what Enable will do.
@@ -304,7 +333,7 @@ TEST_F(WindowPresenterTest, ATimeBoxWidensOnlyForWhatDoesNotFit) {
 
     // As a longer date is typed, before Enable.
     controls.start = "24.12.2026 22:15 and more";
-    presenter.TimeEdited();
+    presenter.TimeEdited(Start);
     EXPECT_EQ(controls.widenings.size(), 2u);
 }
 

@@ -400,6 +400,25 @@ private slots:
         QCOMPARE(Control<QLineEdit>(Stopp)->placeholderText(), QStringLiteral("22:15"));
         ClickButton();
     }
+
+    // Right after Enable the reasons show at the box without hovering, in
+    // a balloon a click does not take away; typing into the box does.
+    void aRefusalShowsAtTheBoxUntilItIsTypedInto() {
+        Control<QLineEdit>(Start)->setText(QStringLiteral("25:99"));
+        Control<QLineEdit>(Stopp)->setText(QStringLiteral("abc"));
+        ClickButton();
+        auto* balloon = window->findChild<QLabel*>(QStringLiteral("Balloon"));
+        QVERIFY(balloon);
+        QVERIFY(balloon->isVisible());
+        QVERIFY2(balloon->text().contains(QStringLiteral("“25:99” is not a time of day.")), qPrintable(balloon->text()));
+        QVERIFY(balloon->text().contains(QStringLiteral("“abc” is not a time of day.")));
+        QTest::mouseClick(Control<QLineEdit>(Start), Qt::LeftButton);
+        QVERIFY2(balloon->isVisible(), "a click into the box to mend it keeps the reason in sight");
+        QTest::keyClicks(Control<QLineEdit>(Start), QStringLiteral("2"));
+        QVERIFY(!balloon->isVisible());
+        QCOMPARE(Tip(Control<QLineEdit>(Start)), QString());
+        QVERIFY(!Tip(Control<QLineEdit>(Stopp)).isEmpty());
+    }
 };
 
 }  // namespace kalvero

@@ -507,7 +507,7 @@ TEST_F(EndToEnd, TooltipsSayWhyATimeOrAChannelIsRefused) {
     EXPECT_EQ(why.rfind(L"“25:00” is not a time of day. Type ", 0), 0u) << Narrow(why);
     EXPECT_EQ(kalvero_.Placeholder(IdStart), why) << "seen in the emptied box without hovering";
     EXPECT_EQ(kalvero_.ToolTip(IdStopp), L"");
-    EXPECT_EQ(kalvero_.Placeholder(IdStopp), form);
+    EXPECT_EQ(kalvero_.Placeholder(IdStopp), L"23:40") << "emptied though read: its own text, not an example";
 
     kalvero_.SetText(IdChannel, L"C++");
     EXPECT_EQ(kalvero_.ToolTip(IdChannel).rfind(L"position 2: + holds Shift for the next key", 0), 0u)
@@ -547,6 +547,16 @@ TEST_F(EndToEnd, RejectedArmingEmptiesBothBoxes) {
     kalvero_.Arm(L"2215", L"23:45", L"7");
     EXPECT_EQ(kalvero_.Text(IdStart), L"");
     EXPECT_EQ(kalvero_.Text(IdStopp), L"");
+    // The reason shows at once at the refused box, naming its text; the
+    // stop, emptied though it was read, shows its own text in grey.
+    EXPECT_TRUE(PumpUntil([this] { return kalvero_.Balloon().find(L"“2215”") != std::wstring::npos; }))
+        << Narrow(kalvero_.Balloon());
+    EXPECT_NE(kalvero_.Placeholder(IdStopp).find(L"23:45"), std::wstring::npos) << Narrow(kalvero_.Placeholder(IdStopp));
+    // Typing into the box takes it away.
+    kalvero_.SetText(IdStart, L"2");
+    EXPECT_TRUE(PumpUntil([this] { return kalvero_.Balloon().empty(); }));
+    EXPECT_EQ(kalvero_.ToolTip(IdStart), L"");
+    kalvero_.SetText(IdStart, L"");
     EXPECT_EQ(kalvero_.Text(IdChannel), L"7");
     EXPECT_EQ(kalvero_.Text(IdCommand1), L"Enable");
     // Two ticks later (the clock changed twice), the title is still unset.
