@@ -15,15 +15,24 @@ void ChannelProblems::CheckChannel(std::string_view text, const KeySender* keys)
     if (notationProblem_.empty() && keysUnavailable_.empty() && keys) notationProblem_ = keys->Check(text).value_or("");
 }
 
-void ChannelProblems::AddFailure(std::string_view message, std::string_view at) {
-    if (at.empty()) {
-        failures_.emplace_back(message);
-    } else {
-        failures_.push_back("At " + std::string(at) + ": " + std::string(message));
-    }
+namespace {
+
+std::string At(std::string_view message, std::string_view at) {
+    return at.empty() ? std::string(message) : "At " + std::string(at) + ": " + std::string(message);
 }
 
-void ChannelProblems::ClearFailures() { failures_.clear(); }
+}  // namespace
+
+void ChannelProblems::AddFailure(std::string_view message, std::string_view at) {
+    failures_.push_back(At(message, at));
+}
+
+void ChannelProblems::ClearFailures() {
+    failures_.clear();
+    refusal_.clear();
+}
+
+void ChannelProblems::SetRefusal(std::string_view message, std::string_view at) { refusal_ = At(message, at); }
 
 bool ChannelProblems::Invalid() const { return !keysUnavailable_.empty() || !notationProblem_.empty(); }
 
@@ -36,6 +45,7 @@ std::string ChannelProblems::Text() const {
     };
     add(keysUnavailable_);
     add(notationProblem_);
+    add(refusal_);
     for (const std::string& failure : failures_) add(failure);
     if (notationProblem_.empty()) add(std::string(NotationSummary));
     add(typingWay_);

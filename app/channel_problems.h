@@ -39,6 +39,11 @@ public:
     void AddFailure(std::string_view message, std::string_view at);
     void ClearFailures();
 
+    // Why Enable refused the channel text: said of that text, so it goes
+    // as soon as the text changes (or at the next arming).
+    void SetRefusal(std::string_view message, std::string_view at);
+    void ClearRefusal() { refusal_.clear(); }
+
     // Whether the text now in the box cannot be typed.
     bool Invalid() const;
 
@@ -51,6 +56,7 @@ private:
     std::string keysUnavailable_;
     std::string notationProblem_;
     std::vector<std::string> failures_;
+    std::string refusal_;
 };
 
 }  // namespace kalvero

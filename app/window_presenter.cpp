@@ -140,6 +140,7 @@ int WindowPresenter::MillisecondsToNextTick(int millisecondOfSecond) const {
 
 void WindowPresenter::ChannelEdited() {
     if (loaded_) FitTexts();
+    channelProblems_.ClearRefusal();
     channelProblems_.CheckChannel(controls_.ChannelText(), &platform_.Keys());
     ShowChannelProblems();
     schedule_.ChannelEdited();
@@ -205,6 +206,14 @@ void WindowPresenter::Raise(std::string_view message) {
 
 void WindowPresenter::ReportKeys(const KeysReport& report) {
     const std::string message = KeysMessage(report);
+    if (report.kind == KeysReport::Kind::ChannelUntypable) {
+        // Said of the text in the box: it goes when the text changes.
+        lastReport_ = message;
+        WriteNote(message);
+        channelProblems_.SetRefusal(message, platform_.TimeToText(FromSeconds(SecondOfDay(platform_.CurrentDateTime()))));
+        ShowChannelProblems();
+        return;
+    }
     if (RaisedForAbsentUser(report)) {
         ReportToAbsentUser(message);
     } else {

@@ -180,6 +180,19 @@ TEST_F(WindowPresenterTest, ARefusedTimeSaysWhyInItsBox) {
     EXPECT_EQ(controls.balloon, "") << "an arming takes it away";
 }
 
+// Enable's refusal of a channel is said of the text in the box: it goes
+// when the text changes, where the text's own problem is told afresh.
+TEST_F(WindowPresenterTest, AChannelRefusalGoesWhenTheTextChanges) {
+    EditChannel("12{BADKEY}");
+    Enable();
+    EXPECT_NE(controls.tips["Channel"].find("Not armed: the channel text cannot be typed: position 4: unknown key "
+                                            "name BADKEY"),
+              std::string::npos) << controls.tips["Channel"];
+    EditChannel("C++");
+    EXPECT_EQ(controls.tips["Channel"].find("BADKEY"), std::string::npos) << controls.tips["Channel"];
+    EXPECT_EQ(controls.tips["Channel"].rfind("position 2: + holds Shift", 0), 0u) << controls.tips["Channel"];
+}
+
 // Both refused: one balloon at the start box names both texts; typing into
 // a refused box takes its refusal away, the other's stays.
 TEST_F(WindowPresenterTest, ARefusalGoesWhenItsBoxIsTypedInto) {
