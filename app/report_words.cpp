@@ -63,6 +63,8 @@ std::string SleepMessage(const SleepReport& report) {
         case Kind::NotPrevented: return "Sleep is not prevented: " + report.detail;
         case Kind::StillRecording:
             return "The TV application may still be recording: Enable now counts down to the stop and types S";
+        case Kind::LeftRecording:
+            return "The TV application was left recording: S was not typed, and Enable arms the times as typed";
     }
     return {};
 }
@@ -144,6 +146,17 @@ std::string EndingWords(std::string_view how, const std::string& times, bool rec
     const std::string head = std::string(how) + " with a recording armed (" + times + ")";
     if (recording) return head + ": S will not be typed at the stop, and the TV application keeps recording.";
     return head + ": nothing more will be typed.";
+}
+
+std::string DisableQuestionWords(const std::string& times) {
+    return "The TV application is recording (" + times +
+           "). Stop the recording now? Kalvero types S as soon as a window that is not Kalvero's is active.\n\n"
+           "Or leave it recording: Kalvero forgets it, the TV application records until you stop it there, and "
+           "Enable arms the times as typed.";
+}
+
+std::string DisableAnswersLegend() {
+    return "Yes: stop the recording now. No: leave it recording. Cancel: keep it armed.";
 }
 
 std::string TickFaultMessage(std::string_view what) {

@@ -54,6 +54,16 @@ std::string HeldTriggerMessage(const HeldTrigger& held);
 // that the TV application records on.
 std::string EndingWords(std::string_view how, const std::string& times, bool recording);
 
+// What Disable asks during a recording, naming it (`times`: "start
+// 22:15:00, stop 23:40:00").
+std::string DisableQuestionWords(const std::string& times);
+// The answers to it, as a window without buttons of its own words names
+// them ("Yes: stop it now…").
+std::string DisableAnswersLegend();
+// The buttons' own words, where a window can name them.
+inline constexpr std::string_view StopRecordingCaption = "Stop recording";
+inline constexpr std::string_view LeaveRecordingCaption = "Leave it recording";
+
 // "A fault kept a tick from finishing (bad_alloc): a trigger due then may
 // not have been typed".
 std::string TickFaultMessage(std::string_view what);

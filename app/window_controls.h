@@ -14,8 +14,20 @@
 
 namespace kalvero {
 
+// What the user chose at Disable during a recording.
+enum class DisableAnswer { KeepArmed, StopRecording, LeaveRecording };
+
 class WindowControls : public WindowTexts {
 public:
+    // Disable during a recording: asks, with `question`, whether to stop
+    // the recording now or leave it recording; closing the question keeps
+    // it armed.
+    virtual DisableAnswer AskDisableWhileRecording(std::string_view question) = 0;
+    // Whether it is armed, or recording, changed: a question the window
+    // has open follows it (its text changes, or it goes when what it asks
+    // about has ended).
+    virtual void StateChanged() {}
+
     // The channel box's text, as the command line fills it.
     virtual void SetChannelText(std::string_view text) = 0;
     // A control's tooltip, lines joined by "\n"; empty for none.

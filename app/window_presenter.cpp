@@ -27,11 +27,30 @@ void WindowPresenter::Load() {
 }
 
 // Arming rewrites the time boxes, perhaps with a date.
+// Disable during a recording asks first whether to stop it or leave it
+// recording (a Disable that left the TV application recording unasked lost
+// recordings: the next Enable only counted down to the stop). The state may
+// move on while the question is open; its answer counts only for the
+// recording it asked about.
 void WindowPresenter::Click() {
-    schedule_.Click();
+    if (controls_.ButtonCaption() == DisableCaption && schedule_.State().Recording) {
+        const DisableAnswer answer = controls_.AskDisableWhileRecording(DisableQuestion());
+        if (Armed() && schedule_.State().Recording) {
+            if (answer == DisableAnswer::StopRecording) schedule_.StopRecordingNow();
+            if (answer == DisableAnswer::LeaveRecording) schedule_.LeaveRecording();
+        }
+    } else {
+        schedule_.Click();
+    }
     NameRecording();
     KeepForRestart();
+    TellStateChange();
     ShowButtonTip();
+    // A stop asked for is due now: it types, or says what it waits for.
+    if (schedule_.StopAsked()) {
+        TimerFired();
+        return;
+    }
     if (Armed()) shownStale_ = true;  // the countdown titles the window at the next tick
     FitTexts();
     KeepTicking();
@@ -120,6 +139,7 @@ void WindowPresenter::Tick() {
         schedule_.Timer();
         lastFault_.clear();
         KeepForRestart();  // the stop disarms
+        TellStateChange();
     } catch (const std::exception& fault) {
         TellTickFault(fault.what());
     } catch (...) {
@@ -357,6 +377,19 @@ std::string WindowPresenter::FollowCommandLine(const CommandLine& line) {
     const std::string refusal = "Not armed: " + timeRefusals_;
     WriteNote(refusal);
     return refusal;
+}
+
+void WindowPresenter::TellStateChange() {
+    const bool armed = Armed(), recording = schedule_.State().Recording;
+    if (armed == armedShown_ && recording == recordingShown_) return;
+    armedShown_ = armed;
+    recordingShown_ = recording;
+    controls_.StateChanged();
+}
+
+std::string WindowPresenter::DisableQuestion() const {
+    if (!Armed() || !schedule_.State().Recording) return {};
+    return DisableQuestionWords(ArmedTimes());
 }
 
 std::string WindowPresenter::CloseQuestion() const {

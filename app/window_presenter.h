@@ -102,6 +102,8 @@ public:
     // and, once its start was typed, that the TV application records on;
     // empty when closing may go ahead unasked.
     std::string CloseQuestion() const;
+    // What Disable during a recording asks; empty while not recording.
+    std::string DisableQuestion() const;
     // "start 22:15:00, stop 23:40:00" while armed, else empty.
     std::string ArmedTimes() const;
     // The arguments that arm this recording again in a restarted Kalvero,
@@ -152,6 +154,9 @@ private:
     std::string timeRefusals_;  // why Enable last refused the times
     // Whether each time box (start, stop) shows why it was refused.
     bool startRefused_ = false, stopRefused_ = false;
+    // Armed and recording as the window last learnt them.
+    bool armedShown_ = false, recordingShown_ = false;
+    void TellStateChange();
     std::string lastReport_;    // the last failure reported
     std::string lastFault_;     // what the last tick that failed threw
     std::string recording_;     // the recording armed last, in words

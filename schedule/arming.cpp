@@ -29,8 +29,22 @@ void Schedule::Disarm() {
     held_ = Held{};
     ahead_.reset();
     stopOverdue_ = false;
+    stopAsked_ = false;
     // The stop key has not been typed: the TV application may record on.
     window_.ShowSleep({state_.Recording ? SleepReport::Kind::StillRecording : SleepReport::Kind::None, {}});
+}
+
+void Schedule::StopRecordingNow() {
+    if (!state_.Armed || !state_.Recording) return;
+    stopAsked_ = true;
+}
+
+void Schedule::LeaveRecording() {
+    const bool recording = state_.Recording;
+    if (state_.Armed) Disarm();
+    if (!recording) return;
+    state_.Recording = false;
+    window_.ShowSleep({SleepReport::Kind::LeftRecording, {}});
 }
 
 // Both boxes are emptied; each tells why its text was refused.

@@ -75,6 +75,15 @@ public:
     void Arm();
     void Disarm();
 
+    // Disable during a recording, as the user chose: stop it now (S is
+    // typed as soon as a window that is not Kalvero's has the keyboard,
+    // then the schedule disarms), or leave it recording (disarmed now, and
+    // forgotten: the next Enable arms the times as typed).
+    void StopRecordingNow();
+    void LeaveRecording();
+    // Whether a stop asked for waits to be typed.
+    bool StopAsked() const { return stopAsked_ && state_.Armed; }
+
     const ScheduleState& State() const { return state_; }
 
 
@@ -150,6 +159,8 @@ private:
     // start was typed: it is typed as soon as it can be, late, rather than
     // leaving the TV application recording for a day.
     bool stopOverdue_ = false;
+    // The user asked for the stop now, at Disable during a recording.
+    bool stopAsked_ = false;
     // Triggers at or before this wall-clock second do not fire: Enable
     // again after a recording ended arms it for the next day.
     std::int64_t notBefore_ = 0;

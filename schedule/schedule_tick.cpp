@@ -86,7 +86,7 @@ void Schedule::TellPassedUnseen() {
 // recording and not overdue, is never reached again: the schedule disarms
 // rather than count down to nothing.
 void Schedule::DisarmIfDatedPassed() {
-    if (!state_.Armed || stopOverdue_ || held_.due != Trigger::None) return;
+    if (!state_.Armed || stopOverdue_ || stopAsked_ || held_.due != Trigger::None) return;
     const TimeValue next = state_.Recording ? state_.StopTime : state_.StartTime;
     if (HasDate(next) && ToSeconds(wall_) - ToSeconds(next) >= TriggerWindowSeconds) Disarm();
 }
@@ -113,7 +113,7 @@ void Schedule::ScheduleTick() {
     // from the keys. The stop's disarming titles the window last.
 
     const bool startDue = !state_.Recording && Fires(state_.StartTime);
-    const bool stopDue = state_.Recording && (stopOverdue_ || Fires(state_.StopTime));
+    const bool stopDue = state_.Recording && (stopOverdue_ || stopAsked_ || Fires(state_.StopTime));
     const Trigger due = startDue ? Trigger::Starting : stopDue ? Trigger::Stopping : Trigger::None;
     if (Waits(due)) {
         // Due now, not tomorrow: the title says what it waits for.
@@ -136,8 +136,8 @@ void Schedule::ScheduleTick() {
         state_.Recording = true;
         typed = true;
     }
-    const bool stopping = state_.Recording && (stopOverdue_ || Fires(state_.StopTime));
-    const bool stopLate = stopping && std::exchange(stopOverdue_, false);
+    const bool stopping = state_.Recording && (stopOverdue_ || stopAsked_ || Fires(state_.StopTime));
+    const bool stopLate = stopping && std::exchange(stopOverdue_, false) && !stopAsked_;
     if (stopping) {
         Report(KeysReport::Kind::StopKeyNotTyped, keys.Send(StopKey));
         stopTypedAt_ = ToSeconds(wall_);

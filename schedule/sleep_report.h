@@ -15,6 +15,7 @@ struct SleepReport {
         KeepsAwakeAs,    // kept awake in a way of the desktop's own: `detail` tells how
         NotPrevented,    // the desktop refused: `detail` tells why
         StillRecording,  // disarmed during a recording: Enable now counts down to the stop
+        LeftRecording,   // disarmed during a recording, which the user left running
     };
     Kind kind = Kind::None;
     std::string detail;

@@ -14,6 +14,7 @@
 #include <cstdio>
 
 #include "app/help_text.h"
+#include "app/report_words.h"
 #include "app/icon/kalvero.xpm"
 #include "app/window_layout.h"
 
@@ -137,6 +138,19 @@ bool MainWindow::OwnQuestionActive() {
     return modal && modal->isActiveWindow();
 }
 
+// The question comes to the front; where the desktop keeps it from there,
+// the window asks for the user's attention (a flashing taskbar entry).
+int MainWindow::Ask(QMessageBox& box) {
+    question_ = &box;
+    box.show();
+    box.raise();
+    box.activateWindow();
+    if (!box.isActiveWindow()) QApplication::alert(this);
+    const int answer = box.exec();
+    question_ = nullptr;
+    return answer;
+}
+
 void MainWindow::closeEvent(QCloseEvent* event) {
     const std::string question = presenter_.CloseQuestion();
     if (!ending_ && !question.empty()) {
@@ -145,13 +159,44 @@ void MainWindow::closeEvent(QCloseEvent* event) {
         ask.setObjectName(QStringLiteral("CloseQuestion"));
         ask.setDefaultButton(QMessageBox::No);
         ask.setEscapeButton(QMessageBox::No);
-        if (ask.exec() != QMessageBox::Yes) {
+        closeAsked_ = true;
+        const int answer = Ask(ask);
+        closeAsked_ = false;
+        if (answer != QMessageBox::Yes) {
             event->ignore();
             return;
         }
         presenter_.TellEnding("closed by the user");
     }
     QWidget::closeEvent(event);
+}
+
+DisableAnswer MainWindow::AskDisableWhileRecording(std::string_view question) {
+    QMessageBox ask(QMessageBox::Warning, ToQString(WindowTitle), ToQString(question), QMessageBox::NoButton, this);
+    ask.setObjectName(QStringLiteral("DisableQuestion"));
+    QPushButton* stop = ask.addButton(ToQString(StopRecordingCaption), QMessageBox::AcceptRole);
+    QPushButton* leave = ask.addButton(ToQString(LeaveRecordingCaption), QMessageBox::DestructiveRole);
+    QPushButton* keep = ask.addButton(QMessageBox::Cancel);
+    ask.setDefaultButton(stop);
+    ask.setEscapeButton(keep);
+    Ask(ask);
+    if (ask.clickedButton() == stop) return DisableAnswer::StopRecording;
+    if (ask.clickedButton() == leave) return DisableAnswer::LeaveRecording;
+    return DisableAnswer::KeepArmed;
+}
+
+// A question open while the recording it asks about ends goes: closing
+// then asks nothing more, so the window closes; Disable has nothing left to
+// stop. One whose words changed (the start was typed meanwhile) says the
+// new ones.
+void MainWindow::StateChanged() {
+    if (!question_) return;
+    const std::string now = closeAsked_ ? presenter_.CloseQuestion() : presenter_.DisableQuestion();
+    if (now.empty()) {
+        question_->done(closeAsked_ ? QMessageBox::Yes : QMessageBox::Cancel);
+    } else {
+        question_->setText(ToQString(now));
+    }
 }
 
 void MainWindow::showEvent(QShowEvent* event) {

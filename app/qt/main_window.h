@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QLabel>
+#include <QMessageBox>
 #include <QTimer>
 #include <QWidget>
 #include <functional>
@@ -55,6 +56,11 @@ private:
     void SetToolTip(const ControlLayout& control, std::string_view tip) override;
     void ShowChannelInvalid(bool invalid) override;
     void SetPlaceholder(const ControlLayout& box, std::string_view text) override;
+    DisableAnswer AskDisableWhileRecording(std::string_view question) override;
+    void StateChanged() override;
+    // Shows a question and waits for its answer, keeping it at hand for
+    // StateChanged.
+    int Ask(QMessageBox& box);
     void ShowBalloon(const ControlLayout& box, std::string_view text) override;
     void HideBalloon() override;
     void WriteNote(std::string_view line) override;
@@ -86,6 +92,9 @@ private:
     // that a click does not hide (Qt's own tooltip goes at any click, the
     // one into the box to mend it too), and that hides after a while.
     QLabel* balloon_ = nullptr;
+    // The question open now, if any, and whether it is the close question.
+    QMessageBox* question_ = nullptr;
+    bool closeAsked_ = false;
     QTimer balloonTimer_{this};
     bool ending_ = false;
     std::function<void(const std::string&)> noticeSink_;

@@ -1,13 +1,16 @@
 #include "app/win32/main_window.h"
 
+#include "app/report_words.h"
 #include "app/restart_command.h"
 
 #include <commctrl.h>
 
 #include <algorithm>
 #include <array>
+#include <utility>
 
 #include "app/help_text.h"
+#include "app/report_words.h"
 #include "app/restart_command.h"
 #include "app/win32/control_ids.h"
 #include "app/win32/dpi.h"
@@ -207,6 +210,53 @@ void MainWindow::StartTimer(int milliseconds) {
 
 void MainWindow::StopTimer() { KillTimer(window_, Timer1); }
 
+// The question comes to the front; where Windows keeps it from there, the
+// taskbar button flashes until Kalvero is brought up.
+int MainWindow::Ask(const std::string& question, UINT style) {
+    if (GetForegroundWindow() != window_) {
+        FLASHWINFO flash{sizeof flash, window_, FLASHW_ALL | FLASHW_TIMERNOFG, 0, 0};
+        FlashWindowEx(&flash);
+    }
+    return MessageBoxW(window_, Widen(question).c_str(), L"Kalvero", style | MB_SETFOREGROUND | MB_TOPMOST);
+}
+
+// Yes stops the recording, No leaves it; Cancel keeps it armed. The state
+// may move on while asked: a question that no longer holds is asked again,
+// or goes.
+DisableAnswer MainWindow::AskDisableWhileRecording(std::string_view) {
+    int answer = IDCANCEL;
+    for (std::string question; !(question = presenter_.DisableQuestion()).empty();) {
+        answer = Ask(question + "\n\n" + DisableAnswersLegend(), MB_YESNOCANCEL | MB_ICONWARNING | MB_DEFBUTTON1);
+        if (answer != IDTRYAGAIN) break;
+        answer = IDCANCEL;
+    }
+    if (answer == IDYES) return DisableAnswer::StopRecording;
+    if (answer == IDNO) return DisableAnswer::LeaveRecording;
+    return DisableAnswer::KeepArmed;
+}
+
+// A message box's words cannot change while it is open: one whose
+// question changed ends with IDTRYAGAIN, and is asked again; one with
+// nothing left to ask ends as answered (closing then goes ahead).
+void MainWindow::StateChanged() {
+    std::pair<HWND, HWND> search{window_, nullptr};
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND candidate, LPARAM data) -> BOOL {
+            auto* found = reinterpret_cast<std::pair<HWND, HWND>*>(data);
+            wchar_t name[16] = {};
+            GetClassNameW(candidate, name, 16);
+            if (std::wstring(name) != L"#32770" || GetWindow(candidate, GW_OWNER) != found->first) return TRUE;
+            found->second = candidate;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    if (!search.second) return;
+    const bool stillAsked = !(closeAsked_ ? presenter_.CloseQuestion() : presenter_.DisableQuestion()).empty();
+    const int end = stillAsked ? IDTRYAGAIN : closeAsked_ ? IDYES : IDCANCEL;
+    PostMessageW(search.second, WM_COMMAND, static_cast<WPARAM>(end), 0);
+}
+
 // Windows restarts a registered program after a restart for updates (where
 // the user lets it restore apps), with this command line after the
 // program's name. A line longer than Windows keeps is said, not cut.
@@ -328,16 +378,23 @@ LRESULT MainWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
                 DestroyWindow(window_);
             }
             return 0;
-        case WM_CLOSE:
+        case WM_CLOSE: {
             // While armed the user is asked first; the default keeps Kalvero.
-            if (const std::string question = presenter_.CloseQuestion(); !question.empty()) {
-                if (MessageBoxW(window_, Widen(question).c_str(), L"Kalvero",
-                                MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) != IDYES)
-                    return 0;
-                presenter_.TellEnding("closed by the user");
+            // A question whose recording moved on is asked again in its new
+            // words, and goes when there is nothing left to ask.
+            int answer = IDYES;
+            closeAsked_ = true;
+            for (std::string question; !(question = presenter_.CloseQuestion()).empty();) {
+                answer = Ask(question, MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2);
+                if (answer != IDTRYAGAIN) break;
+                answer = IDYES;
             }
+            closeAsked_ = false;
+            if (answer != IDYES) return 0;
+            if (presenter_.Armed()) presenter_.TellEnding("closed by the user");
             DestroyWindow(window_);
             return 0;
+        }
         case WM_DESTROY:
             KillTimer(window_, Timer1);
             PostQuitMessage(0);

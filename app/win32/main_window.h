@@ -50,6 +50,10 @@ private:
     void StartTimer(int milliseconds) override;
     void StopTimer() override;
     void KeepForRestart(const std::vector<std::string>& arguments) override;
+    DisableAnswer AskDisableWhileRecording(std::string_view question) override;
+    void StateChanged() override;
+    // A message box owned by the window, brought to the front; its answer.
+    int Ask(const std::string& question, UINT style);
     void ShowBalloon(const ControlLayout& box, std::string_view text) override;
     void HideBalloon() override;
 
@@ -63,6 +67,7 @@ private:
     HWND tooltip_ = nullptr;
     HWND balloon_ = nullptr;     // why Enable refused the times, at the box
     std::wstring balloonText_;
+    bool closeAsked_ = false;  // the question open is the close question
     HWND lastFocus_ = nullptr;  // given back when the window is activated again
     Font font_;
     Brush problemBrush_;

@@ -62,6 +62,18 @@ public:
         ++timerStarts;
     }
     void StopTimer() override { timer = -1; }
+    // What Disable during a recording asked, and the answer the test gives
+    // (`whileAsked` runs as the question is open, as ticks would).
+    std::vector<std::string> disableQuestions;
+    DisableAnswer disableAnswer = DisableAnswer::KeepArmed;
+    std::function<void()> whileAsked;
+    DisableAnswer AskDisableWhileRecording(std::string_view question) override {
+        disableQuestions.emplace_back(question);
+        if (whileAsked) whileAsked();
+        return disableAnswer;
+    }
+    int stateChanges = 0;
+    void StateChanged() override { ++stateChanges; }
     // The balloon shown, as "Box: text", or empty.
     std::string balloon;
     void ShowBalloon(const ControlLayout& box, std::string_view text) override {
@@ -214,20 +226,67 @@ TEST_F(WindowPresenterTest, ARefusalGoesWhenItsBoxIsTypedInto) {
     EXPECT_NE(controls.tips["Stopp"], "") << "the other box's refusal stays";
 }
 
-// After a Disable during a recording the button says what Enable will do.
-TEST_F(WindowPresenterTest, DisableDuringARecordingSaysTheApplicationMayStillRecord) {
-    platform.SetClock(22, 14, 59);
+// Disable during a recording asks whether to stop it or leave it; the
+// answer counts only while the recording it asked about goes on.
+TEST_F(WindowPresenterTest, DisableDuringARecordingAsksWhatToDo) {
+    platform.SetClock(22, 10, 0);
+    controls.channel = "7";
     Enable();
     platform.SetClock(22, 15, 0);
     presenter.Tick();
-    ASSERT_FALSE(platform.keys.typed.empty());
+    ASSERT_EQ(platform.keys.typed.size(), 3u) << "recording";
+
+    controls.disableAnswer = DisableAnswer::KeepArmed;
     presenter.Click();
-    EXPECT_EQ(controls.tips["Command1"],
-              "The TV application may still be recording: Enable now counts down to the stop and types S");
+    ASSERT_EQ(controls.disableQuestions.size(), 1u);
+    EXPECT_EQ(controls.disableQuestions[0].rfind("The TV application is recording (start 22:15:00, stop 23:40:00). "
+                                                 "Stop the recording now?", 0), 0u)
+        << controls.disableQuestions[0];
+    EXPECT_TRUE(presenter.Armed()) << "closed unanswered: still armed";
+
+    controls.disableAnswer = DisableAnswer::StopRecording;
+    platform.obstacles.inFront = true;  // the user just clicked in Kalvero
+    presenter.Click();
+    EXPECT_EQ(controls.title, "Stop waits: Kalvero in front");
+    platform.obstacles.inFront = false;
+    platform.SetClock(22, 16, 0);
+    presenter.Tick();
+    EXPECT_EQ(platform.keys.typed, (std::vector<std::string>{"7", "{R}", "|", "{S}", "|"}));
+    EXPECT_FALSE(presenter.Armed());
+    EXPECT_EQ(controls.caption, "Enable");
+
+    // Left recording: forgotten, the next Enable arms the times as typed.
     Enable();
-    EXPECT_EQ(controls.tips["Command1"],
-              "Armed: start 22:15:00, stop 23:40:00; the start was typed before, so only S is typed, at the stop\n"
-              "Keeps the computer awake until the stop");
+    platform.SetClock(22, 15, 0);  // the next day
+    presenter.Tick();
+    controls.disableAnswer = DisableAnswer::LeaveRecording;
+    presenter.Click();
+    EXPECT_FALSE(presenter.Armed());
+    EXPECT_NE(controls.tips["Command1"].find("left recording"), std::string::npos) << controls.tips["Command1"];
+    const std::size_t typed = platform.keys.typed.size();
+    Enable();
+    platform.SetClock(22, 15, 0);
+    presenter.Tick();
+    EXPECT_EQ(platform.keys.typed.size(), typed + 3) << "the start typed again, not just a countdown to the stop";
+}
+
+// The recording ended while the question was open: the answer no longer
+// counts, and the window learnt of the change.
+TEST_F(WindowPresenterTest, ADisableAnswerAfterTheStopCountsForNothing) {
+    platform.SetClock(22, 10, 0);
+    Enable();
+    platform.SetClock(22, 15, 0);
+    presenter.Tick();
+    const int changes = controls.stateChanges;
+    controls.disableAnswer = DisableAnswer::LeaveRecording;
+    controls.whileAsked = [&] {
+        platform.SetClock(23, 40, 0);
+        presenter.Tick();
+    };
+    presenter.Click();
+    EXPECT_FALSE(presenter.Armed());
+    EXPECT_GT(controls.stateChanges, changes);
+    EXPECT_EQ(controls.tips["Command1"], "") << "nothing was left recording";
 }
 
 // While armed the button says what it armed and how long that records.
@@ -304,7 +363,8 @@ TEST_F(WindowPresenterTest, ClosingWhileArmedAsksWhatItLeaves) {
     EXPECT_EQ(presenter.CloseQuestion(),
               "The TV application is recording (start 22:15:00, stop 23:40:00). Closed now, Kalvero will not type S "
               "at the stop, and the TV application keeps recording.\n\nClose Kalvero?");
-    presenter.Click();  // Disable: Kalvero will type nothing more either way
+    controls.disableAnswer = DisableAnswer::LeaveRecording;
+    presenter.Click();  // Disable, left recording: Kalvero will type nothing more either way
     EXPECT_EQ(presenter.CloseQuestion(), "");
 }
 

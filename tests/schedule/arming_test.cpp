@@ -198,6 +198,45 @@ TEST_F(ScheduleTest, DisableClearsTheScheduleButKeepsTheBoxes) {
     EXPECT_EQ(schedule.State().StartTime, FromSeconds(22 * 3600 + 15 * 60));
 }
 
+// Disable during a recording, stopping it: S waits for a window that is not
+// Kalvero's (the user just clicked in Kalvero's), is typed then, and the
+// schedule disarms; nothing is said to be late.
+TEST_F(ScheduleTest, StoppingARecordingAtDisableTypesSOnceAnotherWindowIsActive) {
+    platform.SetClock(22, 0);
+    Enable("22:15", "23:45", "7");
+    TickAt(22, 15);
+    platform.obstacles.inFront = true;
+    schedule.StopRecordingNow();
+    TickAt(22, 20);
+    EXPECT_EQ(Typed(), (Keys{"7", "{R}", "|"}));
+    EXPECT_EQ(window.title, "stop waits: own window");
+    platform.obstacles.inFront = false;
+    TickAt(22, 20, 1);
+    EXPECT_EQ(Typed(), (Keys{"7", "{R}", "|", "{S}", "|"}));
+    EXPECT_FALSE(schedule.State().Armed);
+    EXPECT_FALSE(schedule.State().Recording);
+    EXPECT_EQ(window.raised.back(), "stop typed late: own window at 22:20:01");
+    Enable("22:30", "23:45", "8");
+    TickAt(22, 30);
+    EXPECT_EQ(Typed(), (Keys{"7", "{R}", "|", "{S}", "|", "8", "{R}", "|"})) << "Enable arms the times as typed";
+}
+
+// Disable during a recording, leaving it: disarmed and forgotten, so the
+// next Enable starts a recording of the times as typed.
+TEST_F(ScheduleTest, LeavingARecordingAtDisableForgetsIt) {
+    platform.SetClock(22, 0);
+    Enable("22:15", "23:45", "7");
+    TickAt(22, 15);
+    schedule.LeaveRecording();
+    EXPECT_FALSE(schedule.State().Armed);
+    EXPECT_FALSE(schedule.State().Recording);
+    EXPECT_EQ(window.sleepNote, "left recording");
+    EXPECT_EQ(window.title, "Ostrami");
+    Enable("22:30", "23:45", "8");
+    TickAt(22, 30);
+    EXPECT_EQ(Typed(), (Keys{"7", "{R}", "|", "8", "{R}", "|"}));
+}
+
 TEST_F(ScheduleTest, OnlyTheExactCaptionDisableDisarms) {
     Enable("22:15", "23:45");
     window.caption = "disable";

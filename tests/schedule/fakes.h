@@ -111,6 +111,7 @@ public:
                 refusals.push_back(sleepNote);
                 break;
             case Kind::StillRecording: sleepNote = "still recording"; break;
+            case Kind::LeftRecording: sleepNote = "left recording"; break;
         }
     }
 };

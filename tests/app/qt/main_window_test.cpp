@@ -355,6 +355,61 @@ private slots:
         QVERIFY2(window->close(), "ended from outside: nothing asked");
     }
 
+    // The close question follows the recording: in its words once the start
+    // was typed, and gone once the stop was typed, when the window closes as
+    // the user asked. Bounded: the stop is seconds away.
+    void theCloseQuestionFollowsTheRecording() {
+        const QTime now = QTime::currentTime();
+        if (now.secsTo(QTime(23, 59, 50)) < 0) QSKIP("too near midnight for times of day seconds ahead");
+        keys.typed.clear();
+        Control<QLineEdit>(Start)->setText(now.addSecs(2).toString(QStringLiteral("HH:mm:ss")));
+        Control<QLineEdit>(Stopp)->setText(now.addSecs(4).toString(QStringLiteral("HH:mm:ss")));
+        ClickButton();
+        QStringList seen;
+        QTimer watch;
+        connect(&watch, &QTimer::timeout, [&] {
+            if (auto* box = window->findChild<QMessageBox*>(QStringLiteral("CloseQuestion"))) {
+                if (seen.isEmpty() || seen.last() != box->text()) seen << box->text();
+            }
+        });
+        watch.start(20);
+        QTimer::singleShot(15000, [] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) box->reject();
+        });
+        QVERIFY2(window->close(), "closed as asked, once nothing was left to ask");
+        QCOMPARE(seen.size(), 2);
+        QVERIFY2(seen[0].startsWith(QStringLiteral("A recording is armed")), qPrintable(seen[0]));
+        QVERIFY2(seen[1].startsWith(QStringLiteral("The TV application is recording")), qPrintable(seen[1]));
+        QCOMPARE(keys.typed, (std::vector<std::string>{"{R}", "|", "{S}", "|"}));
+    }
+
+    // Disable during a recording asks; stopping it types S and disarms.
+    void disableDuringARecordingOffersToStopIt() {
+        const QTime now = QTime::currentTime();
+        if (now.secsTo(QTime(23, 0)) < 0) QSKIP("too near midnight for times of day seconds ahead");
+        keys.typed.clear();
+        Control<QLineEdit>(Start)->setText(now.addSecs(1).toString(QStringLiteral("HH:mm:ss")));
+        Control<QLineEdit>(Stopp)->setText(now.addSecs(3600).toString(QStringLiteral("HH:mm:ss")));
+        ClickButton();
+        QTRY_COMPARE_WITH_TIMEOUT(keys.typed.size(), std::size_t{2}, 5000);
+        QString asked;
+        QTimer::singleShot(0, [&] {
+            auto* box = window->findChild<QMessageBox*>(QStringLiteral("DisableQuestion"));
+            if (!box) return;
+            asked = box->text();
+            for (QAbstractButton* button : box->buttons()) {
+                if (button->text() == QStringLiteral("Stop recording")) button->click();
+            }
+        });
+        QTimer::singleShot(10000, [] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) box->reject();
+        });
+        ClickButton();
+        QVERIFY2(asked.startsWith(QStringLiteral("The TV application is recording")), qPrintable(asked));
+        QTRY_COMPARE_WITH_TIMEOUT(Control<QPushButton>(Command1)->text(), QStringLiteral("Enable"), 5000);
+        QCOMPARE(keys.typed, (std::vector<std::string>{"{R}", "|", "{S}", "|"}));
+    }
+
     // What the channel box tells is the presenter's to decide (and tested
     // there); the box shows it as the user types: red, with why in the
     // tooltip, for a text that cannot be typed; the notation's summary and

@@ -375,6 +375,70 @@ TEST_F(EndToEnd, AStartDueWhileKalveroAsksWhetherToCloseWaitsForAnotherWindow) {
 
 // Esc in the help box closes nothing. Closing while armed asks first: No
 // keeps Kalvero, Yes closes it.
+// Every text in a message box: its question and its buttons.
+std::wstring QuestionTexts(HWND question) {
+    std::wstring texts;
+    EnumChildWindows(
+        question,
+        [](HWND child, LPARAM all) -> BOOL {
+            wchar_t text[1024] = {};
+            SendMessageTimeoutW(child, WM_GETTEXT, 1024, reinterpret_cast<LPARAM>(text), SMTO_BLOCK, 5000, nullptr);
+            *reinterpret_cast<std::wstring*>(all) += text;
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&texts));
+    return texts;
+}
+
+// Closed from elsewhere (the taskbar, a window manager) while armed, with
+// the TV application in front: the question follows the recording. Asked
+// again in the recording's words once the start was typed, it goes once the
+// stop was typed, and Kalvero closes, as asked.
+TEST_F(EndToEnd, TheCloseQuestionFollowsTheRecording) {
+    kalvero_.Arm(TimeAhead(4), TimeAhead(8), L"7");
+    PostMessageW(kalvero_.Window(), WM_CLOSE, 0, 0);
+    HWND question = nullptr;
+    ASSERT_TRUE(PumpUntil([&] { return (question = CloseQuestion(kalvero_.Window())) != nullptr; }));
+    EXPECT_TRUE(PumpUntil([&] { return QuestionTexts(question).find(L"A recording is armed") != std::wstring::npos; }))
+        << Narrow(QuestionTexts(question));
+    EXPECT_EQ(GetForegroundWindow(), question) << "the question comes to the front";
+    BringReceiverToFront();
+    EXPECT_TRUE(PumpUntil(
+        [&] {
+            const HWND now = CloseQuestion(kalvero_.Window());
+            return now && QuestionTexts(now).find(L"The TV application is recording") != std::wstring::npos;
+        },
+        15));
+    BringReceiverToFront();
+    EXPECT_EQ(WaitForSingleObject(kalvero_.Process(), 15000), static_cast<DWORD>(WAIT_OBJECT_0))
+        << "closed once the stop was typed";
+    Pump(300);
+    EXPECT_EQ(received, L"7RS");
+}
+
+// Disable during a recording asks; Yes stops it: S is typed once a window
+// that is not Kalvero's is active, and Kalvero disarms.
+TEST_F(EndToEnd, DisableDuringARecordingOffersToStopIt) {
+    kalvero_.Arm(TimeAhead(2), TimeAhead(3600), L"7");
+    BringReceiverToFront();
+    WaitForKeys(2, 10);
+    ASSERT_EQ(received, L"7R");
+    PostMessageW(kalvero_.Control(IdCommand1), BM_CLICK, 0, 0);
+    HWND question = nullptr;
+    ASSERT_TRUE(PumpUntil([&] { return (question = CloseQuestion(kalvero_.Window())) != nullptr; }));
+    EXPECT_TRUE(PumpUntil([&] {
+        return QuestionTexts(question).find(L"Yes: stop the recording now.") != std::wstring::npos;
+    })) << Narrow(QuestionTexts(question));
+    PostMessageW(question, WM_COMMAND, IDYES, 0);
+    EXPECT_TRUE(PumpUntil([this] { return kalvero_.Title() == L"Stop waits: Kalvero in front"; }))
+        << Narrow(kalvero_.Title());
+    BringReceiverToFront();
+    WaitForKeys(3, 10);
+    EXPECT_EQ(received, L"7RS");
+    EXPECT_TRUE(PumpUntil([this] { return kalvero_.Title() == L"Ostrami"; })) << Narrow(kalvero_.Title());
+    EXPECT_EQ(kalvero_.Text(IdCommand1), L"Enable");
+}
+
 TEST_F(EndToEnd, EscClosesNothingAndClosingWhileArmedAsks) {
     const HWND help = kalvero_.Control(IdText1);
     SendMessageTimeoutW(help, WM_SETFOCUS, 0, 0, SMTO_BLOCK, 5000, nullptr);
