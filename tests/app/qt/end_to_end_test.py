@@ -238,6 +238,24 @@ class EndToEnd(DesktopTestCase):
         self.assertTrue(self.wait_title(a, "Ostrami"))
         self.assertEqual(self.d.box_text(b, START_BOX), "21:00", "nothing typed into B's box")
 
+    def test_the_window_manager_offers_no_maximise(self):
+        # A window of fixed size, as the layout has it: neither the Motif
+        # hints nor the actions openbox allows include maximising.
+        wm = WindowManager(self.env)
+        self.addCleanup(wm.stop)
+        window = self.d.start_kalvero()
+
+        def allowed():
+            return subprocess.run(["xprop", "-id", window, "_NET_WM_ALLOWED_ACTIONS"], env=self.env,
+                                  capture_output=True, text=True, timeout=10).stdout
+        self.assertTrue(wait_for(lambda: "_NET_WM_ACTION_CLOSE" in allowed()), allowed())
+        self.assertNotIn("MAXIMIZE", allowed())
+        hints = subprocess.run(["xprop", "-id", window, "_MOTIF_WM_HINTS"], env=self.env, capture_output=True,
+                               text=True, timeout=10).stdout
+        functions, decorations = (int(value, 16) for value in hints.split("=")[1].split(",")[1:3])
+        self.assertFalse(functions & 0x10, "MWM_FUNC_MAXIMIZE")
+        self.assertFalse(decorations & 0x40, "MWM_DECOR_MAXIMIZE")
+
     def test_a_start_due_while_kalvero_asks_whether_to_close_waits_for_another_window(self):
         # The user closed Kalvero while armed (Alt+F4, to the window manager)
         # and went away from its question: the channel's Enter would answer
