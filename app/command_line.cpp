@@ -78,30 +78,57 @@ CommandLine ReadCommandLine(const std::vector<std::string>& arguments) {
     return line;
 }
 
-std::string CommandLineHelp() {
-    return "Usage: Kalvero [--start TIME] [--channel TEXT] [--stop TIME] [--enable]\n"
-           "Schedules one recording in a TV application by typing into the active window: at the start the\n"
-           "channel text and R, at the stop S. Without options the window opens with its boxes empty.\n"
-           "\n"
-           "  --start TIME     the start time, as typed into the start box (22:15, or a date and a time)\n"
-           "  --channel TEXT   the channel text, in the key notation (7{ENTER} types 7 and Enter)\n"
-           "  --stop TIME      the stop time, as typed into the stop box\n"
-           "  --enable         presses Enable once the window is up; a refusal ends Kalvero with\n"
-           "                   status 2 and the reason\n"
-           "  --help           prints this and ends\n"
-           "  --version        prints the version and ends\n"
-           "\n"
-           "Example: Kalvero --start 22:15 --channel '7{ENTER}' --stop 23:00 --enable &\n"
-           "Each instance schedules one recording; run several for several recordings.\n";
+std::string CommandLineHelp(HelpShell shell, HelpShape shape) {
+    struct Option {
+        const char* name;
+        const char* says;
+    };
+    static constexpr Option Options[] = {
+        {"--start TIME", "the start time, as typed into the start box (22:15, or a date and a time)"},
+        {"--channel TEXT", "the channel text, in the key notation (7{ENTER} types 7 and Enter)"},
+        {"--stop TIME", "the stop time, as typed into the stop box"},
+        {"--enable", "presses Enable once the window is up; a refusal ends Kalvero with status 2 and the reason"},
+        {"--help", "prints this and ends"},
+        {"--version", "prints the version and ends"},
+    };
+    std::string help =
+        "Usage: Kalvero [--start TIME] [--channel TEXT] [--stop TIME] [--enable]\n"
+        "Schedules one recording in a TV application by typing into the active window: at the start the"
+        + std::string(shape == HelpShape::Terminal ? "\n" : " ") +
+        "channel text and R, at the stop S. Without options the window opens with its boxes empty.\n\n";
+    for (const Option& option : Options) {
+        if (shape == HelpShape::MessageBox) {
+            // A proportional font lines nothing up: each option leads its
+            // own paragraph.
+            help += std::string(option.name) + ": " + option.says + ".\n";
+            continue;
+        }
+        // Columns of fixed width, wrapped at 96 characters.
+        std::string line = "  " + std::string(option.name);
+        line.append(19 - line.size(), ' ');
+        std::string says = option.says;
+        while (line.size() + says.size() > 96) {
+            const std::size_t cut = says.rfind(' ', 96 - line.size());
+            help += line + says.substr(0, cut) + "\n";
+            says.erase(0, cut + 1);
+            line.assign(19, ' ');
+        }
+        help += line + says + "\n";
+    }
+    help += shell == HelpShell::Cmd
+                ? "\nExample: start \"\" Kalvero.exe --start 22:15 --channel 7{ENTER} --stop 23:00 --enable\n"
+                : "\nExample: Kalvero --start 22:15 --channel '7{ENTER}' --stop 23:00 --enable &\n";
+    return help + "Each instance schedules one recording; run several for several recordings.\n";
 }
 
 std::string VersionLine() { return "Kalvero " KALVERO_VERSION; }
 
 std::optional<int> AnswerWithoutWindow(const CommandLine& line,
-                                       const std::function<void(const std::string&, bool)>& say) {
+                                       const std::function<void(const std::string&, bool)>& say, HelpShell shell,
+                                       HelpShape shape) {
     switch (line.asks) {
         case CommandLine::Asks::Help:
-            say(CommandLineHelp(), false);
+            say(CommandLineHelp(shell, shape), false);
             return 0;
         case CommandLine::Asks::Version:
             say(VersionLine() + "\n", false);

@@ -30,8 +30,15 @@ struct CommandLine {
 // "--start=22:15" alike.
 CommandLine ReadCommandLine(const std::vector<std::string>& arguments);
 
+// Where --help is read: printed to a terminal in columns of fixed width,
+// or shown in a message box, in a proportional font.
+enum class HelpShape { Terminal, MessageBox };
+// Which shell its example is quoted for: a Unix shell, or cmd.exe (which
+// takes 7{ENTER} as it is, and quotes would stay in the text).
+enum class HelpShell { Posix, Cmd };
+
 // What --help prints.
-std::string CommandLineHelp();
+std::string CommandLineHelp(HelpShell shell = HelpShell::Posix, HelpShape shape = HelpShape::Terminal);
 
 // What --version prints: "Kalvero 0.10".
 std::string VersionLine();
@@ -40,6 +47,7 @@ std::string VersionLine();
 // `say`, which hears the text and whether it goes where errors go; the exit
 // status then, or nothing when the window is to open.
 std::optional<int> AnswerWithoutWindow(const CommandLine& line,
-                                       const std::function<void(const std::string& text, bool error)>& say);
+                                       const std::function<void(const std::string& text, bool error)>& say,
+                                       HelpShell shell = HelpShell::Posix, HelpShape shape = HelpShape::Terminal);
 
 }  // namespace kalvero

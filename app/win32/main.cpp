@@ -23,10 +23,13 @@ namespace {
 void Say(const std::string& text, bool error, bool orShow) {
     HANDLE out = GetStdHandle(error ? STD_ERROR_HANDLE : STD_OUTPUT_HANDLE);
     const bool given = out && out != INVALID_HANDLE_VALUE && GetFileType(out) != FILE_TYPE_UNKNOWN;
-    if (!given && AttachConsole(ATTACH_PARENT_PROCESS)) {
+    if (!given && (AttachConsole(ATTACH_PARENT_PROCESS) || GetLastError() == ERROR_ACCESS_DENIED)) {
         out = CreateFileW(L"CONOUT$", GENERIC_WRITE, FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
     } else if (!given) {
-        if (orShow) MessageBoxW(nullptr, kalvero::Widen(text).c_str(), L"Kalvero", error ? MB_ICONERROR : MB_OK);
+        if (orShow) {
+            MessageBoxW(nullptr, kalvero::Widen(text).c_str(), L"Kalvero",
+                        (error ? MB_ICONERROR : MB_OK) | MB_SETFOREGROUND | MB_TOPMOST);
+        }
         return;
     }
     DWORD mode = 0;
@@ -39,6 +42,14 @@ void Say(const std::string& text, bool error, bool orShow) {
     }
 }
 
+// Whether what is said can be written: a handle was given (a console, a
+// pipe, a file), or the starting program has a console to attach to.
+bool CanWrite() {
+    const HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
+    if (out && out != INVALID_HANDLE_VALUE && GetFileType(out) != FILE_TYPE_UNKNOWN) return true;
+    return AttachConsole(ATTACH_PARENT_PROCESS) || GetLastError() == ERROR_ACCESS_DENIED;
+}
+
 kalvero::CommandLine ReadOurCommandLine() {
     std::vector<std::string> arguments;
     for (int i = 1; i < __argc; ++i) arguments.push_back(kalvero::Narrow(__wargv[i]));
@@ -49,8 +60,11 @@ kalvero::CommandLine ReadOurCommandLine() {
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show) {
     const kalvero::CommandLine line = ReadOurCommandLine();
-    const auto answered =
-        kalvero::AnswerWithoutWindow(line, [](const std::string& text, bool error) { Say(text, error, true); });
+    // Started from a shortcut or a scheduled task there is nowhere to
+    // write: the help is laid out for the message box it shows in.
+    const kalvero::HelpShape shape = CanWrite() ? kalvero::HelpShape::Terminal : kalvero::HelpShape::MessageBox;
+    const auto answered = kalvero::AnswerWithoutWindow(
+        line, [](const std::string& text, bool error) { Say(text, error, true); }, kalvero::HelpShell::Cmd, shape);
     if (answered) return *answered;
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES | ICC_TAB_CLASSES};
     InitCommonControlsEx(&controls);
@@ -65,9 +79,10 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show) {
     keys.SetOwnWindow(window.Handle());
     obstacles.SetOwnWindow(window.Handle());
     // Once the window is up, as a user would fill it; a refusal of its
-    // Enable ends the program, the reason said where the caller reads.
+    // Enable ends the program, the reason said where the caller reads, or
+    // in a message box where it reads nothing.
     if (const std::string refusal = window.Presenter().FollowCommandLine(line); !refusal.empty()) {
-        Say("Kalvero: " + refusal + "\n", true, false);
+        Say("Kalvero: " + refusal + "\n", true, true);
         return 2;
     }
 

@@ -639,6 +639,69 @@ std::wstring VersionString(const std::vector<BYTE>& info, const wchar_t* name) {
     return std::wstring(value, length ? length - 1 : 0);
 }
 
+// Every text of the message boxes a process shows, once one is up; each
+// box is answered with OK.
+std::wstring AnswerMessageBoxes(DWORD process, int seconds) {
+    struct Found {
+        DWORD process;
+        std::vector<HWND> boxes;
+    } found{process, {}};
+    for (int i = 0; i < seconds * 20 && found.boxes.empty(); ++i) {
+        EnumWindows(
+            [](HWND window, LPARAM data) -> BOOL {
+                auto* f = reinterpret_cast<Found*>(data);
+                DWORD pid = 0;
+                GetWindowThreadProcessId(window, &pid);
+                wchar_t name[16] = {};
+                GetClassNameW(window, name, 16);
+                if (pid == f->process && std::wstring(name) == L"#32770" && IsWindowVisible(window))
+                    f->boxes.push_back(window);
+                return TRUE;
+            },
+            reinterpret_cast<LPARAM>(&found));
+        Pump(50);
+    }
+    std::wstring texts;
+    for (const HWND box : found.boxes) {
+        Pump(300);  // its texts are in it
+        texts += QuestionTexts(box);
+        PostMessageW(box, WM_COMMAND, IDOK, 0);
+    }
+    return texts;
+}
+
+// Started from a shortcut or a scheduled task, with no console and no
+// standard handles: a refused Enable says why in a message box, and --help
+// is laid out for one, its example quoted for cmd.exe.
+TEST(CommandLineWithoutConsole, SaysWhatItWouldPrintInAMessageBox) {
+    struct Case {
+        const wchar_t* arguments;
+        const wchar_t* said;
+        DWORD status;
+    };
+    for (const Case& c : {Case{L" --start 25:00 --stop 23:00 --enable", L"Not armed: “25:00” is not a time of day.", 2},
+                          Case{L" --help", L"--enable: presses Enable once the window is up; a refusal ends Kalvero "
+                                           L"with status 2 and the reason.", 0},
+                          Case{L" --help", L"start \"\" Kalvero.exe --start 22:15 --channel 7{ENTER} --stop 23:00 "
+                                           L"--enable", 0}}) {
+        SCOPED_TRACE(Narrow(c.arguments));
+        std::wstring command = L"\"" + KalveroPath + L"\"" + c.arguments;
+        STARTUPINFOW startup{};
+        startup.cb = sizeof startup;
+        PROCESS_INFORMATION process{};
+        ASSERT_TRUE(CreateProcessW(KalveroPath.c_str(), command.data(), nullptr, nullptr, FALSE, DETACHED_PROCESS,
+                                   nullptr, nullptr, &startup, &process));
+        const std::wstring said = AnswerMessageBoxes(process.dwProcessId, 20);
+        EXPECT_NE(said.find(c.said), std::wstring::npos) << Narrow(said);
+        EXPECT_EQ(WaitForSingleObject(process.hProcess, 20000), static_cast<DWORD>(WAIT_OBJECT_0));
+        DWORD status = 99;
+        GetExitCodeProcess(process.hProcess, &status);
+        EXPECT_EQ(status, c.status);
+        CloseHandle(process.hProcess);
+        CloseHandle(process.hThread);
+    }
+}
+
 TEST(Resources, ExecutableCarriesTheIcon) {
     const HMODULE image = LoadLibraryExW(KalveroPath.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
     ASSERT_TRUE(image);
