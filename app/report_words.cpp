@@ -59,7 +59,8 @@ std::string SleepMessage(const SleepReport& report) {
     switch (report.kind) {
         case Kind::None: break;
         case Kind::KeepsAwake: return "Keeps the computer awake until the stop";
-        case Kind::KeepsAwakeAs: return "Keeps the computer awake until the stop: " + report.detail;
+        // Held in part: the detail says plainly what is held and what not.
+        case Kind::KeepsAwakeAs: return "Until the stop: " + report.detail;
         case Kind::NotPrevented: return "Sleep is not prevented: " + report.detail;
         case Kind::StillRecording:
             return "The TV application may still be recording: Enable now counts down to the stop and types S";

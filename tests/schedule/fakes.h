@@ -105,7 +105,7 @@ public:
         switch (report.kind) {
             case Kind::None: sleepNote.clear(); break;
             case Kind::KeepsAwake: sleepNote = "Keeps the computer awake until the stop"; break;
-            case Kind::KeepsAwakeAs: sleepNote = "Keeps the computer awake until the stop: " + report.detail; break;
+            case Kind::KeepsAwakeAs: sleepNote = "Until the stop: " + report.detail; break;
             case Kind::NotPrevented:
                 sleepNote = "Sleep is not prevented: " + report.detail;
                 refusals.push_back(sleepNote);

@@ -80,7 +80,7 @@ TEST_F(ScheduleTest, ALateAnswerIsShownOnlyWhileArmed) {
     // Held in a way of the desktop's own: said, as a note and not a problem.
     Enable("22:15", "23:45");
     schedule.KeepAwakeHeld("the desktop keeps the session from going idle");
-    EXPECT_EQ(window.sleepNote, "Keeps the computer awake until the stop: the desktop keeps the session from going idle");
+    EXPECT_EQ(window.sleepNote, "Until the stop: the desktop keeps the session from going idle");
     EXPECT_EQ(window.refusals.size(), 1u);
     schedule.Click();
     schedule.KeepAwakeHeld("late");

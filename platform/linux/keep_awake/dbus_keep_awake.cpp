@@ -31,7 +31,7 @@ std::optional<std::string> DBusKeepAwake::Hold(std::string_view reasonText) {
     const QString reason = QString::fromUtf8(reasonText.data(), static_cast<qsizetype>(reasonText.size()));
     if (!QDBusConnection::sessionBus().isConnected()) {
         if (auto refusal = HoldThroughLogind(QStringLiteral("sleep:idle"), reason))
-            return "no desktop portal (no session bus) and " + *refusal;
+            return "no desktop portal (no session bus), and " + *refusal;
         return std::nullopt;
     }
     AskPortal(InhibitLogout | InhibitSuspend | InhibitIdle, reason);
@@ -51,7 +51,7 @@ void DBusKeepAwake::PortalAnswered(const PortalRequest::Reply& reply, uint flags
     if (!reply.callError.isEmpty()) {
         // No portal, or none that inhibits: logind then.
         if (auto refusal = HoldThroughLogind(QStringLiteral("sleep:idle"), reason)) {
-            emit Refused(QStringLiteral("no desktop portal (") + reply.callError + QStringLiteral(") and ") +
+            emit Refused(QStringLiteral("no desktop portal (") + reply.callError + QStringLiteral("), and ") +
                          QString::fromStdString(*refusal));
         }
         return;
@@ -63,7 +63,8 @@ void DBusKeepAwake::PortalAnswered(const PortalRequest::Reply& reply, uint flags
             // answers.
             const auto refusal = HoldThroughLogind(QStringLiteral("sleep"), reason);
             emit HeldAs(QString::fromStdString(
-                refusal ? "the desktop keeps the session from going idle; sleep is not held off (" + *refusal + ")"
+                refusal ? "the desktop keeps the session from going idle, but nothing keeps the computer from "
+                          "sleeping: " + *refusal
                         : std::string("the desktop keeps the session from going idle, logind the computer from "
                                       "sleeping")));
         }
@@ -82,7 +83,7 @@ void DBusKeepAwake::PortalAnswered(const PortalRequest::Reply& reply, uint flags
 // where the desktop holds off idling.
 std::optional<std::string> DBusKeepAwake::HoldThroughLogind(const QString& what, const QString& reason) {
     QDBusConnection bus = QDBusConnection::systemBus();
-    if (!bus.isConnected()) return std::string("no logind (no system bus)");
+    if (!bus.isConnected()) return std::string("there is no system bus to reach logind");
     QDBusMessage call = QDBusMessage::createMethodCall(
         QStringLiteral("org.freedesktop.login1"), QStringLiteral("/org/freedesktop/login1"),
         QStringLiteral("org.freedesktop.login1.Manager"), QStringLiteral("Inhibit"));
@@ -90,7 +91,7 @@ std::optional<std::string> DBusKeepAwake::HoldThroughLogind(const QString& what,
     // Blocks without running other events, so no tick runs inside the
     // button's handler; logind answers at once when it is there.
     const QDBusReply<QDBusUnixFileDescriptor> reply = bus.call(call, QDBus::Block, DBusCallTimeoutMilliseconds);
-    if (!reply.isValid()) return "no logind (" + reply.error().message().toStdString() + ")";
+    if (!reply.isValid()) return "logind did not answer: " + reply.error().message().toStdString();
     lock_ = reply.value();
     // A shutdown is only delayed, with the reason for whoever asks logind;
     // it is never blocked for good. Not having this costs the recording

@@ -175,9 +175,9 @@ class GnomeWithoutKeyboard(OnGnome):
         self.answer("cancel")
         # The tip's last line tells of sleep, after what is armed.
         tip = lambda: self.gnome.accessible("tip", "Kalvero", "Disable")[1].split("\n")[-1]  # noqa: E731
-        self.assertTrue(wait_for(lambda: tip().startswith("Keeps the computer awake until the stop: "), 20), tip())
-        self.assertEqual(tip(), "Keeps the computer awake until the stop: the desktop keeps the session from "
-                                "going idle, logind the computer from sleeping")
+        self.assertTrue(wait_for(lambda: tip().startswith("Until the stop: "), 20), tip())
+        self.assertEqual(tip(), "Until the stop: the desktop keeps the session from going idle, logind the computer "
+                                "from sleeping")
         self.assertIn("INHIBIT sleep Kalvero", read(log))
         self.assertNotIn("Sleep is not prevented", self.said())
 

@@ -117,7 +117,7 @@ class KeepAwake(DesktopTestCase):
         self.record(window)
         said = "\n".join(lines(self.stderr))
         self.assertIn("Kalvero: Sleep is not prevented: no desktop portal (", said)
-        self.assertIn("and no logind (", said)
+        self.assertRegex(said, r"\), and (there is no system bus to reach logind|logind did not answer: )")
 
 
 if __name__ == "__main__":
