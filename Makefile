@@ -5,7 +5,7 @@
 #   make check  the unit tests, the Qt window, the layer probes and one
 #               recording end to end on X11: 15 seconds after a build (two
 #               minutes from nothing built)
-.PHONY: run check test build build-program deps-run benchmark build-windows test-linux test-sanitizers test-windows demo readme-picture package \
+.PHONY: run check-desktop check test build build-program deps-run benchmark build-windows test-linux test-sanitizers test-windows demo readme-picture package \
 	benchmark fuzz soak deps-linux deps-test deps-windows deps-package deps-sanitizers clean
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
@@ -30,22 +30,28 @@ WINDOWS_PACKAGES := g++-mingw-w64-x86-64 wine wine64 locales python3 fonts-liber
 
 # Installs, with apt-get, those of the named Debian packages that are missing.
 # Another package manager at work (an unattended upgrade, a second terminal)
-# holds apt's locks: the update is tried again each second and the install
-# waits, each up to five minutes, and it is said once that they wait.
+# holds apt's locks: the update and the install are each tried again every
+# second, up to five minutes, and it is said, whenever they wait, that they
+# wait.
 define install_missing
 	@missing=$$(for p in $(1); do \
 		dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q 'install ok installed' || echo $$p; \
 	done); \
 	if [ -n "$$missing" ]; then \
 		echo "Installing Debian packages:" $$missing; \
-		said=$$(mktemp); waited=0; \
-		until $(SUDO) apt-get update -qq 2>$$said; do \
-			if ! grep -q 'Could not get lock' $$said || [ $$waited -ge 300 ]; then cat $$said >&2; rm -f $$said; exit 1; fi; \
-			[ $$waited -eq 0 ] && echo "Another package manager is at work: waiting for it to finish (up to five minutes)."; \
-			waited=$$((waited + 1)); sleep 1; \
+		said=$$(mktemp); \
+		for step in update install; do \
+			waited=0; \
+			until if [ $$step = update ]; then $(SUDO) apt-get update -qq 2>$$said; \
+				else DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get -o DPkg::Lock::Timeout=0 install -y -qq \
+					--no-install-recommends $$missing 2>$$said; fi; do \
+				if ! grep -q 'Could not get lock\|Unable to acquire the dpkg frontend lock\|is held by process' $$said \
+					|| [ $$waited -ge 300 ]; then cat $$said >&2; rm -f $$said; exit 1; fi; \
+				[ $$waited -eq 0 ] && echo "Another package manager is at work: waiting for it to finish (up to five minutes)."; \
+				waited=$$((waited + 1)); sleep 1; \
+			done; \
 		done; \
 		rm -f $$said; \
-		DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get -o DPkg::Lock::Timeout=300 install -y -qq --no-install-recommends $$missing; \
 	fi
 endef
 
@@ -76,10 +82,14 @@ build-program: deps-run
 	cmake --preset default $(CONFIGURE_FLAGS) -DBUILD_TESTING=OFF
 	cmake --build --preset default --target Kalvero
 
-run: build-program
+# Said before minutes of installing and building, not after.
+check-desktop:
 	@if [ -z "$$DISPLAY$$WAYLAND_DISPLAY" ]; then \
 		echo "Kalvero needs a desktop session to show its window (neither DISPLAY nor WAYLAND_DISPLAY is set)."; exit 1; \
 	fi
+
+run: check-desktop
+	$(MAKE) build-program
 	./build/Kalvero
 
 build-windows: deps-windows
