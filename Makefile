@@ -5,7 +5,7 @@
 #   make check  the unit tests, the Qt window, the layer probes and one
 #               recording end to end on X11: 15 seconds after a build (two
 #               minutes from nothing built)
-.PHONY: run check-desktop check test build build-program deps-run benchmark build-windows test-linux test-sanitizers test-windows demo readme-picture package \
+.PHONY: run check-desktop check test build build-program windows-zip deps-run benchmark build-windows test-linux test-sanitizers test-windows demo readme-picture package \
 	benchmark fuzz soak deps-linux deps-test deps-windows deps-package deps-sanitizers clean
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
@@ -171,12 +171,19 @@ deps-package:
 
 # The Debian package (build/kalvero_*.deb) and a zip of the Windows program
 # with the README and the licence.
-package: deps-package build build-windows
+package: deps-package build windows-zip
 	cd build && cpack -G DEB
-	rm -f $(WINDOWS_ZIP)
-	cmake -E copy README.md LICENSE build-windows/
-	cd build-windows && cmake -E tar cf $(notdir $(WINDOWS_ZIP)) --format=zip Kalvero.exe README.md LICENSE
 	@ls -l build/kalvero_*.deb $(WINDOWS_ZIP)
+
+# The Windows program alone, in a zip with the README and the licence in
+# Windows line ends (Notepad before Windows 10 shows LF-only text as one
+# line).
+windows-zip: build-windows
+	rm -f $(WINDOWS_ZIP)
+	sed 's/$$/\r/' README.md > build-windows/README.txt
+	sed 's/$$/\r/' LICENSE > build-windows/LICENSE.txt
+	cd build-windows && cmake -E tar cf $(notdir $(WINDOWS_ZIP)) --format=zip Kalvero.exe README.txt LICENSE.txt
+	@ls -l $(WINDOWS_ZIP)
 
 clean:
 	rm -rf build build-windows build-sanitize build-ubsan
