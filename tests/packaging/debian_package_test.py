@@ -50,6 +50,7 @@ class DebianPackage(unittest.TestCase):
         self.assertRegex(fields, r"Depends: .*libqt6widgets6")
         self.assertRegex(fields, r"Depends: .*libxtst6")
         self.assertRegex(fields, r"Depends: .*libqt6dbus6")
+        self.assertRegex(fields, r"Depends: .*fonts-liberation2 \| fonts-liberation", "Arial's metrics")
         self.assertTrue(os.path.basename(self.deb).startswith("kalvero_"))
 
     def test_lintian_finds_no_errors(self):
