@@ -167,8 +167,7 @@ private:
         } else if (const auto named = FindNamedKey(name)) {
             Emit(*named, 0, count);
         } else {
-            std::string reason = "unknown key name ";
-            for (char32_t cp : name) AppendUtf8(reason, cp);
+            std::string reason = "unknown key name " + EncodeUtf8(std::u32string_view(name.data(), name.size()));
             reason += " (the names are ENTER, TAB, ESC, BACKSPACE or BS, DELETE or DEL, INSERT, HOME, END, PGUP, "
                       "PGDN, UP, DOWN, LEFT, RIGHT, SPACE and F1 to F16)";
             return Fail(nameStart, std::move(reason));

@@ -16,16 +16,10 @@ std::u32string CodePoints(std::string_view utf8) {
     return std::u32string(decoded.codePoints.begin(), decoded.codePoints.end());
 }
 
-std::string Utf8(std::u32string_view codePoints) {
-    std::string text;
-    for (const char32_t c : codePoints) AppendUtf8(text, c);
-    return text;
-}
-
 }  // namespace
 
 LocaleTimeText::LocaleTimeText(const LocaleTimeForms& forms)
-    : reader_(forms), separator_(Utf8(forms.separator)), shortTime_(forms.shortTime) {
+    : reader_(forms), separator_(EncodeUtf8(forms.separator)), shortTime_(forms.shortTime) {
     for (const std::u32string& picture : forms.times) timeForms_.push_back({picture, false});
     if (timeForms_.empty()) timeForms_.push_back({U"HH:mm:ss", false});
     timeForms_.push_back({timeForms_.back().picture, true});

@@ -39,6 +39,12 @@ DecodedText DecodeUtf8(std::string_view text) {
     return result;
 }
 
+std::string EncodeUtf8(std::u32string_view codePoints) {
+    std::string text;
+    for (const char32_t c : codePoints) AppendUtf8(text, c);
+    return text;
+}
+
 void AppendUtf8(std::string& out, char32_t cp) {
     if (cp < 0x80) {
         out += static_cast<char>(cp);

@@ -16,6 +16,7 @@ struct DecodedText {
 
 DecodedText DecodeUtf8(std::string_view text);
 void AppendUtf8(std::string& out, char32_t codePoint);
+std::string EncodeUtf8(std::u32string_view codePoints);
 
 // "U+00E4": how messages name a character.
 std::string CodePointName(char32_t codePoint);

@@ -28,8 +28,8 @@ void DesktopNotifications::Notify(const std::string& body) {
          << QVariantMap{{QStringLiteral("desktop-entry"), QStringLiteral("io.github.kalvero.Kalvero")},
                         {QStringLiteral("urgency"), QVariant::fromValue(static_cast<uchar>(1))}}
          << 0;
-    auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, AnswerTimeoutMilliseconds));
-    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, [this, watcher] {
+    auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, AnswerTimeoutMilliseconds), &pending_);
+    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, &pending_, [this, watcher] {
         watcher->deleteLater();
         const QDBusPendingReply<uint> reply = *watcher;
         if (!reply.isError()) shown_ = reply.value();

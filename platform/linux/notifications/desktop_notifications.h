@@ -4,6 +4,7 @@
 // trigger late. Where the desktop has no such service nothing is shown.
 #pragma once
 
+#include <QObject>
 #include <string>
 
 namespace kalvero {
@@ -18,6 +19,9 @@ public:
 
 private:
     unsigned shown_ = 0;  // the service's id of the last notice, once answered
+    // Owns the answers still awaited: one that comes after the notifier is
+    // gone reaches nothing.
+    QObject pending_;
 };
 
 }  // namespace kalvero

@@ -1,6 +1,7 @@
 // The Linux window on Qt's offscreen platform: layout, texts, focus order
 // and the wiring of its button and timer to the schedule.
 #include <QAccessible>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -68,6 +69,7 @@ class MainWindowTest : public QObject {
     NoObstacles lock;
     TimeTextPlatform<QtTimeText> platform{QtTimeText(QLocale(QStringLiteral("de_DE"))), keys, awake, lock};
     std::unique_ptr<MainWindow> window;
+    QTimer watchdog;
 
     template <typename T = QWidget>
     T* Control(const ControlLayout& layout) {
@@ -79,13 +81,29 @@ class MainWindowTest : public QObject {
     void ClickButton() { QTest::mouseClick(Control<QPushButton>(Command1), Qt::LeftButton); }
 
 private slots:
+    // A question nobody answers (an answer that failed to find it) is
+    // closed after 15 s, so a test fails rather than hang.
+    void initTestCase() {
+        watchdog.setInterval(15000);
+        watchdog.callOnTimeout([] {
+            if (auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+                qWarning("a question stayed open for 15 s: closed unanswered");
+                modal->reject();
+            }
+        });
+    }
+
     void init() {
+        watchdog.start();
         window = std::make_unique<MainWindow>(platform);
         window->show();
         window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(window.get()));
     }
-    void cleanup() { window.reset(); }
+    void cleanup() {
+        watchdog.stop();
+        window.reset();
+    }
 
     void controlsStandWhereTheLayoutPutsThem() {
         QCOMPARE(window->windowTitle(), QStringLiteral("Kalvero"));
