@@ -5,7 +5,7 @@
 #   make check  the unit tests, the Qt window, the layer probes and one
 #               recording end to end on X11: 15 seconds after a build (two
 #               minutes from nothing built)
-.PHONY: run check-desktop check test build build-program windows-zip deps-run benchmark build-windows test-linux test-sanitizers test-windows demo readme-picture package \
+.PHONY: run check-desktop check test build build-program windows-zip test-desktops deps-run benchmark build-windows test-linux test-sanitizers test-windows demo readme-picture package \
 	benchmark fuzz soak deps-linux deps-test deps-windows deps-package deps-sanitizers clean
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
@@ -103,11 +103,16 @@ check: deps-test build
 	PYTHONPATH=harness KALVERO_BIN=build/Kalvero KEY_RECEIVER_BIN=build/harness/key_receiver \
 		python3 tests/app/qt/end_to_end_test.py EndToEnd.test_recording_types_channel_record_and_stop
 
-# The tests on a faked clock run in test-sanitizers, under UBSan. Two at a
-# time: every test waits for conditions, so a busy machine is one it passes
-# on.
+# The unit tests and the package; the desktop suites (qt_*) run once, in
+# test-sanitizers, against the sanitized build, and the tests on a faked
+# clock there under UBSan. Two at a time: every test waits for conditions,
+# so a busy machine is one it passes on. `make test-desktops` runs the
+# desktop suites against this build.
 test-linux: deps-test build
-	ctest --preset default -LE faked_clock -j2
+	ctest --preset default -LE faked_clock -E '^qt_' -j2
+
+test-desktops: deps-test build
+	ctest --preset default -LE faked_clock -R '^qt_' -j2
 
 # The unit tests, the end-to-end suite and the fuzz targets (a fixed number
 # of inputs each) built with AddressSanitizer and UndefinedBehaviorSanitizer,
