@@ -137,10 +137,16 @@ class EndToEnd(DesktopTestCase):
         # of it is typed, the characters without a key are named, and the
         # recording starts and stops. On an X server of its own: a killed
         # Kalvero leaves its lent keycodes taken.
+        # A channel types at most 32 keys: all but ten of the free keycodes
+        # are taken first, as other programs may have taken them.
         x = XServer()
         d = Desktop(x.env, KALVERO, RECEIVER)
         errors = os.path.join(tempfile.mkdtemp(), "kalvero.err")
-        channel = "".join(chr(0x4E00 + i) for i in range(300))
+        channel = "".join(chr(0x4E00 + i) for i in range(20))
+        keymap = subprocess.run(["xmodmap", "-pke"], env=x.env, capture_output=True, text=True, timeout=10).stdout
+        free = [line.split()[1] for line in keymap.splitlines() if line.split()[2:] == ["="]]
+        taken = [arg for code in free[:-10] for arg in ("-e", f"keycode {code} = F35")]
+        subprocess.run(["xmodmap", *taken], env=x.env, check=True, timeout=30)
         try:
             window = d.start_kalvero(stderr_path=errors)
             start, stop = future(4), future(6)
