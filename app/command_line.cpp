@@ -3,6 +3,7 @@
 #include <array>
 #include <string_view>
 
+#include "app/restart_command.h"
 #include "platform/portable/utf8.h"
 
 namespace kalvero {
@@ -14,10 +15,11 @@ struct Option {
     std::optional<std::string> CommandLine::*value;
 };
 
-constexpr std::array<Option, 3> Valued{{
+constexpr std::array<Option, 4> Valued{{
     {"--start", &CommandLine::start},
     {"--channel", &CommandLine::channel},
     {"--stop", &CommandLine::stop},
+    {"--since", &CommandLine::since},
 }};
 
 CommandLine Mistake(std::string what) {
@@ -61,6 +63,9 @@ CommandLine ReadCommandLine(const std::vector<std::string>& arguments) {
         }
         if (!known) return Mistake("unknown option " + argument + " (--help lists them)");
     }
+    if (line.since && !ReadSince(*line.since)) {
+        return Mistake("--since needs a local date and time, as in --since 2026-12-14T22:00:00");
+    }
     // A value is put into its box as given, or refused: never changed.
     for (const Option& option : Valued) {
         const std::optional<std::string>& value = line.*option.value;
@@ -90,6 +95,8 @@ std::string CommandLineHelp(HelpShell shell, HelpShape shape) {
         {"--enable", "presses Enable once the window is up; a refusal ends Kalvero with status 2 and the reason"},
         {"--help", "prints this and ends"},
         {"--version", "prints the version and ends"},
+        {"--since TIME", "given by the desktop when it restarts Kalvero: until when the one before ran, so that a "
+                         "start missed meanwhile is said"},
     };
     std::string help =
         "Usage: Kalvero [--start TIME] [--channel TEXT] [--stop TIME] [--enable]\n"

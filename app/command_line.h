@@ -22,6 +22,9 @@ struct CommandLine {
     std::optional<std::string> start, channel, stop;
     // Press Enable once the window is up.
     bool enable = false;
+    // Restarted by the desktop: until when the Kalvero before could run
+    // ("2026-12-14T22:00:00"), so that what it missed is said.
+    std::optional<std::string> since;
     // For a mistake: what was wrong, in one line.
     std::string mistake;
 };

@@ -4,8 +4,12 @@
 // apart again.
 #pragma once
 
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "schedule/time_value.h"
 
 namespace kalvero {
 
@@ -13,5 +17,11 @@ namespace kalvero {
 // a space, a tab or a quote, or an empty one, in quotes; a quote inside
 // after a backslash, and the backslashes before a quote doubled.
 std::string WindowsCommandLine(const std::vector<std::string>& arguments);
+
+// The local date and time until which a Kalvero could run, as a restarted
+// one reads it from --since: "2026-12-14T22:00:00".
+std::string SinceText(TimeValue wall);
+// Empty for a text that is not one.
+std::optional<TimeValue> ReadSince(std::string_view text);
 
 }  // namespace kalvero

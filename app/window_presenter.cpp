@@ -6,6 +6,7 @@
 #include <exception>
 
 #include "app/report_words.h"
+#include "app/restart_command.h"
 #include "app/tick_timer.h"
 
 namespace kalvero {
@@ -174,13 +175,14 @@ void WindowPresenter::NameRecording() {
     if (Armed()) recording_ = RecordingWords(ArmedTimes(), controls_.ChannelText());
 }
 
-std::vector<std::string> WindowPresenter::RestartArguments() const {
+std::vector<std::string> WindowPresenter::RestartArguments(bool ending) const {
     if (!Armed()) return {};
     std::vector<std::string> arguments{"--start", controls_.StartText()};
     if (const std::string channel = controls_.ChannelText(); !channel.empty()) {
         arguments.insert(arguments.end(), {"--channel", channel});
     }
     arguments.insert(arguments.end(), {"--stop", controls_.StopText(), "--enable"});
+    if (ending) arguments.insert(arguments.end(), {"--since", SinceText(platform_.CurrentDateTime())});
     return arguments;
 }
 
@@ -369,7 +371,10 @@ std::string WindowPresenter::FollowCommandLine(const CommandLine& line) {
     timeRefusals_.clear();
     lastReport_.clear();
     Click();
-    if (Armed()) return {};
+    if (Armed()) {
+        if (line.since) schedule_.ResumedAfter(*ReadSince(*line.since));
+        return {};
+    }
     // A refused channel, or a platform that could not get ready, was
     // reported as a note already; the times' reasons are only in their
     // boxes, and are written here, where nobody may see the window.

@@ -107,8 +107,10 @@ public:
     // "start 22:15:00, stop 23:40:00" while armed, else empty.
     std::string ArmedTimes() const;
     // The arguments that arm this recording again in a restarted Kalvero,
-    // as the boxes read now; empty while disarmed.
-    std::vector<std::string> RestartArguments() const;
+    // as the boxes read now; empty while disarmed. As the session ends
+    // (`ending`), with the time until which this Kalvero runs, so that the
+    // restarted one says what was missed meanwhile.
+    std::vector<std::string> RestartArguments(bool ending = false) const;
 
 private:
     void ClearFailure() override;

@@ -30,6 +30,7 @@ void Schedule::Disarm() {
     ahead_.reset();
     stopOverdue_ = false;
     stopAsked_ = false;
+    resumedAfter_.reset();
     // The stop key has not been typed: the TV application may record on.
     window_.ShowSleep({state_.Recording ? SleepReport::Kind::StillRecording : SleepReport::Kind::None, {}});
 }

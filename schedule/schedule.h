@@ -81,6 +81,10 @@ public:
     // forgotten: the next Enable arms the times as typed).
     void StopRecordingNow();
     void LeaveRecording();
+    // Armed in a Kalvero restarted by the desktop: the one before could
+    // run until `since` (a date and time), so a start whose window passed
+    // meanwhile is said to be missed, as after a sleep.
+    void ResumedAfter(TimeValue since);
     // Whether a stop asked for waits to be typed.
     bool StopAsked() const { return stopAsked_ && state_.Armed; }
 
@@ -155,6 +159,8 @@ private:
     bool clockRead_ = false;
     // The wall clock's second at the reading before the last, if any.
     std::optional<std::int64_t> previousWall_;
+    // Until when a Kalvero before this one could run, for the next tick.
+    std::optional<std::int64_t> resumedAfter_;
     // A stop whose window passed while Kalvero could not run, after the
     // start was typed: it is typed as soon as it can be, late, rather than
     // leaving the TV application recording for a day.

@@ -58,8 +58,9 @@ bool Schedule::Fires(TimeValue time) const {
 // stopped, or its loop was blocked. A moment that came after the last
 // reading and whose window closed before this one could not fire.
 bool Schedule::PassedUnseen(TimeValue time) const {
-    if (!previousWall_ || jumpedFrom_) return false;
-    const std::int64_t from = std::max(*previousWall_, notBefore_);
+    // Armed anew after a restart, what the Kalvero before could not fire.
+    if (!resumedAfter_ && (!previousWall_ || jumpedFrom_)) return false;
+    const std::int64_t from = std::max(resumedAfter_ ? *resumedAfter_ : *previousWall_, notBefore_);
     const std::int64_t to = ToSeconds(wall_);
     const auto unseen = [&](std::int64_t moment) { return moment > from && moment + TriggerWindowSeconds <= to; };
     if (HasDate(time)) return unseen(ToSeconds(time));
@@ -72,6 +73,10 @@ bool Schedule::PassedUnseen(TimeValue time) const {
 // A start missed so is said, and waits for the next day (one with a date
 // disarms); a stop is made overdue, and typed in this tick or as soon as
 // nothing is in the way.
+void Schedule::ResumedAfter(TimeValue since) {
+    if (state_.Armed && ToSeconds(since) < ToSeconds(wall_)) resumedAfter_ = ToSeconds(since);
+}
+
 void Schedule::TellPassedUnseen() {
     if (state_.Recording) {
         if (!stopOverdue_ && PassedUnseen(state_.StopTime)) stopOverdue_ = true;
@@ -106,6 +111,7 @@ std::string Schedule::CountdownTitle() const {
 // The armed part of a tick, on the clock the tick read.
 void Schedule::ScheduleTick() {
     TellPassedUnseen();
+    resumedAfter_.reset();  // only the first tick after a restart looks back that far
     const bool startAtItsSecond = !state_.Recording && SecondsUntil(state_.StartTime) == 0;
     std::string title = CountdownTitle();
     // The countdown is shown after a trigger's keys: setting the title wakes

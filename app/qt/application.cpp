@@ -27,7 +27,9 @@ Application::Application(std::unique_ptr<X11KeySender> xtest)
     // programs after a restart gets the armed recording's command line; a
     // Kalvero with nothing armed is not restored.
     QObject::connect(qApp, &QGuiApplication::saveStateRequest, window_.operator->(), [this](QSessionManager& session) {
-        const std::vector<std::string> arguments = window_->Presenter().RestartArguments();
+        // Saved as the session ends, or at a checkpoint: with the time, so
+        // that a restarted Kalvero says what it missed meanwhile.
+        const std::vector<std::string> arguments = window_->Presenter().RestartArguments(true);
         if (arguments.empty()) {
             session.setRestartHint(QSessionManager::RestartNever);
             return;

@@ -366,8 +366,13 @@ LRESULT MainWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             break;
         case WM_QUERYENDSESSION:
             // The last chance to tell Windows what to restart with: the
-            // registration is made again, as the boxes read now.
-            if (!restartLine_.empty()) RegisterApplicationRestart(restartLine_.c_str(), 0);
+            // registration is made again, as the boxes read now, with the
+            // time Kalvero ends, so that the restarted one says what it
+            // missed meanwhile.
+            if (!restartLine_.empty()) {
+                const std::wstring line = Widen(WindowsCommandLine(presenter_.RestartArguments(true)));
+                if (line.size() < RESTART_MAX_CMD_LINE) RegisterApplicationRestart(line.c_str(), 0);
+            }
             // While armed, a shutdown or log-out waits for the user, who
             // sees why (the reason the keeper of wakefulness gave Windows)
             // and may go on all the same.

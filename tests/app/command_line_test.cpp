@@ -49,7 +49,9 @@ TEST(CommandLine, AMistakeSaysWhat) {
           {{"--channel", std::string(32767, '1') + "{ENTER}"},
            "--channel is 32774 characters long; a box holds at most 32767"},
           {{"--channel=7\xff{ENTER}"}, "--channel is not valid UTF-8 from character 2 on"},
-          {{"--start", "22:15\xc3"}, "--start is not valid UTF-8 from character 6 on"}}) {
+          {{"--start", "22:15\xc3"}, "--start is not valid UTF-8 from character 6 on"},
+          {{"--since", "yesterday"}, "--since needs a local date and time, as in --since 2026-12-14T22:00:00"},
+          {{"--since", "2026-02-30T22:00:00"}, "--since needs a local date and time, as in --since 2026-12-14T22:00:00"}}) {
         const CommandLine line = ReadCommandLine(arguments);
         EXPECT_EQ(line.asks, CommandLine::Asks::Mistake);
         EXPECT_EQ(line.mistake, said);
@@ -57,6 +59,18 @@ TEST(CommandLine, AMistakeSaysWhat) {
     EXPECT_NE(CommandLineHelp().find("Kalvero --start 22:15 --channel '7{ENTER}' --stop 23:00 --enable &"),
               std::string::npos);
     EXPECT_EQ(VersionLine().rfind("Kalvero 0.", 0), 0u);
+}
+
+// The time until which a Kalvero ran, as a restarted one reads it.
+TEST(RestartCommand, TheTimeSinceReadsBack) {
+    const TimeValue wall = FromSeconds(DayNumber(std::chrono::sys_days{std::chrono::year{2026} / 12 / 14}) *
+                                           SecondsPerDay +
+                                       22 * 3600 + 5 * 60 + 9);
+    EXPECT_EQ(SinceText(wall), "2026-12-14T22:05:09");
+    ASSERT_TRUE(ReadSince("2026-12-14T22:05:09"));
+    EXPECT_EQ(ToSeconds(*ReadSince("2026-12-14T22:05:09")), ToSeconds(wall));
+    EXPECT_FALSE(ReadSince("2026-12-14 22:05:09"));
+    EXPECT_FALSE(ReadSince("2026-12-14T22:05:09x"));
 }
 
 // The command line Windows keeps for a restart, quoted so that the

@@ -513,6 +513,10 @@ TEST_F(WindowPresenterTest, TheArmedRecordingIsKeptForARestart) {
     EditChannel("8");
     EXPECT_EQ(controls.restarts.back(), (Arguments{"--start", "22:15:00", "--channel", "8", "--stop", "23:40:00",
                                                    "--enable"}));
+    const Arguments ending = presenter.RestartArguments(true);
+    ASSERT_EQ(ending.size(), 9u);
+    EXPECT_EQ(ending[7], "--since") << "as the session ends, with the time Kalvero runs until";
+    EXPECT_EQ(ending[8].rfind("2026-12-", 0), 0u) << ending[8];
     presenter.Click();  // Disable
     EXPECT_EQ(controls.restarts.back(), Arguments{});
     EditChannel("");

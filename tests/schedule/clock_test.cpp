@@ -208,5 +208,25 @@ TEST_F(ScheduleTest, ADatedStartMissedWhileAsleepDisarms) {
     EXPECT_EQ(window.title, "Ostrami");
 }
 
+// Armed in a Kalvero the desktop restarted: a start whose window passed
+// after the one before stopped running is said to be missed; one before it
+// was the one before's to fire.
+TEST_F(ScheduleTest, ARestartedKalveroSaysWhatPassedMeanwhile) {
+    platform.SetClock(22, 30);
+    Enable("22:00", "23:00", "7");
+    schedule.ResumedAfter(On(December12, 21, 50));
+    schedule.Timer();
+    EXPECT_EQ(window.raised, (Keys{"start missed: not running at 22:30:00"}));
+    schedule.Timer();
+    EXPECT_EQ(window.raised.size(), 1u) << "said once";
+
+    schedule.Click();
+    Enable("22:00:00", "23:00:00", "7");
+    schedule.ResumedAfter(On(December12, 22, 5));
+    schedule.Timer();
+    EXPECT_EQ(window.raised.size(), 1u) << "passed before the restart: nothing to say";
+    EXPECT_TRUE(Typed().empty());
+}
+
 }  // namespace
 }  // namespace kalvero::testing

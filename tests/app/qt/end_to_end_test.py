@@ -502,9 +502,9 @@ class EndToEnd(DesktopTestCase):
                                    env=self.env)
         self.addCleanup(manager.wait, 10)
         self.addCleanup(manager.stdin.close)
-        said = manager.stdout.readline().split()
-        self.assertEqual(said[0], "listening")
-        window = self.d.start_kalvero(SESSION_MANAGER=said[1])
+        listening = manager.stdout.readline().split()
+        self.assertEqual(listening[0], "listening")
+        window = self.d.start_kalvero(SESSION_MANAGER=listening[1])
         self.assertEqual(manager.stdout.readline().strip(), "registered")
         start, stop = future(3600), future(7200)
         self.d.arm(window, hhmmss(start), hhmmss(stop), "7{ENTER}")
@@ -519,8 +519,10 @@ class EndToEnd(DesktopTestCase):
             return lines
         lines = saved()
         restart = next(line for line in lines if line.startswith("restart "))[len("restart "):].split("\t")
-        self.assertEqual(restart[1:], ["--start", hhmmss(start), "--channel", "7{ENTER}", "--stop", hhmmss(stop),
-                                       "--enable"])
+        self.assertEqual(restart[1:-2], ["--start", hhmmss(start), "--channel", "7{ENTER}", "--stop", hhmmss(stop),
+                                         "--enable"])
+        self.assertEqual(restart[-2], "--since", "with the time this Kalvero ran until")
+        self.assertRegex(restart[-1], r"^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d$")
         self.assertEqual(os.path.realpath(restart[0]), os.path.realpath(self.kalvero))
         self.assertIn("hint 0", lines, "restarted if running")  # SmRestartIfRunning
 
@@ -534,6 +536,19 @@ class EndToEnd(DesktopTestCase):
         self.d.click(window, BUTTON)  # Disable
         self.assertTrue(self.wait_title(window, "Ostrami"))
         self.assertIn("hint 3", saved(), "disarmed, not restored")  # SmRestartNever
+
+        # Restarted half an hour after the Kalvero before stopped, with a
+        # start twenty minutes ago: said to be missed, as after a sleep.
+        ended, missed = future(-1800), future(-1200)
+        errors = os.path.join(tempfile.mkdtemp(), "restarted.err")
+        with open(errors, "w") as stderr:
+            late = subprocess.Popen([self.kalvero, "--start", hhmmss(missed), "--stop", hhmmss(future(3600)),
+                                     "--enable", "--since", ended.strftime("%Y-%m-%dT%H:%M:%S")],
+                                    env=dict(self.env, LANG="de_DE.UTF-8", LC_ALL=""), stderr=stderr)
+        self.d.processes.append(late)
+        if ended.date() == missed.date() == datetime.date.today():
+            self.assertTrue(wait_for(lambda: said(errors, "Kalvero: Kalvero could not run until ") and said(
+                errors, "the start's window passed, and it was missed"), 15), open(errors, encoding="utf-8").read())
 
     def test_what_it_starts_inherits_no_blocked_signal(self):
         # Without a session bus one is started for the X session (dbus-launch
