@@ -23,12 +23,17 @@ class LocaleAndClock(DesktopTestCase):
         # The locale's text, and the separator its countdown shows: the
         # locale's own where it is punctuation, else ":" (" h " would read
         # "10 h 14 h 56").
-        for lang, written, separator in (("ja_JP.UTF-8", "22:15:00", ":"),
-                                         ("fr_CA.UTF-8", "22 h 15 min 00 s", ":"),
-                                         ("ko_KR.UTF-8", "오후 10:15:00", ":"), ("fi_FI.UTF-8", "22.15.00", ".")):
+        # 22:15 in the evening, 10:15 in the quarter of an hour after 22:15
+        # (the start would fall due at once).
+        evening = not datetime.time(22, 0) <= datetime.datetime.now().time() < datetime.time(22, 35)
+        for lang, written, separator in (("ja_JP.UTF-8", "22:15:00" if evening else "10:15:00", ":"),
+                                         ("fr_CA.UTF-8", "22 h 15 min 00 s" if evening else "10 h 15 min 00 s", ":"),
+                                         ("ko_KR.UTF-8", "오후 10:15:00" if evening else "오전 10:15:00", ":"),
+                                         ("fi_FI.UTF-8", "22.15.00" if evening else "10.15.00", ".")):
             with self.subTest(lang=lang):
                 window = self.d.start_kalvero(lang)
-                self.d.arm(window, "22:15", "22:15")
+                time_typed = "22:15" if evening else "10:15"
+                self.d.arm(window, time_typed, time_typed)
                 self.assertEqual(self.d.box_text(window, START_BOX), written)
                 self.d.click(window, BUTTON)  # Disable
                 self.assertTrue(self.wait_title(window, "Ostrami"))
