@@ -489,12 +489,32 @@ TEST_F(EndToEnd, CharactersBeyondTheLayoutAndNamedKeysArrive) {
     EXPECT_EQ(received, L"ä€{F5}XRS");
 }
 
+// A time of day to arm that does not fall due while a test runs: 22:15, or
+// 10:15 in the quarter of an hour after 22:15; and the locale's text for it,
+// from the one the test is given for 22:15 ("10:15:00 PM" gives
+// "10:15:00 AM", "22.15.00" "10.15.00").
+struct QuarterPast {
+    std::wstring typed, written;
+};
+QuarterPast FarQuarterPast() {
+    SYSTEMTIME now;
+    GetLocalTime(&now);
+    const bool evening = !(now.wHour == 22 && now.wMinute < 35);
+    const char* given = std::getenv("KALVERO_EXPECTED_22_15");
+    std::wstring written = given ? Widen(given) : L"";
+    if (!evening) {
+        if (const std::size_t at = written.find(L"22"); at != std::wstring::npos) written.replace(at, 2, L"10");
+        if (const std::size_t at = written.find(L"PM"); at != std::wstring::npos) written.replace(at, 2, L"AM");
+    }
+    return {evening ? L"22:15" : L"10:15", written};
+}
+
 TEST_F(EndToEnd, BoxesAreRewrittenInTheLocale) {
-    const char* expected = std::getenv("KALVERO_EXPECTED_22_15");
-    ASSERT_TRUE(expected) << "the test names the locale's text for 22:15";
-    kalvero_.Arm(L"22:15", L"22:15");
-    EXPECT_EQ(kalvero_.Text(IdStart), Widen(expected));
-    EXPECT_EQ(kalvero_.Text(IdStopp), Widen(expected));
+    ASSERT_TRUE(std::getenv("KALVERO_EXPECTED_22_15")) << "the test names the locale's text for 22:15";
+    const QuarterPast quarter = FarQuarterPast();
+    kalvero_.Arm(quarter.typed, quarter.typed);
+    EXPECT_EQ(kalvero_.Text(IdStart), quarter.written);
+    EXPECT_EQ(kalvero_.Text(IdStopp), quarter.written);
     EXPECT_EQ(kalvero_.Text(IdCommand1), L"Disable");
     EXPECT_TRUE(PumpUntil([this] { return kalvero_.Title().rfind(L"Start in ", 0) == 0; }))
         << Narrow(kalvero_.Title());
@@ -521,7 +541,7 @@ bool ShowsWhole(HWND box) {
 // The boxes show the whole of what arming writes (10:15:00 PM in en_US),
 // and of a time with a date.
 TEST_F(EndToEnd, BoxesShowTheirWholeText) {
-    kalvero_.Arm(L"22:15", L"22:15", L"7{ENTER}");
+    kalvero_.Arm(FarQuarterPast().typed, FarQuarterPast().typed, L"7{ENTER}");
     for (int id : {IdStart, IdStopp, IdChannel})
         EXPECT_TRUE(ShowsWhole(kalvero_.Control(id))) << Narrow(kalvero_.Text(id));
     for (int i = 0; i < 40 && kalvero_.Text(IdClock).empty(); ++i) Pump(50);
@@ -581,30 +601,31 @@ TEST_F(EndToEnd, TooltipsSayWhyATimeOrAChannelIsRefused) {
         << Narrow(kalvero_.ToolTip(IdChannel));
 
     // A channel that cannot be typed does not arm; every box keeps its text.
-    kalvero_.Arm(L"22:15", L"23:40", L"12{BADKEY}");
+    const std::wstring start = FarQuarterPast().typed;
+    kalvero_.Arm(start, L"23:40", L"12{BADKEY}");
     EXPECT_EQ(kalvero_.Text(IdCommand1), L"Enable");
     EXPECT_NE(kalvero_.ToolTip(IdChannel).find(L"Not armed: the channel text cannot be typed: position 4: "),
               std::wstring::npos)
         << Narrow(kalvero_.ToolTip(IdChannel));
-    EXPECT_EQ(kalvero_.Text(IdStart), L"22:15");
+    EXPECT_EQ(kalvero_.Text(IdStart), start);
     EXPECT_EQ(kalvero_.Text(IdChannel), L"12{BADKEY}");
 
-    kalvero_.Arm(L"22:15", L"23:40", L"7");
+    kalvero_.Arm(start, L"23:40", L"7");
     EXPECT_EQ(kalvero_.Text(IdCommand1), L"Disable");
     EXPECT_EQ(kalvero_.ToolTip(IdStart), L"");
 }
 
 // What Enable wrote into the boxes arms again after Disable.
 TEST_F(EndToEnd, RewrittenTimesArmAgain) {
-    const char* expected = std::getenv("KALVERO_EXPECTED_22_15");
-    ASSERT_TRUE(expected);
-    kalvero_.Arm(L"22:15", L"22:15");
+    ASSERT_TRUE(std::getenv("KALVERO_EXPECTED_22_15"));
+    const QuarterPast quarter = FarQuarterPast();
+    kalvero_.Arm(quarter.typed, quarter.typed);
     kalvero_.Click();
     ASSERT_EQ(kalvero_.Text(IdCommand1), L"Enable");
     kalvero_.Click();
     EXPECT_EQ(kalvero_.Text(IdCommand1), L"Disable");
-    EXPECT_EQ(kalvero_.Text(IdStart), Widen(expected));
-    EXPECT_EQ(kalvero_.Text(IdStopp), Widen(expected));
+    EXPECT_EQ(kalvero_.Text(IdStart), quarter.written);
+    EXPECT_EQ(kalvero_.Text(IdStopp), quarter.written);
 }
 
 TEST_F(EndToEnd, RejectedArmingEmptiesBothBoxes) {
