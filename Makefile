@@ -114,16 +114,16 @@ test-linux: deps-test build
 test-desktops: deps-test build
 	ctest --preset default -LE faked_clock -R '^qt_' -j2
 
-# The unit tests, the end-to-end suite and the fuzz targets (a fixed number
+# The unit tests, the end-to-end suites and the fuzz targets (a fixed number
 # of inputs each) built with AddressSanitizer and UndefinedBehaviorSanitizer,
-# two at a time as above but for the tests on a faked clock, whose bounds
-# are of seconds, one at a time; those again with UndefinedBehaviorSanitizer
-# alone.
+# two at a time as above; the suites on a faked clock, whose bounds are of
+# seconds, one at a time with UndefinedBehaviorSanitizer alone (libfaketime
+# and AddressSanitizer cannot share a process, so under ASan they would only
+# skip).
 test-sanitizers: deps-test deps-sanitizers
 	cmake --preset sanitize $(CONFIGURE_FLAGS)
 	cmake --build --preset sanitize
 	ctest --preset sanitize -j2 -LE faked_clock -E 'debian_package'
-	ctest --preset sanitize -L faked_clock
 	cmake --preset ubsan $(CONFIGURE_FLAGS)
 	cmake --build --preset ubsan
 	ctest --preset ubsan

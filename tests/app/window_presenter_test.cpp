@@ -738,6 +738,32 @@ TEST_F(WindowPresenterTest, AHeldTriggerIsSaidInTheWindowsWords) {
     EXPECT_EQ(controls.raised.size(), 3u);
 }
 
+// What is raised for a user away, by what happened: what a trigger's keys
+// met is; what Enable met, with the user at the screen, is not. Every
+// report is written as a note and kept in the channel box's tooltip.
+TEST_F(WindowPresenterTest, OnlyWhatATriggerMetIsRaised) {
+    using Kind = KeysReport::Kind;
+    for (const auto& [kind, raised] : std::vector<std::pair<Kind, bool>>{
+             {Kind::ChannelUntypable, false},
+             {Kind::NotArmed, false},
+             {Kind::MayNotBeTyped, false},
+             {Kind::WillNotBeTyped, false},
+             {Kind::ChannelNotTyped, true},
+             {Kind::RecordKeyNotTyped, true},
+             {Kind::StopKeyNotTyped, true},
+             {Kind::RunNotTyped, true},
+             {Kind::Misdirected, true},
+         }) {
+        SCOPED_TRACE(static_cast<int>(kind));
+        controls.raised.clear();
+        controls.notes.clear();
+        presenter.ReportKeys({kind, "why"});
+        EXPECT_EQ(controls.raised.size(), raised ? 1u : 0u);
+        EXPECT_EQ(controls.notes.size(), 1u);
+        EXPECT_NE(controls.tips["Channel"].find("why"), std::string::npos);
+    }
+}
+
 // Why a time box was refused, in the window's words, with the examples
 // joined as a sentence joins them.
 TEST(ReportWords, ATimeRefusalSaysWhyWithExamples) {
