@@ -29,10 +29,10 @@ void WindowPresenter::Load() {
 
 // Arming rewrites the time boxes, perhaps with a date.
 // Disable during a recording asks first whether to stop it or leave it
-// recording (a Disable that left the TV application recording unasked lost
-// recordings: the next Enable only counted down to the stop). The state may
-// move on while the question is open; its answer counts only for the
-// recording it asked about.
+// recording: either way the next Enable arms the times as typed, where a
+// recording left on unasked would make it count down to the old stop. Ticks
+// run while the question is open; its answer counts only if the recording
+// it asked about still runs.
 void WindowPresenter::Click() {
     if (controls_.ButtonCaption() == DisableCaption && schedule_.State().Recording) {
         const DisableAnswer answer = controls_.AskDisableWhileRecording(DisableQuestion());

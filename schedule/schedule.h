@@ -129,7 +129,8 @@ private:
     // Whether the recording as read lies wholly in the last 14 minutes 24
     // seconds: its start and then its stop have passed.
     bool WhollyPassed(TimeValue start, TimeValue stop) const;
-    // A trigger with a date that can no longer fire disarms.
+    // Disarms when the next trigger has a date whose window has passed: it
+    // can never fire, and the title would sit at 00:00:00.
     void DisarmIfDatedPassed();
     // What a trigger's keys met, where they met anything.
     void Report(KeysReport::Kind kind, const KeyFailure& failure);

@@ -220,9 +220,10 @@ int MainWindow::Ask(const std::string& question, UINT style) {
     return MessageBoxW(window_, Widen(question).c_str(), L"Kalvero", style | MB_SETFOREGROUND | MB_TOPMOST);
 }
 
-// Yes stops the recording, No leaves it; Cancel keeps it armed. The state
-// may move on while asked: a question that no longer holds is asked again,
-// or goes.
+// Yes stops the recording, No leaves it; Cancel keeps it armed. A tick
+// during the question can end the recording: StateChanged then ends the
+// box with IDTRYAGAIN, and the question is asked in its new words, or not
+// at all once there is nothing left to stop.
 DisableAnswer MainWindow::AskDisableWhileRecording(std::string_view) {
     int answer = IDCANCEL;
     for (std::string question; !(question = presenter_.DisableQuestion()).empty();) {

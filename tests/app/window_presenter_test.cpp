@@ -270,8 +270,9 @@ TEST_F(WindowPresenterTest, DisableDuringARecordingAsksWhatToDo) {
     EXPECT_EQ(platform.keys.typed.size(), typed + 3) << "the start typed again, not just a countdown to the stop";
 }
 
-// The recording ended while the question was open: the answer no longer
-// counts, and the window learnt of the change.
+// A stop that fires while the Disable question is open ends the recording:
+// the answer given afterwards counts for nothing, and the window is told
+// the state changed.
 TEST_F(WindowPresenterTest, ADisableAnswerAfterTheStopCountsForNothing) {
     platform.SetClock(22, 10, 0);
     Enable();

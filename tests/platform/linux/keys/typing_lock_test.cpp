@@ -70,7 +70,8 @@ TEST(FileTypingLock, IsNamedAfterTheDesktop) {
     setenv("WAYLAND_DISPLAY", (runtime + "/wayland-7").c_str(), 1);
     EXPECT_EQ(FileTypingLock().Path(), byName);
     EXPECT_EQ(byName.rfind("/tmp/kalvero-typing-wayland-", 0), 0u) << byName;
-    // A desktop that cannot be named: the runtime folder, as before.
+    // A desktop that cannot be named (a remote X display): the runtime
+    // folder.
     unsetenv("WAYLAND_DISPLAY");
     setenv("DISPLAY", "otherhost:0", 1);
     EXPECT_EQ(FileTypingLock().Path(), "/run/user/1000/kalvero-typing.lock");
