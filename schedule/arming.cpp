@@ -132,17 +132,12 @@ bool Schedule::Passed(TimeValue value) const {
 }
 
 bool Schedule::WhollyPassed(TimeValue start, TimeValue stop) const {
-    // How long ago a time was, as a trigger compares it; past its window
-    // (or ahead) it is not behind us.
-    const auto ago = [this](TimeValue time) {
-        return HasDate(time) ? ToSeconds(wall_) - ToSeconds(time) : SecondOfDay(now_) - SecondOfDay(time);
-    };
-    const std::int64_t startAgo = ago(start), stopAgo = ago(stop);
-    const auto behind = [](std::int64_t seconds) { return seconds >= 0 && seconds < TriggerWindowSeconds; };
+    // Past its window, or ahead, a time is not behind us.
+    const std::int64_t startAgo = SecondsPast(start), stopAgo = SecondsPast(stop);
     // A stop at this very second is due, not passed, unless its keys were
     // typed in it: Enable clicked in the second the recording ended.
     const bool stopPassed = stopAgo > 0 || (stopAgo == 0 && stopTypedAt_ == ToSeconds(wall_));
-    return behind(startAgo) && behind(stopAgo) && stopPassed && startAgo >= stopAgo;
+    return WithinTriggerWindow(startAgo) && WithinTriggerWindow(stopAgo) && stopPassed && startAgo >= stopAgo;
 }
 
 bool Schedule::TooFarAhead(TimeValue value) const {

@@ -119,6 +119,7 @@ private:
     void ScheduleTick();
     std::string CountdownTitle() const;
     std::int64_t SecondsUntil(TimeValue target) const;
+    std::int64_t SecondsPast(TimeValue time) const;
     bool Fires(TimeValue time) const;
     // Whether a trigger's whole window lay between the last reading of the
     // clock and this one, so no tick could fire it.

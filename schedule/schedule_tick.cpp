@@ -12,11 +12,15 @@ namespace kalvero {
 
 namespace {
 
-// A trigger fires only at or after its time and less than 0.01 day after it.
-// Compared in whole seconds, so exactly 14:24 past is reliably outside.
-bool WithinTriggerWindow(std::int64_t now, std::int64_t time) {
-    const std::int64_t past = now - time;
-    return past >= 0 && past < TriggerWindowSeconds;
+// Whether a moment of `time` lies in (from, to]: the time itself where it
+// has a date, else that time of day on any of the days the span covers.
+bool OccursBetween(TimeValue time, std::int64_t from, std::int64_t to) {
+    if (HasDate(time)) return ToSeconds(time) > from && ToSeconds(time) <= to;
+    for (std::int64_t day = from / SecondsPerDay; day <= to / SecondsPerDay; ++day) {
+        const std::int64_t moment = day * SecondsPerDay + SecondOfDay(time);
+        if (moment > from && moment <= to) return true;
+    }
+    return false;
 }
 
 }  // namespace
@@ -32,25 +36,19 @@ std::int64_t Schedule::SecondsUntil(TimeValue target) const {
 // Whether a trigger at `time` fires in this tick: within its window after
 // the time, or because the wall clock just jumped over it. A moment at or
 // before notBefore_ belongs to a recording that already ended.
+// How far behind now a trigger's time is, as its window counts: a time of
+// day on today's clock (negative while ahead), a dated time from its moment.
+// Whole seconds, so exactly 14:24 past is reliably outside.
+std::int64_t Schedule::SecondsPast(TimeValue time) const {
+    return HasDate(time) ? ToSeconds(wall_) - ToSeconds(time) : SecondOfDay(now_) - SecondOfDay(time);
+}
+
 bool Schedule::Fires(TimeValue time) const {
-    const bool dated = HasDate(time);
     const std::int64_t wall = ToSeconds(wall_);
-    if (dated) {
-        if (ToSeconds(time) <= notBefore_) return false;
-        if (WithinTriggerWindow(wall, ToSeconds(time))) return true;
-    } else if (WithinTriggerWindow(SecondOfDay(now_), SecondOfDay(time)) &&
-               wall - (SecondOfDay(now_) - SecondOfDay(time)) > notBefore_) {
-        return true;
-    }
-    if (!jumpedFrom_) return false;
-    const std::int64_t from = std::max(ToSeconds(*jumpedFrom_), notBefore_);
-    if (dated) return ToSeconds(time) > from && ToSeconds(time) <= wall;
-    // A time of day on any of the days the jump spans.
-    for (std::int64_t day = from / SecondsPerDay; day <= wall / SecondsPerDay; ++day) {
-        const std::int64_t moment = day * SecondsPerDay + SecondOfDay(time);
-        if (moment > from && moment <= wall) return true;
-    }
-    return false;
+    const std::int64_t past = SecondsPast(time);
+    if (WithinTriggerWindow(past) && wall - past > notBefore_) return true;
+    // A moment the wall clock just jumped over.
+    return jumpedFrom_ && OccursBetween(time, std::max(ToSeconds(*jumpedFrom_), notBefore_), wall);
 }
 
 // Between two readings of the clock that are not a jump of the wall clock,
@@ -61,18 +59,9 @@ bool Schedule::PassedUnseen(TimeValue time) const {
     // Armed anew after a restart, what the Kalvero before could not fire.
     if (!resumedAfter_ && (!previousWall_ || jumpedFrom_)) return false;
     const std::int64_t from = std::max(resumedAfter_ ? *resumedAfter_ : *previousWall_, notBefore_);
-    const std::int64_t to = ToSeconds(wall_);
-    const auto unseen = [&](std::int64_t moment) { return moment > from && moment + TriggerWindowSeconds <= to; };
-    if (HasDate(time)) return unseen(ToSeconds(time));
-    for (std::int64_t day = from / SecondsPerDay; day <= to / SecondsPerDay; ++day) {
-        if (unseen(day * SecondsPerDay + SecondOfDay(time))) return true;
-    }
-    return false;
+    return OccursBetween(time, from, ToSeconds(wall_) - TriggerWindowSeconds);
 }
 
-// A start missed so is said, and waits for the next day (one with a date
-// disarms); a stop is made overdue, and typed in this tick or as soon as
-// nothing is in the way.
 void Schedule::ResumedAfter(TimeValue since) {
     if (state_.Armed && ToSeconds(since) < ToSeconds(wall_)) resumedAfter_ = ToSeconds(since);
 }
@@ -92,8 +81,7 @@ void Schedule::TellPassedUnseen() {
 // rather than count down to nothing.
 void Schedule::DisarmIfDatedPassed() {
     if (!state_.Armed || stopOverdue_ || stopAsked_ || held_.due != Trigger::None) return;
-    const TimeValue next = state_.Recording ? state_.StopTime : state_.StartTime;
-    if (HasDate(next) && ToSeconds(wall_) - ToSeconds(next) >= TriggerWindowSeconds) Disarm();
+    if (Passed(state_.Recording ? state_.StopTime : state_.StartTime)) Disarm();
 }
 
 // "Start in 00:14:59" or "Stop in 01:24:59", towards the next trigger as

@@ -28,6 +28,9 @@ inline constexpr std::int64_t SecondsPerDay = 86400;
 // compares whole seconds, so exactly 14:24 past is reliably outside.
 inline constexpr std::int64_t TriggerWindowSeconds = 864;
 
+// Whether a trigger `past` seconds behind now lies within its window.
+inline bool WithinTriggerWindow(std::int64_t past) { return past >= 0 && past < TriggerWindowSeconds; }
+
 // Every time value the schedule works with passes through here, so that a
 // start read from "22:15" and the clock's 22:15:00 are the same double and
 // a difference of five minutes is exactly 300 seconds, not 299.9999.
