@@ -10,15 +10,11 @@
 #include <string_view>
 #include <thread>
 
+#include "platform/linux/keys/typing_lock.h"
+
 namespace kalvero {
 
 namespace {
-
-std::string DefaultPath() {
-    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime)
-        return std::string(runtime) + "/kalvero-front";
-    return "/tmp/kalvero-front-" + std::to_string(getuid());
-}
 
 // The note's file, open and locked while it stands. Every holder holds the
 // lock for a read or a write of a few bytes; should one be stopped right
@@ -75,7 +71,7 @@ bool IsKalvero(long pid) {
 
 }  // namespace
 
-FrontWindowNote::FrontWindowNote() : path_(DefaultPath()) {}
+FrontWindowNote::FrontWindowNote() : path_(UserRuntimeFile("kalvero-front")) {}
 
 // Only our own note is taken back: another instance may have noted its
 // window since ours went inactive.

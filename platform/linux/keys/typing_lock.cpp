@@ -49,8 +49,13 @@ std::string FileTypingLock::DesktopPath() {
         if (const std::string number = LocalXDisplay(x); !number.empty())
             return "/tmp/kalvero-typing-x" + number + ".lock";
     }
-    if (runtime && *runtime) return std::string(runtime) + "/kalvero-typing.lock";
-    return "/tmp/kalvero-typing-" + std::to_string(getuid()) + ".lock";
+    return UserRuntimeFile("kalvero-typing", ".lock");
+}
+
+std::string UserRuntimeFile(const std::string& name, const std::string& suffix) {
+    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime)
+        return std::string(runtime) + "/" + name + suffix;
+    return "/tmp/" + name + "-" + std::to_string(getuid()) + suffix;
 }
 
 FileTypingLock::FileTypingLock() : path_(DesktopPath()) {}

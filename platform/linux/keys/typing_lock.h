@@ -34,4 +34,9 @@ private:
     int fd_ = -1;  // open while the lock is held
 };
 
+// A file of the user's that every instance opens: `name` + `suffix` in
+// XDG_RUNTIME_DIR, else in /tmp with the user's id between them
+// ("kalvero-typing", ".lock").
+std::string UserRuntimeFile(const std::string& name, const std::string& suffix = "");
+
 }  // namespace kalvero
