@@ -208,13 +208,20 @@ void WindowPresenter::SetTypingWay(std::string_view way) {
 
 void WindowPresenter::ReportFailure(std::string_view message) { Report(message, true); }
 
-void WindowPresenter::Report(std::string_view message, bool timed) {
+void WindowPresenter::Report(std::string_view message, bool timed, bool ofChannelText) {
     lastReport_ = message;
     WriteNote(message);
-    channelProblems_.AddFailure(
-        message, timed ? platform_.TimeToText(FromSeconds(SecondOfDay(platform_.CurrentDateTime()))) : "");
+    const std::string at = timed ? platform_.TimeToText(FromSeconds(SecondOfDay(platform_.CurrentDateTime()))) : "";
+    if (ofChannelText) {
+        channelProblems_.SetRefusal(message, at);
+    } else {
+        channelProblems_.AddFailure(message, at);
+    }
     ShowChannelProblems();
 }
+
+// What an empty time box shows: the locale's short form of a time.
+std::string WindowPresenter::TimeForm() { return platform_.ShortTimeText(FromSeconds(22 * 3600 + 15 * 60)); }
 
 void WindowPresenter::ReportToAbsentUser(std::string_view message) {
     ReportFailure(message);
@@ -230,10 +237,7 @@ void WindowPresenter::ReportKeys(const KeysReport& report) {
     const std::string message = KeysMessage(report);
     if (report.kind == KeysReport::Kind::ChannelUntypable) {
         // Said of the text in the box: it goes when the text changes.
-        lastReport_ = message;
-        WriteNote(message);
-        channelProblems_.SetRefusal(message, platform_.TimeToText(FromSeconds(SecondOfDay(platform_.CurrentDateTime()))));
-        ShowChannelProblems();
+        Report(message, true, true);
         return;
     }
     if (RaisedForAbsentUser(report)) {
@@ -321,7 +325,7 @@ std::string WindowPresenter::ArmedSummary() const {
 void WindowPresenter::ShowTimeRefusals(const TimeRefusal& startRefusal, const TimeRefusal& stopRefusal) {
     const std::string start = TimeRefusalMessage(startRefusal);
     const std::string stop = TimeRefusalMessage(stopRefusal);
-    const std::string form = platform_.ShortTimeText(FromSeconds(22 * 3600 + 15 * 60));
+    const std::string form = TimeForm();
     const auto grey = [&](const std::string& why, const TimeRefusal& refusal) {
         if (!why.empty()) return why;
         return refusal.text.find_first_not_of(" \t") == std::string::npos ? form : refusal.text;
@@ -347,7 +351,7 @@ void WindowPresenter::TimeEdited(const ControlLayout& box) {
     if (!refused || (start ? controls_.StartText() : controls_.StopText()).empty()) return;
     refused = false;
     controls_.SetToolTip(box, "");
-    controls_.SetPlaceholder(box, platform_.ShortTimeText(FromSeconds(22 * 3600 + 15 * 60)));
+    controls_.SetPlaceholder(box, TimeForm());
     controls_.HideBalloon();
 }
 

@@ -144,7 +144,10 @@ private:
     // A report: written as a note, and kept in the channel box's tooltip
     // until the next arming, after the time it was made unless `timed` is
     // false (the message names its own).
-    void Report(std::string_view message, bool timed);
+    // `ofChannelText`: said of the channel text now in the box (Enable's
+    // refusal of it), so it goes as soon as that text changes.
+    void Report(std::string_view message, bool timed, bool ofChannelText = false);
+    std::string TimeForm();
 
     WindowControls& controls_;
     PlatformOperations& platform_;

@@ -220,17 +220,27 @@ int MainWindow::Ask(const std::string& question, UINT style) {
     return MessageBoxW(window_, Widen(question).c_str(), L"Kalvero", style | MB_SETFOREGROUND | MB_TOPMOST);
 }
 
+// Asks `question()` and returns the answer; a box that StateChanged ended
+// with IDTRYAGAIN is asked again in the question's new words, and with
+// nothing (left) to ask the answer is `nothingLeft`.
+int MainWindow::AskUntilAnswered(const std::function<std::string()>& question, UINT style, int nothingLeft) {
+    for (std::string asked; !(asked = question()).empty();) {
+        if (const int answer = Ask(asked, style); answer != IDTRYAGAIN) return answer;
+    }
+    return nothingLeft;
+}
+
 // Yes stops the recording, No leaves it; Cancel keeps it armed. A tick
 // during the question can end the recording: StateChanged then ends the
 // box with IDTRYAGAIN, and the question is asked in its new words, or not
 // at all once there is nothing left to stop.
 DisableAnswer MainWindow::AskDisableWhileRecording(std::string_view) {
-    int answer = IDCANCEL;
-    for (std::string question; !(question = presenter_.DisableQuestion()).empty();) {
-        answer = Ask(question + "\n\n" + DisableAnswersLegend(), MB_YESNOCANCEL | MB_ICONWARNING | MB_DEFBUTTON1);
-        if (answer != IDTRYAGAIN) break;
-        answer = IDCANCEL;
-    }
+    const int answer = AskUntilAnswered(
+        [this] {
+            const std::string question = presenter_.DisableQuestion();
+            return question.empty() ? question : question + "\n\n" + DisableAnswersLegend();
+        },
+        MB_YESNOCANCEL | MB_ICONWARNING | MB_DEFBUTTON1, IDCANCEL);
     if (answer == IDYES) return DisableAnswer::StopRecording;
     if (answer == IDNO) return DisableAnswer::LeaveRecording;
     return DisableAnswer::KeepArmed;
@@ -262,15 +272,14 @@ void MainWindow::StateChanged() {
 // the user lets it restore apps), with this command line after the
 // program's name. A line longer than Windows keeps is said, not cut.
 void MainWindow::KeepForRestart(const std::vector<std::string>& arguments) {
-    restartLine_ = arguments.empty() ? std::wstring() : Widen(WindowsCommandLine(arguments));
-    if (restartLine_.size() >= RESTART_MAX_CMD_LINE) {
+    const std::wstring line = arguments.empty() ? std::wstring() : Widen(WindowsCommandLine(arguments));
+    restartRegistered_ = !line.empty() && line.size() < RESTART_MAX_CMD_LINE;
+    if (line.size() >= RESTART_MAX_CMD_LINE)
         WriteNote("Kalvero: the recording's command line is too long for Windows to restart Kalvero with it.");
-        restartLine_.clear();
-    }
-    if (restartLine_.empty()) {
-        UnregisterApplicationRestart();
+    if (restartRegistered_) {
+        RegisterApplicationRestart(line.c_str(), 0);
     } else {
-        RegisterApplicationRestart(restartLine_.c_str(), 0);
+        UnregisterApplicationRestart();
     }
 }
 
@@ -370,10 +379,7 @@ LRESULT MainWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             // registration is made again, as the boxes read now, with the
             // time Kalvero ends, so that the restarted one says what it
             // missed meanwhile.
-            if (!restartLine_.empty()) {
-                const std::wstring line = Widen(WindowsCommandLine(presenter_.RestartArguments(true)));
-                if (line.size() < RESTART_MAX_CMD_LINE) RegisterApplicationRestart(line.c_str(), 0);
-            }
+            if (restartRegistered_) KeepForRestart(presenter_.RestartArguments(true));
             // While armed, a shutdown or log-out waits for the user, who
             // sees why (the reason the keeper of wakefulness gave Windows)
             // and may go on all the same.
@@ -388,13 +394,9 @@ LRESULT MainWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             // While armed the user is asked first; the default keeps Kalvero.
             // A question whose recording moved on is asked again in its new
             // words, and goes when there is nothing left to ask.
-            int answer = IDYES;
             closeAsked_ = true;
-            for (std::string question; !(question = presenter_.CloseQuestion()).empty();) {
-                answer = Ask(question, MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2);
-                if (answer != IDTRYAGAIN) break;
-                answer = IDYES;
-            }
+            const int answer = AskUntilAnswered([this] { return presenter_.CloseQuestion(); },
+                                                MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2, IDYES);
             closeAsked_ = false;
             if (answer != IDYES) return 0;
             if (presenter_.Armed()) presenter_.TellEnding("closed by the user");

@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <map>
 #include <string>
 
@@ -54,6 +55,7 @@ private:
     void StateChanged() override;
     // A message box owned by the window, brought to the front; its answer.
     int Ask(const std::string& question, UINT style);
+    int AskUntilAnswered(const std::function<std::string()>& question, UINT style, int nothingLeft);
     void ShowBalloon(const ControlLayout& box, std::string_view text) override;
     void HideBalloon() override;
 
@@ -74,9 +76,8 @@ private:
     // Each tool's text, by control id: a tip shows it from here.
     std::map<int, std::wstring> tips_;
     bool channelInvalid_ = false;
-    // The command line Windows restarts Kalvero with, as last registered;
-    // empty when none is.
-    std::wstring restartLine_;
+    // Whether Windows holds a command line to restart Kalvero with.
+    bool restartRegistered_ = false;
     Widening widening_;
     WindowPresenter presenter_;
 };
