@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -31,8 +32,10 @@ void Say(const std::string& line) {
 Bool AnyHost(char*) { return True; }
 
 Status RegisterClient(SmsConn client, SmPointer, char* previous) {
-    char* id = previous && *previous ? previous : SmsGenerateClientID(client);
-    const Status status = SmsRegisterClientReply(client, id);
+    // The reply keeps a copy of the id; one generated here is ours to free.
+    char* generated = previous && *previous ? nullptr : SmsGenerateClientID(client);
+    const Status status = SmsRegisterClientReply(client, generated ? generated : previous);
+    std::free(generated);
     Say("registered");
     return status;
 }

@@ -50,20 +50,24 @@ WINDOW_WIDTH = 472
 
 class XServer:
     def __init__(self):
+        # What the server says goes to a file that a test failing to connect
+        # can quote.
+        self.log = tempfile.NamedTemporaryFile(mode="w+", suffix=".xvfb")
         self.process = subprocess.Popen(
             ["Xvfb", "-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
-            stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+            stdout=subprocess.PIPE, stderr=self.log)
         number = self.process.stdout.readline().strip().decode()
         if not number:
             raise RuntimeError("Xvfb did not start")
         self.display = ":" + number
         self.env = dict(os.environ, DISPLAY=self.display, QT_QPA_PLATFORM="xcb",
-                        XDG_RUNTIME_DIR=tempfile.mkdtemp())
+                        XDG_RUNTIME_DIR=tempfile.mkdtemp(), KALVERO_XVFB_LOG=self.log.name)
 
     def stop(self):
         self.process.terminate()
         self.process.wait()
         self.process.stdout.close()
+        self.log.close()
 
 
 class WindowManager:
@@ -130,10 +134,13 @@ class Desktop:
         """Starts a program and returns its window once it is mapped. What
         the program writes to standard error goes to `stderr_path` if given.
 
-        On this Xvfb an xcb client now and then fails to connect when another
-        client connects at the same moment (xdotool polling for the window,
-        say); a program that died of that is started again."""
-        for _ in range(3):
+        On this Xvfb an xcb client now and then fails to connect when other
+        clients connect at the same moment (xdotool polling for the window,
+        a desktop starting beside it on a loaded machine); a program that
+        died of that is started again, a little later each time, for about
+        fifteen seconds at most."""
+        pause = 0.1
+        for _ in range(8):
             with (open(stderr_path, "w+") if stderr_path else tempfile.TemporaryFile(mode="w+")) as errors:
                 process = subprocess.Popen(command, env=env, stdout=stdout, stderr=errors)
                 self.processes.append(process)
@@ -149,7 +156,14 @@ class Desktop:
                 said = errors.read()
             if process.poll() is None or "could not connect to display" not in said:
                 break
-        raise RuntimeError(f"no window {name} (exit status {process.poll()}); it said {said!r}")
+            time.sleep(pause)
+            pause = min(pause * 2, 4)
+        server = ""
+        if env.get("KALVERO_XVFB_LOG"):
+            with open(env["KALVERO_XVFB_LOG"], encoding="utf-8", errors="replace") as log:
+                server = log.read()[-2000:]
+        raise RuntimeError(f"no window {name} (exit status {process.poll()}); it said {said!r}; "
+                           f"the X server said {server!r}")
 
     def start_kalvero(self, lang="de_DE.UTF-8", top=0, stderr_path=None, **extra_env):
         env = dict(self.env, LANG=lang, LC_ALL="", **extra_env)
