@@ -15,10 +15,7 @@
 namespace kalvero {
 
 // What the tooltip tells of the notation while the text is valid.
-inline constexpr std::string_view NotationSummary =
-    "Typed as written, before R. {ENTER} or ~ is Enter; {TAB}, {ESC}, {F5} and the like name keys; + Shift, "
-    "^ Ctrl and % Alt hold for the next key; {+} {^} {%} {~} {(} {)} {{} {}} are those signs.\n"
-    "Examples: 12~ types 1, 2 and Enter; ^{F5} types Ctrl+F5.";
+std::string NotationSummary();
 
 class ChannelProblems {
 public:

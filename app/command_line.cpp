@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "app/restart_command.h"
+#include "app/words.h"
 #include "platform/portable/utf8.h"
 
 namespace kalvero {
@@ -57,14 +58,15 @@ CommandLine ReadCommandLine(const std::vector<std::string>& arguments) {
             } else if (i + 1 < arguments.size()) {
                 line.*option.value = arguments[++i];
             } else {
-                return Mistake(std::string(name) + " needs a value, as in " + std::string(name) +
-                               (name == "--channel" ? " '7{ENTER}'" : " 22:15"));
+                const std::string example = std::string(name) + (name == "--channel" ? " '7{ENTER}'" : " 22:15");
+                return Mistake(Tr("{option} needs a value, as in {example}", {{"option", name}, {"example", example}}));
             }
         }
-        if (!known) return Mistake("unknown option " + argument + " (--help lists them)");
+        if (!known) return Mistake(Tr("unknown option {option} (--help lists them)", {{"option", argument}}));
     }
     if (line.since && !ReadSince(*line.since)) {
-        return Mistake("--since needs a local date and time, as in --since 2026-12-14T22:00:00");
+        return Mistake(Tr("{option} needs a local date and time, as in {example}",
+                          {{"option", "--since"}, {"example", "--since 2026-12-14T22:00:00"}}));
     }
     // A value is put into its box as given, or refused: never changed.
     for (const Option& option : Valued) {
@@ -72,60 +74,73 @@ CommandLine ReadCommandLine(const std::vector<std::string>& arguments) {
         if (!value) continue;
         const DecodedText decoded = DecodeUtf8(*value);
         if (decoded.invalidAt) {
-            return Mistake(std::string(option.name) + " is not valid UTF-8 from character " +
-                           std::to_string(*decoded.invalidAt) + " on");
+            return Mistake(Tr("{option} is not valid UTF-8 from character {position} on",
+                              {{"option", option.name}, {"position", std::to_string(*decoded.invalidAt)}}));
         }
         if (decoded.codePoints.size() > BoxTextLimit) {
-            return Mistake(std::string(option.name) + " is " + std::to_string(decoded.codePoints.size()) +
-                           " characters long; a box holds at most " + std::to_string(BoxTextLimit));
+            return Mistake(Tr("{option} is {length} characters long; a box holds at most {limit}",
+                              {{"option", option.name},
+                               {"length", std::to_string(decoded.codePoints.size())},
+                               {"limit", std::to_string(BoxTextLimit)}}));
         }
     }
     return line;
 }
 
+namespace {
+
+// `text` after `lead` (padded to `indent` characters), wrapped at 96 bytes
+// with each further line indented as far.
+std::string Wrapped(std::string lead, std::size_t indent, std::string text) {
+    std::string out;
+    if (lead.size() < indent) lead.append(indent - lead.size(), ' ');
+    while (lead.size() + text.size() > 96) {
+        const std::size_t cut = text.rfind(' ', 96 - lead.size());
+        if (cut == std::string::npos || cut == 0) break;
+        out += lead + text.substr(0, cut) + "\n";
+        text.erase(0, cut + 1);
+        lead.assign(indent, ' ');
+    }
+    return out + lead + text + "\n";
+}
+
+}  // namespace
+
 std::string CommandLineHelp(HelpShell shell, HelpShape shape) {
     struct Option {
-        const char* name;
-        const char* says;
+        std::string_view name;
+        std::string_view says;
     };
     static constexpr Option Options[] = {
-        {"--start TIME", "the start time, as typed into the start box (22:15, or a date and a time)"},
-        {"--channel TEXT", "the channel text, in the key notation (7{ENTER} types 7 and Enter)"},
-        {"--stop TIME", "the stop time, as typed into the stop box"},
-        {"--enable", "presses Enable once the window is up; a refusal ends Kalvero with status 2 and the reason"},
-        {"--help", "prints this and ends"},
-        {"--version", "prints the version and ends"},
-        {"--since TIME", "given by the desktop when it restarts Kalvero: until when the one before ran, so that a "
-                         "start missed meanwhile is said"},
+        {"--start TIME", TrMark("the start time, as typed into the start box (22:15, or a date and a time)")},
+        {"--channel TEXT", TrMark("the channel text, in the key notation (7{ENTER} types 7 and Enter)")},
+        {"--stop TIME", TrMark("the stop time, as typed into the stop box")},
+        {"--enable",
+         TrMark("presses Enable once the window is up; a refusal ends Kalvero with status 2 and the reason")},
+        {"--help", TrMark("prints this and ends")},
+        {"--version", TrMark("prints the version and ends")},
+        {"--since TIME", TrMark("given by the desktop when it restarts Kalvero: until when the one before ran, so "
+                                "that a start missed meanwhile is said")},
     };
-    std::string help =
-        "Usage: Kalvero [--start TIME] [--channel TEXT] [--stop TIME] [--enable]\n"
-        "Schedules one recording in a TV application by typing into the active window: at the start the"
-        + std::string(shape == HelpShape::Terminal ? "\n" : " ") +
-        "channel text and R, at the stop S. Without options the window opens with its boxes empty.\n\n";
+    const bool terminal = shape == HelpShape::Terminal;
+    const std::string usage =
+        Tr("Usage: {command}", {{"command", "Kalvero [--start TIME] [--channel TEXT] [--stop TIME] [--enable]"}});
+    const std::string what = Tr("Schedules one recording in a TV application by typing into the active window: at "
+                                "the start the channel text and R, at the stop S. Without options the window opens "
+                                "with its boxes empty.");
+    std::string help = usage + "\n" + (terminal ? Wrapped("", 0, what) : what + "\n") + "\n";
     for (const Option& option : Options) {
-        if (shape == HelpShape::MessageBox) {
-            // A proportional font lines nothing up: each option leads its
-            // own paragraph.
-            help += std::string(option.name) + ": " + option.says + ".\n";
-            continue;
-        }
-        // Columns of fixed width, wrapped at 96 characters.
-        std::string line = "  " + std::string(option.name);
-        line.append(19 - line.size(), ' ');
-        std::string says = option.says;
-        while (line.size() + says.size() > 96) {
-            const std::size_t cut = says.rfind(' ', 96 - line.size());
-            help += line + says.substr(0, cut) + "\n";
-            says.erase(0, cut + 1);
-            line.assign(19, ' ');
-        }
-        help += line + says + "\n";
+        const std::string says = Tr(option.says);
+        // A proportional font lines nothing up: each option leads its own
+        // paragraph. A terminal's columns are of fixed width.
+        if (terminal) help += Wrapped("  " + std::string(option.name), 19, says);
+        else help += std::string(option.name) + ": " + says + ".\n";
     }
-    help += shell == HelpShell::Cmd
-                ? "\nExample: start \"\" Kalvero.exe --start 22:15 --channel 7{ENTER} --stop 23:00 --enable\n"
-                : "\nExample: Kalvero --start 22:15 --channel '7{ENTER}' --stop 23:00 --enable &\n";
-    return help + "Each instance schedules one recording; run several for several recordings.\n";
+    const std::string example =
+        shell == HelpShell::Cmd ? "start \"\" Kalvero.exe --start 22:15 --channel 7{ENTER} --stop 23:00 --enable"
+                                : "Kalvero --start 22:15 --channel '7{ENTER}' --stop 23:00 --enable &";
+    return help + "\n" + Tr("Example: {command}", {{"command", example}}) + "\n" +
+           Tr("Each instance schedules one recording; run several for several recordings.") + "\n";
 }
 
 std::string VersionLine() { return "Kalvero " KALVERO_VERSION; }

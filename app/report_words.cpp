@@ -1,5 +1,11 @@
 #include "app/report_words.h"
 
+#include <cstdio>
+
+#include "app/words.h"
+#include "platform/portable/key_notation.h"
+#include "platform/portable/utf8.h"
+
 namespace kalvero {
 
 namespace {
@@ -14,77 +20,276 @@ std::string Ended(std::string sentence) {
 }  // namespace
 
 std::string ArmedTimesWords(const std::string& start, const std::string& stop) {
-    return "start " + start + ", stop " + stop;
+    return Tr("start {start}, stop {stop}", {{"start", start}, {"stop", stop}});
 }
 
 std::string RecordingWords(const std::string& times, const std::string& channel) {
-    return channel.empty() ? times : times + ", channel " + channel;
+    return channel.empty() ? times : Tr("{times}, channel {channel}", {{"times", times}, {"channel", channel}});
 }
 
 std::string NoticeWords(std::string_view message, const std::string& recording) {
     std::string notice(message);
-    if (!recording.empty()) notice += "\nRecording: " + recording;
+    if (!recording.empty()) notice += "\n" + Tr("Recording: {recording}", {{"recording", recording}});
     return notice;
 }
 
 std::string KeepAwakeWords(const std::string& start, const std::string& stop) {
-    return "Recording armed: " + ArmedTimesWords(start, stop);
+    return Tr("Recording armed: {times}", {{"times", ArmedTimesWords(start, stop)}});
 }
 
 std::string TimeRefusalMessage(const TimeRefusal& refusal) {
     std::string examples;
     for (std::size_t i = 0; i < refusal.examples.size(); ++i) {
-        if (i > 0) examples += i + 1 == refusal.examples.size() ? " or " : ", ";
-        examples += refusal.examples[i];
+        if (i == 0) examples = refusal.examples[i];
+        else if (i + 1 == refusal.examples.size())
+            examples = Tr("{earlier} or {last}", {{"earlier", examples}, {"last", refusal.examples[i]}});
+        else examples = Tr("{earlier}, {next}", {{"earlier", examples}, {"next", refusal.examples[i]}});
     }
-    const std::string quoted = "“" + refusal.text + "”";
+    const std::string& text = refusal.text;
     using Kind = TimeRefusal::Kind;
     switch (refusal.kind) {
         case Kind::None: return {};
-        case Kind::Empty: return Ended("No time was typed. Type " + examples);
-        case Kind::Unreadable: return Ended(quoted + " is not a time of day. Type " + examples);
+        case Kind::Empty: return Ended(Tr("No time was typed. Type {examples}", {{"examples", examples}}));
+        case Kind::Unreadable:
+            return Ended(Tr("“{text}” is not a time of day. Type {examples}", {{"text", text}, {"examples", examples}}));
         case Kind::Passed:
-            return Ended(quoted + " has passed: a dated time arms only until 14 minutes 24 seconds after it. Type a "
-                         "time of day, or a date from today on, as in " + examples);
+            return Ended(Tr("“{text}” has passed: a dated time arms only until 14 minutes 24 seconds after it. Type a "
+                            "time of day, or a date from today on, as in {examples}",
+                            {{"text", text}, {"examples", examples}}));
         case Kind::TooFarAhead: break;
     }
     const std::int64_t days = refusal.daysAhead;
-    const std::string ahead = days >= 2 * 365 ? std::to_string(days / 365) + " years" : std::to_string(days) + " days";
-    return Ended(quoted + " lies " + ahead + " ahead: a dated time must fall within a year, its year written as in " +
-                 examples);
+    const std::string count = std::to_string(days >= 2 * 365 ? days / 365 : days);
+    const std::string ahead = days >= 2 * 365 ? Tr("{count} years", {{"count", count}})
+                                              : Tr("{count} days", {{"count", count}});
+    return Ended(Tr("“{text}” lies {ahead} ahead: a dated time must fall within a year, its year written as in "
+                    "{examples}",
+                    {{"text", text}, {"ahead", ahead}, {"examples", examples}}));
+}
+
+std::string AwakeProblemsWords(const AwakeProblems& problems) {
+    std::string words;
+    for (const AwakeProblem& problem : problems) {
+        std::string said;
+        using What = AwakeProblem::What;
+        switch (problem.what) {
+            case What::NoSessionBus: said = Tr("no desktop portal (no session bus)"); break;
+            case What::NoPortal: said = Tr("no desktop portal ({error})", {{"error", problem.text}}); break;
+            case What::NoSystemBus: said = Tr("there is no system bus to reach logind"); break;
+            case What::LogindDidNotAnswer: said = Tr("logind did not answer: {error}", {{"error", problem.text}}); break;
+            case What::Declined: said = Tr("the desktop declined"); break;
+            case What::PortalCouldNot: said = Tr("the desktop could not keep the computer awake"); break;
+            case What::IdleByDesktopSleepByLogind:
+                said = Tr("the desktop keeps the session from going idle, logind the computer from sleeping");
+                break;
+            case What::IdleByDesktopSleepByNothing:
+                said = Tr("the desktop keeps the session from going idle, but nothing keeps the computer from sleeping");
+                break;
+            case What::WindowsRefused:
+                said = Tr("Windows refused to keep the computer awake (error {code})",
+                          {{"code", std::to_string(problem.code)}});
+                break;
+        }
+        // A chain: what could not be asked, and then what was asked instead.
+        if (words.empty()) words = said;
+        else if (problems.front().what == What::IdleByDesktopSleepByNothing)
+            words = Tr("{held}: {reason}", {{"held", words}, {"reason", said}});
+        else words = Tr("{first}, and {then}", {{"first", words}, {"then", said}});
+    }
+    return words;
 }
 
 std::string SleepMessage(const SleepReport& report) {
     using Kind = SleepReport::Kind;
     switch (report.kind) {
         case Kind::None: break;
-        case Kind::KeepsAwake: return "Keeps the computer awake until the stop";
+        case Kind::KeepsAwake: return Tr("Keeps the computer awake until the stop");
         // Held in part: the detail says plainly what is held and what not.
-        case Kind::KeepsAwakeAs: return "Until the stop: " + report.detail;
-        case Kind::NotPrevented: return "Sleep is not prevented: " + report.detail;
+        case Kind::KeepsAwakeAs: return Tr("Until the stop: {detail}", {{"detail", AwakeProblemsWords(report.detail)}});
+        case Kind::NotPrevented:
+            return Tr("Sleep is not prevented: {reason}", {{"reason", AwakeProblemsWords(report.detail)}});
         case Kind::StillRecording:
-            return "The TV application may still be recording: Enable now counts down to the stop and types S";
+            return Tr("The TV application may still be recording: Enable now counts down to the stop and types S");
         case Kind::LeftRecording:
-            return "The TV application was left recording: S was not typed, and Enable arms the times as typed";
+            return Tr("The TV application was left recording: S was not typed, and Enable arms the times as typed");
     }
     return {};
 }
 
+namespace {
+
+// "U+00E4 (ä)": the code point, and the character itself where it shows.
+std::string CharacterName(char32_t c) {
+    char name[16];
+    std::snprintf(name, sizeof name, "U+%04X", static_cast<unsigned>(c));
+    if (c < 0x20 || (c >= 0x7F && c < 0xA0) || InvisibleKindOf(c) != InvisibleKind::None) return name;
+    std::string shown;
+    AppendUtf8(shown, c);
+    return std::string(name) + " (" + shown + ")";
+}
+
+// The stroke a problem names: "the character U+00E4 (ä)", "the key {F5}".
+std::string StrokeWords(const KeyProblem& problem) {
+    if (problem.character) return Tr("the character {character}", {{"character", CharacterName(problem.character)}});
+    return Tr("the key {name}", {{"name", "{" + problem.text + "}"}});
+}
+
+std::string InvisibleWords(InvisibleKind kind) {
+    using Kind = InvisibleKind;
+    switch (kind) {
+        case Kind::None: break;
+        case Kind::SoftHyphen: return Tr("soft hyphen");
+        case Kind::ArabicLetterMark: return Tr("Arabic letter mark");
+        case Kind::MongolianVowelSeparator: return Tr("Mongolian vowel separator");
+        case Kind::ZeroWidthSpace: return Tr("zero width space");
+        case Kind::ZeroWidthNonJoiner: return Tr("zero width non-joiner");
+        case Kind::ZeroWidthJoiner: return Tr("zero width joiner");
+        case Kind::DirectionMark: return Tr("direction mark");
+        case Kind::LineSeparator: return Tr("line separator");
+        case Kind::ParagraphSeparator: return Tr("paragraph separator");
+        case Kind::DirectionEmbeddingOrOverride: return Tr("direction embedding or override");
+        case Kind::InvisibleOperatorOrJoiner: return Tr("invisible operator or joiner");
+        case Kind::DirectionIsolate: return Tr("direction isolate");
+        case Kind::DeprecatedFormatCharacter: return Tr("deprecated format character");
+        case Kind::ZeroWidthNoBreakSpace: return Tr("zero width no-break space");
+        case Kind::InterlinearAnnotation: return Tr("interlinear annotation");
+    }
+    return {};
+}
+
+// The problem's own words, without where in the text it lies.
+std::string ProblemWords(const KeyProblem& problem) {
+    using What = KeyProblem::What;
+    const std::string count = std::to_string(problem.count), limit = std::to_string(problem.limit),
+                      code = std::to_string(problem.code);
+    switch (problem.what) {
+        case What::UnclosedKeyName:
+            return Tr("{ starts a key name, as in {ENTER}, and is not closed; for a brace write {{}");
+        case What::UnclosedGroup:
+            return Tr("( starts a group for a modifier, as in +(ab), and is not closed; for a parenthesis write {(}");
+        case What::ShiftWithoutKey:
+            return Tr("+ holds Shift for the next key, and none follows; for a plus sign write {+}");
+        case What::CtrlWithoutKey: return Tr("^ holds Ctrl for the next key, and none follows; for a caret write {^}");
+        case What::AltWithoutKey:
+            return Tr("% holds Alt for the next key, and none follows; for a percent sign write {%}");
+        case What::GroupNotOpened: return Tr(") closes no group; for a parenthesis write {)}");
+        case What::KeyNameNotOpened: return Tr("} closes no key name; for a brace write {}}");
+        case What::RepeatNotANumber: return Tr("repeat count is not a number");
+        case What::RepeatOutOfRange: return Tr("repeat count must be 1 to {limit}", {{"limit", limit}});
+        case What::UnknownKeyName:
+            return Tr("unknown key name {name} (the names are ENTER, TAB, ESC, BACKSPACE or BS, DELETE or DEL, INSERT, "
+                      "HOME, END, PGUP, PGDN, UP, DOWN, LEFT, RIGHT, SPACE and F1 to F16)",
+                      {{"name", problem.text}});
+        case What::InvalidUtf8: return Tr("not valid UTF-8");
+        case What::ControlCharacter:
+            return Tr("the control character {character} cannot be typed",
+                      {{"character", CharacterName(problem.character)}});
+        case What::InvisibleCharacter:
+            return Tr("the invisible character {character} ({kind}) would be typed unseen; delete it",
+                      {{"character", CharacterName(problem.character)},
+                       {"kind", InvisibleWords(static_cast<InvisibleKind>(problem.code))}});
+        case What::TooManyKeys:
+            return Tr("the text types {count} keys; at most {limit} are typed, so that a trigger's keys keep to its "
+                      "second",
+                      {{"count", count}, {"limit", limit}});
+        case What::LayoutLacksKey:
+            return Tr("the keyboard layout has no key for {stroke}", {{"stroke", StrokeWords(problem)}});
+        case What::NoFreeKeyFor: return Tr("no free key left to type {stroke}", {{"stroke", StrokeWords(problem)}});
+        case What::LayoutLacksModifier:
+            return Tr("the keyboard layout has no {modifier} key", {{"modifier", problem.text}});
+        case What::NoFreeKeys:
+            if (problem.count == 1) return Tr("no free key was left for one character: {characters}", {{"characters", problem.text}});
+            return Tr("no free key was left for {count} characters: {characters}",
+                      {{"count", count}, {"characters", problem.text}});
+        case What::TooManyDifferentCharacters:
+            return Tr("the channel text has more different characters than a keyboard has keys");
+        case What::CannotReadLayout: return Tr("cannot read the keyboard layout");
+        case What::CannotMakeLayout: return Tr("cannot make a keyboard layout for the keys");
+        case What::LayoutNotTold: return Tr("the compositor did not tell the keyboard layout");
+        case What::NoXDisplay: return Tr("there is no X display to type into (keys reach X applications only)");
+        case What::NoXTest: return Tr("the X display has no XTest extension, so keys cannot be typed");
+        case What::NoXkb: return Tr("the X display has no XKB extension, so keys cannot be typed");
+        case What::XServerRefused: return Tr("the X server refused the keys (error {code})", {{"code", code}});
+        case What::NoWaylandDisplay: return Tr("there is no Wayland display to type into");
+        case What::NoVirtualKeyboard: return Tr("the compositor offers no virtual keyboard");
+        case What::NoSeat: return Tr("the compositor has no seat to type on");
+        case What::CompositorClosed: return Tr("the compositor closed the connection");
+        case What::CompositorRefused: return Tr("the compositor refused the keys and closed the connection");
+        case What::NoFakeInput:
+            return Tr("the compositor offers no KDE fake input (KWin offers it to installed programs whose desktop "
+                      "entry asks for it)");
+        case What::FakeInputTooOld: return Tr("KWin's fake input is too old to type keys");
+        case What::NoSessionBusForPortal: return Tr("there is no session bus to reach the desktop portal on");
+        case What::NoRemoteDesktop: return Tr("the desktop portal offers no remote desktop");
+        case What::NoPortalKeyboard: return Tr("the desktop portal's remote desktop has no keyboard");
+        case What::PortalDeclined: return Tr("the desktop declined to let Kalvero type");
+        case What::PortalFailed: return Tr("the desktop portal could not give Kalvero a keyboard");
+        case What::PortalGaveNoKeyboard: return Tr("the desktop gave Kalvero no keyboard");
+        case What::PortalPermissionEnded: return Tr("the desktop ended Kalvero's permission to type");
+        case What::PortalNotAnswered:
+            return Tr("the desktop has not yet let Kalvero type (no answer to its question)");
+        case What::PortalRefusedKeys: return Tr("the desktop portal refused the keys ({error})", {{"error", problem.text}});
+        case What::SendInputShort:
+            return Tr("SendInput typed {count} of {limit} key events (error {code})",
+                      {{"count", count}, {"limit", limit}, {"code", code}});
+        case What::HigherRightsProgram:
+            return Tr("Windows drops Kalvero's keys to {program}, which runs with higher rights (as administrator): "
+                      "start Kalvero as administrator too",
+                      {{"program", problem.text}});
+        case What::HigherRightsWindow:
+            return Tr("Windows drops Kalvero's keys to the program of the window “{title}”, which runs with higher "
+                      "rights (as administrator): start Kalvero as administrator too",
+                      {{"title", problem.text}});
+        case What::NoFocus: return Tr("no window had the keyboard focus");
+        case What::OwnWindow: return Tr("the keys went to Kalvero's own window");
+        case What::LockWaitedOut: {
+            const std::int64_t ms = problem.count;
+            const std::string waited = ms % 1000 ? Tr("{count} ms", {{"count", std::to_string(ms)}})
+                                                 : Tr("{count} s", {{"count", std::to_string(ms / 1000)}});
+            return Tr("another Kalvero was typing for more than {time}, so these keys went without waiting for it "
+                      "and may have mixed with its keys",
+                      {{"time", waited}});
+        }
+        case What::NoWayOfTyping: return Tr("this desktop offers no way of typing keys");
+        case What::Fault: return Tr("a fault ({fault})", {{"fault", problem.text}});
+    }
+    return {};
+}
+
+}  // namespace
+
+std::string KeyProblemWords(const KeyProblem& problem) {
+    const std::string words = ProblemWords(problem);
+    if (problem.position == 0) return words;
+    return Tr("position {position}: {problem}", {{"position", std::to_string(problem.position)}, {"problem", words}});
+}
+
+std::string KeyProblemsWords(const KeyProblems& problems) {
+    std::string words;
+    for (const KeyProblem& problem : problems) {
+        if (!words.empty()) words += Tr("; ");
+        words += KeyProblemWords(problem);
+    }
+    return words;
+}
+
 std::string KeysMessage(const KeysReport& report) {
     using Kind = KeysReport::Kind;
+    const std::string reason = KeyProblemsWords(report.problems);
     switch (report.kind) {
-        case Kind::ChannelUntypable: return "Not armed: the channel text cannot be typed: " + report.reason;
-        case Kind::NotArmed: return "Not armed: " + report.reason;
-        case Kind::MayNotBeTyped: return "Keys may not be typed: " + report.reason;
-        case Kind::WillNotBeTyped: return "Keys will not be typed: " + report.reason;
-        case Kind::ChannelNotTyped: return "Channel text not typed: " + report.reason;
-        case Kind::RecordKeyNotTyped: return "Record key not typed: " + report.reason;
-        case Kind::StopKeyNotTyped: return "Stop key not typed: " + report.reason;
-        case Kind::RunNotTyped: return "Keys not typed: " + report.reason;
+        case Kind::ChannelUntypable:
+            return Tr("Not armed: the channel text cannot be typed: {reason}", {{"reason", reason}});
+        case Kind::NotArmed: return Tr("Not armed: {reason}", {{"reason", reason}});
+        case Kind::MayNotBeTyped: return Tr("Keys may not be typed: {reason}", {{"reason", reason}});
+        case Kind::WillNotBeTyped: return Tr("Keys will not be typed: {reason}", {{"reason", reason}});
+        case Kind::ChannelNotTyped: return Tr("Channel text not typed: {reason}", {{"reason", reason}});
+        case Kind::RecordKeyNotTyped: return Tr("Record key not typed: {reason}", {{"reason", reason}});
+        case Kind::StopKeyNotTyped: return Tr("Stop key not typed: {reason}", {{"reason", reason}});
+        case Kind::RunNotTyped: return Tr("Keys not typed: {reason}", {{"reason", reason}});
         case Kind::Misdirected: break;
     }
     // Where typed keys went is the way of typing's to tell.
-    return report.reason;
+    return reason;
 }
 
 bool RaisedForAbsentUser(const KeysReport& report) {
@@ -93,87 +298,113 @@ bool RaisedForAbsentUser(const KeysReport& report) {
            report.kind != Kind::MayNotBeTyped && report.kind != Kind::WillNotBeTyped;
 }
 
-std::string HeldTriggerMessage(const HeldTrigger& held) {
-    const std::string name = held.start ? "start" : "stop";
-    const std::string& at = held.at;
-    using Fate = HeldTrigger::Fate;
-    switch (held.by) {
+namespace {
+
+// Each message whole, for the start and for the stop: a translation may
+// need other words around either.
+struct HeldWords {
+    std::string_view waits, typedLate, missed;
+};
+
+HeldWords HeldTriggerWords(Obstacle by, bool start) {
+    switch (by) {
         case Obstacle::LockedScreen:
-            switch (held.fate) {
-                case Fate::Waits: return "The screen was locked at " + at + ": the " + name + " waits for it to be unlocked";
-                case Fate::TypedLate: return "The screen was unlocked at " + at + ": the " + name + " was typed then";
-                case Fate::Missed:
-                    return "The screen stayed locked past the " + name + "'s window: the " + name + " was missed";
-            }
-            break;
+            if (start)
+                return {TrMark("The screen was locked at {time}: the start waits for it to be unlocked"),
+                        TrMark("The screen was unlocked at {time}: the start was typed then"),
+                        TrMark("The screen stayed locked past the start's window: the start was missed")};
+            return {TrMark("The screen was locked at {time}: the stop waits for it to be unlocked"),
+                    TrMark("The screen was unlocked at {time}: the stop was typed then"),
+                    TrMark("The screen stayed locked past the stop's window: the stop was missed")};
         case Obstacle::NoWindowHasKeyboard:
-            switch (held.fate) {
-                case Fate::Waits:
-                    return "No window had the keyboard at " + at + " (a screen locker or a menu holds it): the " +
-                           name + " waits until a window has it";
-                case Fate::TypedLate:
-                    return "A window had the keyboard again at " + at + ": the " + name + " was typed then";
-                case Fate::Missed:
-                    return "No window had the keyboard past the " + name + "'s window: the " + name + " was missed";
-            }
-            break;
+            if (start)
+                return {TrMark("No window had the keyboard at {time} (a screen locker or a menu holds it): the start "
+                               "waits until a window has it"),
+                        TrMark("A window had the keyboard again at {time}: the start was typed then"),
+                        TrMark("No window had the keyboard past the start's window: the start was missed")};
+            return {TrMark("No window had the keyboard at {time} (a screen locker or a menu holds it): the stop "
+                           "waits until a window has it"),
+                    TrMark("A window had the keyboard again at {time}: the stop was typed then"),
+                    TrMark("No window had the keyboard past the stop's window: the stop was missed")};
         case Obstacle::OwnWindow:
             // This instance's window or another's: keys would land in a box.
-            switch (held.fate) {
-                case Fate::Waits:
-                    return "A Kalvero window was in front at " + at + ": the " + name +
-                           " waits until a window that is not Kalvero's is active";
-                case Fate::TypedLate:
-                    return "A window that is not Kalvero's was active at " + at + ": the " + name + " was typed then";
-                case Fate::Missed:
-                    return "A Kalvero window stayed in front past the " + name + "'s window: the " + name +
-                           " was missed";
-            }
-            break;
-        case Obstacle::NotRunning: {
-            const std::string away = "Kalvero could not run until " + at + " (the computer slept, or Kalvero was stopped)";
-            switch (held.fate) {
-                case Fate::Waits: break;  // nothing waits for Kalvero to run
-                case Fate::TypedLate: return away + ": the " + name + " was typed then, late";
-                case Fate::Missed: return away + ": the " + name + "'s window passed, and it was missed";
-            }
-            break;
-        }
+            if (start)
+                return {TrMark("A Kalvero window was in front at {time}: the start waits until a window that is not "
+                               "Kalvero's is active"),
+                        TrMark("A window that is not Kalvero's was active at {time}: the start was typed then"),
+                        TrMark("A Kalvero window stayed in front past the start's window: the start was missed")};
+            return {TrMark("A Kalvero window was in front at {time}: the stop waits until a window that is not "
+                           "Kalvero's is active"),
+                    TrMark("A window that is not Kalvero's was active at {time}: the stop was typed then"),
+                    TrMark("A Kalvero window stayed in front past the stop's window: the stop was missed")};
+        case Obstacle::NotRunning:
+            // Nothing waits for Kalvero to run.
+            if (start)
+                return {{},
+                        TrMark("Kalvero could not run until {time} (the computer slept, or Kalvero was stopped): the "
+                               "start was typed then, late"),
+                        TrMark("Kalvero could not run until {time} (the computer slept, or Kalvero was stopped): the "
+                               "start's window passed, and it was missed")};
+            return {{},
+                    TrMark("Kalvero could not run until {time} (the computer slept, or Kalvero was stopped): the stop "
+                           "was typed then, late"),
+                    TrMark("Kalvero could not run until {time} (the computer slept, or Kalvero was stopped): the "
+                           "stop's window passed, and it was missed")};
     }
     return {};
 }
 
+}  // namespace
+
+std::string HeldTriggerMessage(const HeldTrigger& held) {
+    const HeldWords words = HeldTriggerWords(held.by, held.start);
+    using Fate = HeldTrigger::Fate;
+    const std::string_view message = held.fate == Fate::Waits       ? words.waits
+                                     : held.fate == Fate::TypedLate ? words.typedLate
+                                                                    : words.missed;
+    if (message.empty()) return {};
+    return Tr(message, {{"time", held.at}});
+}
+
 std::string EndingWords(std::string_view how, const std::string& times, bool recording) {
-    const std::string head = std::string(how) + " with a recording armed (" + times + ")";
-    if (recording) return head + ": S will not be typed at the stop, and the TV application keeps recording.";
-    return head + ": nothing more will be typed.";
+    if (recording)
+        return Tr("{how} with a recording armed ({times}): S will not be typed at the stop, and the TV application "
+                  "keeps recording.",
+                  {{"how", how}, {"times", times}});
+    return Tr("{how} with a recording armed ({times}): nothing more will be typed.", {{"how", how}, {"times", times}});
 }
 
 std::string DisableQuestionWords(const std::string& times) {
-    return "The TV application is recording (" + times +
-           "). Stop the recording now? Kalvero types S as soon as a window that is not Kalvero's is active.\n\n"
-           "Or leave it recording: Kalvero forgets it, the TV application records until you stop it there, and "
-           "Enable arms the times as typed.";
+    return Tr("The TV application is recording ({times}). Stop the recording now? Kalvero types S as soon as a window "
+              "that is not Kalvero's is active.\n\n"
+              "Or leave it recording: Kalvero forgets it, the TV application records until you stop it there, and "
+              "Enable arms the times as typed.",
+              {{"times", times}});
 }
 
 std::string DisableAnswersLegend() {
-    return "Yes: stop the recording now. No: leave it recording. Cancel: keep it armed.";
+    return Tr("Yes: stop the recording now. No: leave it recording. Cancel: keep it armed.");
 }
 
+std::string StopRecordingCaption() { return Tr("Stop recording"); }
+std::string LeaveRecordingCaption() { return Tr("Leave it recording"); }
+
 std::string TickFaultMessage(std::string_view what) {
-    return "A fault kept a tick from finishing (" + std::string(what) +
-           "): a trigger due then may not have been typed; Kalvero goes on";
+    return Tr("A fault kept a tick from finishing ({fault}): a trigger due then may not have been typed; Kalvero goes "
+              "on",
+              {{"fault", what}});
 }
 
 std::string WaitingTitle(const HeldTrigger& held) {
-    const std::string title = held.start ? "Start waits: " : "Stop waits: ";
     switch (held.by) {
-        case Obstacle::LockedScreen: return title + "screen locked";
-        case Obstacle::NoWindowHasKeyboard: return title + "no window has the keyboard";
-        case Obstacle::OwnWindow: return title + "Kalvero in front";
+        case Obstacle::LockedScreen: return held.start ? Tr("Start waits: screen locked") : Tr("Stop waits: screen locked");
+        case Obstacle::NoWindowHasKeyboard:
+            return held.start ? Tr("Start waits: no window has the keyboard") : Tr("Stop waits: no window has the keyboard");
+        case Obstacle::OwnWindow:
+            return held.start ? Tr("Start waits: Kalvero in front") : Tr("Stop waits: Kalvero in front");
         case Obstacle::NotRunning: break;
     }
-    return title;
+    return held.start ? Tr("Start waits") : Tr("Stop waits");
 }
 
 }  // namespace kalvero

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "schedule/held_trigger.h"
+#include "schedule/key_problem.h"
 #include "schedule/keys_report.h"
 #include "schedule/sleep_report.h"
 #include "schedule/time_refusal.h"
@@ -33,9 +34,20 @@ std::string KeepAwakeWords(const std::string& start, const std::string& stop);
 // 22:15."; empty for a box that was taken.
 std::string TimeRefusalMessage(const TimeRefusal& refusal);
 
+// What the desktop did with the request to keep the computer awake: "no
+// desktop portal (no session bus), and there is no system bus to reach
+// logind".
+std::string AwakeProblemsWords(const AwakeProblems& problems);
+
 // "Keeps the computer awake until the stop", "Sleep is not prevented: the
 // desktop declined"; empty for nothing to tell.
 std::string SleepMessage(const SleepReport& report);
+
+// What the way of typing found, in words: "position 2: unknown key name
+// FOO (the names are …)", "the keyboard layout has no key for the
+// character U+00E4 (ä)". Several are joined with "; ".
+std::string KeyProblemWords(const KeyProblem& problem);
+std::string KeyProblemsWords(const KeyProblems& problems);
 
 // "Channel text not typed: position 2: unknown key name FOO".
 std::string KeysMessage(const KeysReport& report);
@@ -61,8 +73,8 @@ std::string DisableQuestionWords(const std::string& times);
 // them ("Yes: stop it now…").
 std::string DisableAnswersLegend();
 // The buttons' own words, where a window can name them.
-inline constexpr std::string_view StopRecordingCaption = "Stop recording";
-inline constexpr std::string_view LeaveRecordingCaption = "Leave it recording";
+std::string StopRecordingCaption();
+std::string LeaveRecordingCaption();
 
 // "A fault kept a tick from finishing (bad_alloc): a trigger due then may
 // not have been typed".

@@ -8,6 +8,7 @@
 #include "app/report_words.h"
 #include "app/restart_command.h"
 #include "app/tick_timer.h"
+#include "app/words.h"
 
 namespace kalvero {
 
@@ -144,7 +145,7 @@ void WindowPresenter::Tick() {
     } catch (const std::exception& fault) {
         TellTickFault(fault.what());
     } catch (...) {
-        TellTickFault("an unknown fault");
+        TellTickFault(Tr("an unknown fault"));
     }
 }
 
@@ -279,12 +280,16 @@ namespace {
 
 // "23 h 00 min", "45 min", "1 h 30 min 15 s".
 std::string Length(std::int64_t seconds) {
-    std::string text;
     const auto two = [](std::int64_t n) { return (n < 10 ? "0" : "") + std::to_string(n); };
-    if (seconds >= 3600) text = std::to_string(seconds / 3600) + " h " + two(seconds / 60 % 60) + " min";
-    else text = std::to_string(seconds / 60) + " min";
-    if (seconds % 60) text += " " + two(seconds % 60) + " s";
-    return text;
+    const std::string hours = std::to_string(seconds / 3600), minutes = two(seconds / 60 % 60),
+                      all_minutes = std::to_string(seconds / 60), rest = two(seconds % 60);
+    if (seconds >= 3600) {
+        if (seconds % 60)
+            return Tr("{hours} h {minutes} min {seconds} s", {{"hours", hours}, {"minutes", minutes}, {"seconds", rest}});
+        return Tr("{hours} h {minutes} min", {{"hours", hours}, {"minutes", minutes}});
+    }
+    if (seconds % 60) return Tr("{minutes} min {seconds} s", {{"minutes", all_minutes}, {"seconds", rest}});
+    return Tr("{minutes} min", {{"minutes", all_minutes}});
 }
 
 }  // namespace
@@ -302,18 +307,21 @@ std::string WindowPresenter::ArmedTimes() const {
 std::string WindowPresenter::ArmedSummary() const {
     if (!Armed()) return {};
     const ScheduleState& state = schedule_.State();
-    std::string summary = "Armed: " + ArmedTimes();
-    if (state.Recording) return summary + "; the start was typed before, so only S is typed, at the stop";
-    if (HasDate(state.StartTime) != HasDate(state.StopTime)) return summary;
+    const std::string times = ArmedTimes();
+    const auto say = [&](std::string_view message, const std::string& length = {}) {
+        return Tr(message, {{"times", times}, {"length", length}});
+    };
+    if (state.Recording) return say(TrMark("Armed: {times}; the start was typed before, so only S is typed, at the stop"));
+    if (HasDate(state.StartTime) != HasDate(state.StopTime)) return say(TrMark("Armed: {times}"));
     if (HasDate(state.StartTime)) {
         const std::int64_t length = ToSeconds(state.StopTime) - ToSeconds(state.StartTime);
-        if (length < 0) return summary + "; the stop comes before the start: S will not be typed";
-        return summary + "; records " + Length(length);
+        if (length < 0) return say(TrMark("Armed: {times}; the stop comes before the start: S will not be typed"));
+        return say(TrMark("Armed: {times}; records {length}"), Length(length));
     }
     const std::int64_t start = SecondOfDay(state.StartTime), stop = SecondOfDay(state.StopTime);
-    if (start == stop) return summary + "; start and stop are the same: S is typed right after R";
-    summary += "; records " + Length(stop > start ? stop - start : stop - start + SecondsPerDay);
-    return stop < start ? summary + ", over midnight" : summary;
+    if (start == stop) return say(TrMark("Armed: {times}; start and stop are the same: S is typed right after R"));
+    if (stop > start) return say(TrMark("Armed: {times}; records {length}"), Length(stop - start));
+    return say(TrMark("Armed: {times}; records {length}, over midnight"), Length(stop - start + SecondsPerDay));
 }
 
 // The emptied box shows why in grey where the text was, so the reason is
@@ -383,7 +391,7 @@ std::string WindowPresenter::FollowCommandLine(const CommandLine& line) {
     // reported as a note already; the times' reasons are only in their
     // boxes, and are written here, where nobody may see the window.
     if (timeRefusals_.empty()) return lastReport_;
-    const std::string refusal = "Not armed: " + timeRefusals_;
+    const std::string refusal = Tr("Not armed: {reason}", {{"reason", timeRefusals_}});
     WriteNote(refusal);
     return refusal;
 }
@@ -403,14 +411,14 @@ std::string WindowPresenter::DisableQuestion() const {
 
 std::string WindowPresenter::CloseQuestion() const {
     if (!Armed()) return {};
-    const std::string times = " (" + ArmedTimes() + ")";
     if (schedule_.State().Recording) {
-        return "The TV application is recording" + times +
-               ". Closed now, Kalvero will not type S at the stop, and the TV application keeps recording.\n\n"
-               "Close Kalvero?";
+        return Tr("The TV application is recording ({times}). Closed now, Kalvero will not type S at the stop, and "
+                  "the TV application keeps recording.\n\nClose Kalvero?",
+                  {{"times", ArmedTimes()}});
     }
-    return "A recording is armed" + times + ". Closed now, Kalvero types nothing: the recording will not start.\n\n"
-           "Close Kalvero?";
+    return Tr("A recording is armed ({times}). Closed now, Kalvero types nothing: the recording will not start.\n\n"
+              "Close Kalvero?",
+              {{"times", ArmedTimes()}});
 }
 
 void WindowPresenter::WriteNote(std::string_view message) {

@@ -68,9 +68,9 @@ public:
     void ChannelEdited();
 
     // The desktop refused to keep the computer awake, after being asked.
-    void KeepAwakeRefused(std::string_view reason) { schedule_.KeepAwakeRefused(reason); }
+    void KeepAwakeRefused(const AwakeProblems& reason) { schedule_.KeepAwakeRefused(reason); }
     // What the desktop holds, where it is not all it was asked for.
-    void KeepAwakeHeld(std::string_view how) { schedule_.KeepAwakeHeld(how); }
+    void KeepAwakeHeld(const AwakeProblems& how) { schedule_.KeepAwakeHeld(how); }
     // Why keys cannot be typed at all here; shown for as long as the
     // program runs.
     void SetKeysUnavailable(std::string_view reason);

@@ -12,21 +12,33 @@
 #include "platform/linux/kde_fake_input/kde_fake_input_key_sender.h"
 #include "platform/linux/virtual_keyboard/virtual_keyboard_key_sender.h"
 
+namespace {
+
+// The problems by number and value: the tests read only "typed".
+std::string Said(const kalvero::KeyProblems& problems) {
+    std::string said;
+    for (const kalvero::KeyProblem& problem : problems)
+        said += "problem " + std::to_string(static_cast<int>(problem.what)) + " " + problem.text + ";";
+    return said;
+}
+
+}  // namespace
+
 int main(int argc, char* argv[]) {
     // On KWin, which has no virtual keyboard, through its fake input (the
     // typist then needs a desktop entry of its own, and types in the layout).
     std::unique_ptr<kalvero::DesktopKeySender> typing = std::make_unique<kalvero::VirtualKeyboardKeySender>();
-    if (!typing->Unavailable().empty()) typing = std::make_unique<kalvero::KdeFakeInputKeySender>();
+    if (typing->Unavailable()) typing = std::make_unique<kalvero::KdeFakeInputKeySender>("types for Kalvero's tests");
     kalvero::DesktopKeySender& keys = *typing;
-    if (!keys.Unavailable().empty()) {
-        std::fprintf(stderr, "typist: %s\n", keys.Unavailable().c_str());
+    if (keys.Unavailable()) {
+        std::fprintf(stderr, "typist: %s\n", Said(*keys.Unavailable()).c_str());
         return 1;
     }
     std::string characters;
     for (char c = ' '; c <= '~'; ++c) characters += std::string("{") + c + "}";
     if (argc > 1) characters += argv[1];  // letters beyond ASCII: no notation in them
     if (const auto failure = keys.Prepare({characters, "{TAB}{ENTER}{BACKSPACE}{LEFT}{RIGHT}{HOME}{END}"})) {
-        std::fprintf(stderr, "typist: %s\n", failure->c_str());
+        std::fprintf(stderr, "typist: %s\n", Said(*failure).c_str());
         return 1;
     }
     std::printf("ready\n");
@@ -34,7 +46,7 @@ int main(int argc, char* argv[]) {
     for (std::string line; std::getline(std::cin, line);) {
         auto failure = keys.Send(line);
         if (!failure) failure = keys.EndTick();
-        std::printf("%s\n", failure ? failure->c_str() : "typed");
+        std::printf("%s\n", failure ? Said(*failure).c_str() : "typed");
         std::fflush(stdout);
     }
     return 0;

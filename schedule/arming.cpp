@@ -105,7 +105,7 @@ void Schedule::Arm() {
         GetReady();
     } catch (const std::exception& error) {
         Disarm();
-        window_.ReportKeys({KeysReport::Kind::NotArmed, error.what()});
+        window_.ReportKeys({KeysReport::Kind::NotArmed, {KeyProblem{.what = KeyProblem::What::Fault, .text = error.what()}}});
     }
 }
 
@@ -244,14 +244,14 @@ void Schedule::HoldAwake() {
     WakeForNextTrigger();
 }
 
-void Schedule::KeepAwakeHeld(std::string_view how) {
+void Schedule::KeepAwakeHeld(const AwakeProblems& how) {
     if (!state_.Armed) return;
-    window_.ShowSleep({SleepReport::Kind::KeepsAwakeAs, std::string(how)});
+    window_.ShowSleep({SleepReport::Kind::KeepsAwakeAs, how});
 }
 
-void Schedule::KeepAwakeRefused(std::string_view reason) {
+void Schedule::KeepAwakeRefused(const AwakeProblems& reason) {
     if (!state_.Armed) return;
-    window_.ShowSleep({SleepReport::Kind::NotPrevented, std::string(reason)});
+    window_.ShowSleep({SleepReport::Kind::NotPrevented, reason});
 }
 
 }  // namespace kalvero

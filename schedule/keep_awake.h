@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "schedule/awake_problem.h"
+
 namespace kalvero {
 
 class KeepAwake {
@@ -22,7 +24,7 @@ public:
     // Returns why the desktop refused, or nothing when it agreed or has not
     // answered yet (a later refusal comes through the window's
     // KeepAwakeRefused event).
-    virtual std::optional<std::string> Hold(std::string_view reason) = 0;
+    virtual std::optional<AwakeProblems> Hold(std::string_view reason) = 0;
 
     // The next trigger falls `seconds` from now: if the computer sleeps
     // anyway, wake it a minute before then.

@@ -6,10 +6,9 @@
 #include <string_view>
 #include <vector>
 
-namespace kalvero {
+#include "schedule/key_problem.h"
 
-// Why keys were not typed; empty when they were.
-using KeyFailure = std::optional<std::string>;
+namespace kalvero {
 
 class KeySender {
 public:
@@ -65,9 +64,9 @@ public:
     virtual void Unprepare() {}
 
     // Where the last run went, when that cannot have been the TV
-    // application: "the keys went to Kalvero's own window", "no window had
-    // the keyboard focus". The keys are typed all the same.
-    virtual std::optional<std::string> Misdirected() { return std::nullopt; }
+    // application (Kalvero's own window, no window), or that it did not
+    // wait for another instance's run. The keys are typed all the same.
+    virtual KeyFailure Misdirected() { return std::nullopt; }
 };
 
 }  // namespace kalvero

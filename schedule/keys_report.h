@@ -1,9 +1,9 @@
 // What became of keys the schedule handed to the way of typing, or of an
-// arming that could not get them ready: which keys, and the way's reason.
+// arming that could not get them ready: which keys, and what the way found.
 // The schedule reports it; the window says it in its own words.
 #pragma once
 
-#include <string>
+#include "schedule/key_problem.h"
 
 namespace kalvero {
 
@@ -25,7 +25,7 @@ struct KeysReport {
         Misdirected,  // typed, but not where they should go
     };
     Kind kind;
-    std::string reason;  // the way of typing's own words
+    KeyProblems problems;
 };
 
 }  // namespace kalvero

@@ -51,11 +51,11 @@ public:
     void Timer();
     // The desktop answered a request to keep the computer awake with a
     // refusal, after Hold had returned.
-    void KeepAwakeRefused(std::string_view reason);
+    void KeepAwakeRefused(const AwakeProblems& reason);
     // The desktop keeps the computer awake in a way of its own, which `how`
     // tells ("the desktop keeps the session from going idle, logind the
     // computer from sleeping").
-    void KeepAwakeHeld(std::string_view how);
+    void KeepAwakeHeld(const AwakeProblems& how);
     // The user changed the channel text.
     void ChannelEdited();
     // Whether a trigger falls due at the second after the last tick's, so
@@ -186,7 +186,7 @@ private:
     std::optional<ObstacleAhead> ahead_;
     bool displayHeld_ = false;
     // What the last getting ready of the keys found, as said.
-    std::string keysNote_;
+    KeyProblems keysNote_;
     WindowTexts& texts_;
     WindowOperations& window_;
     PlatformOperations& platform_;

@@ -4,7 +4,7 @@
 // says it in its own words.
 #pragma once
 
-#include <string>
+#include "schedule/awake_problem.h"
 
 namespace kalvero {
 
@@ -18,7 +18,7 @@ struct SleepReport {
         LeftRecording,   // disarmed during a recording, which the user left running
     };
     Kind kind = Kind::None;
-    std::string detail;
+    AwakeProblems detail;
 };
 
 }  // namespace kalvero

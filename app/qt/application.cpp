@@ -8,6 +8,9 @@
 
 #include "app/qt/termination_signals.h"
 #include "app/qt/key_sender_choice.h"
+#include "app/qt/typing_way_words.h"
+#include "app/report_words.h"
+#include "app/words.h"
 
 namespace kalvero {
 
@@ -43,20 +46,20 @@ Application::Application(std::unique_ptr<X11KeySender> xtest)
     // What the services tell later reaches the window from the event loop,
     // and only while it stands: each connection goes with the window.
     MainWindow* window = &*window_;
-    QObject::connect(keys_.get(), &KeySenderChoice::Refused, window, [window](const QString& why) {
-        window->Presenter().ReportKeys({KeysReport::Kind::WillNotBeTyped, why.toStdString()});
+    QObject::connect(keys_.get(), &KeySenderChoice::Refused, window, [window](const KeyProblems& why) {
+        window->Presenter().ReportKeys({KeysReport::Kind::WillNotBeTyped, why});
     }, Qt::QueuedConnection);
-    QObject::connect(keys_.get(), &KeySenderChoice::LateNote, window, [window](const QString& why) {
-        window->Presenter().ReportKeys({KeysReport::Kind::MayNotBeTyped, why.toStdString()});
+    QObject::connect(keys_.get(), &KeySenderChoice::LateNote, window, [window](const KeyProblems& why) {
+        window->Presenter().ReportKeys({KeysReport::Kind::MayNotBeTyped, why});
     }, Qt::QueuedConnection);
     QObject::connect(keys_.get(), &KeySenderChoice::WayChanged, window, [this, window] {
-        if (keys_->Chosen()) window->Presenter().SetTypingWay(keys_->Chosen()->Way());
+        if (keys_->Chosen()) window->Presenter().SetTypingWay(TypingWayWords(*keys_->Chosen()));
     }, Qt::QueuedConnection);
     QObject::connect(&awake_, &DBusKeepAwake::Refused, window,
-                     [window](const QString& why) { window->Presenter().KeepAwakeRefused(why.toStdString()); },
+                     [window](const AwakeProblems& why) { window->Presenter().KeepAwakeRefused(why); },
                      Qt::QueuedConnection);
     QObject::connect(&awake_, &DBusKeepAwake::HeldAs, window,
-                     [window](const QString& how) { window->Presenter().KeepAwakeHeld(how.toStdString()); }, Qt::QueuedConnection);
+                     [window](const AwakeProblems& how) { window->Presenter().KeepAwakeHeld(how); }, Qt::QueuedConnection);
     QObject::connect(&lock_, &DesktopScreenLock::MayHaveUnlocked, window,
                      [window] { window->Presenter().TickIfWaiting(); }, Qt::QueuedConnection);
     if (const int descriptor = toplevels_.Descriptor(); descriptor >= 0) {
@@ -86,7 +89,7 @@ int Application::Run(const CommandLine& line) {
     // Ended from outside, the program leaves its loop and gives back what it
     // holds as its parts go; an armed recording is said to be lost.
     signals_ = std::make_unique<TerminationSignals>([this](int signal) {
-        window_->TellEnding("ended by SIG" + std::string(sigabbrev_np(signal)));
+        window_->TellEnding(Tr("ended by {signal}", {{"signal", "SIG" + std::string(sigabbrev_np(signal))}}));
         QApplication::quit();
     });
     const int status = QApplication::exec();
@@ -95,13 +98,15 @@ int Application::Run(const CommandLine& line) {
 }
 
 void Application::Chosen(DesktopKeySender& way) {
-    std::fprintf(stderr, "Kalvero: %s\n", way.Way().c_str());
+    const std::string words = TypingWayWords(way);
+    std::fprintf(stderr, "Kalvero: %s\n", words.c_str());
     // Said before the channel is checked, which then says it no more.
-    if (const std::string& reason = way.Unavailable(); !reason.empty()) {
-        std::fprintf(stderr, "Kalvero: keys cannot be typed: %s\n", reason.c_str());
+    if (way.Unavailable()) {
+        const std::string reason = KeyProblemsWords(*way.Unavailable());
+        std::fprintf(stderr, "Kalvero: %s\n", Tr("keys cannot be typed: {reason}", {{"reason", reason}}).c_str());
         window_->Presenter().SetKeysUnavailable(reason);
     }
-    window_->Presenter().SetTypingWay(way.Way());
+    window_->Presenter().SetTypingWay(words);
     // Where keys go to an X display, X tells where its keyboard is; and
     // where Kalvero is a client of it, whether the keys came back to us.
     if (auto* x11 = dynamic_cast<X11KeySender*>(&way)) {

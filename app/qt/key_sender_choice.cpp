@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "app/words.h"
 #include "platform/linux/kde_fake_input/kde_fake_input_key_sender.h"
 #include "platform/linux/keys/typing_ways.h"
 #include "platform/linux/portal/portal_key_sender.h"
@@ -59,7 +60,7 @@ void KeySenderChoice::Unprepare() {
 KeyFailure KeySenderChoice::Check(std::string_view keys) const {
     if (chosen_) return chosen_->Check(keys);
     const ParsedKeys parsed = ParseTypableKeys(keys);
-    return parsed.ok() ? std::nullopt : KeyFailure(parsed.error->Describe());
+    return parsed.ok() ? std::nullopt : Failure(*parsed.error);
 }
 
 void KeySenderChoice::Choose() {
@@ -71,7 +72,7 @@ void KeySenderChoice::Choose() {
     question_.release()->deleteLater();
     if (whenChosen_) whenChosen_(*chosen_);
     if (auto keys = std::exchange(toPrepare_, std::nullopt)) {
-        if (const KeyFailure failure = chosen_->Prepare(*keys)) emit LateNote(QString::fromStdString(*failure));
+        if (const KeyFailure failure = chosen_->Prepare(*keys)) emit LateNote(*failure);
     }
 }
 
@@ -85,13 +86,19 @@ bool Set(const char* name) {
 // Stands in when no way of typing is offered, and says why.
 class NoKeySender : public DesktopKeySender {
 public:
-    explicit NoKeySender(std::string why) { SetUnavailable(std::move(why)); }
-    std::string Way() const override { return "Keys cannot be typed on this desktop."; }
+    explicit NoKeySender(KeyProblems why) {
+        if (why.empty()) why.push_back({KeyProblem::What::NoWayOfTyping});
+        SetUnavailable(std::move(why));
+    }
+    std::optional<TypingWay> Way() const override { return std::nullopt; }
 
 private:
     // Never called: a sender that cannot type runs nothing.
     KeyFailure TypeRun(const std::vector<Segment>&) override { return Unavailable(); }
 };
+
+// What KWin may show the user of what Kalvero's keys are for.
+std::string FakeInputPurpose() { return Tr("types the TV application's recording keys at the times you set"); }
 
 // Makes a way other than the portal; `xtest`, where given, is XTest on the
 // X display already opened.
@@ -103,7 +110,7 @@ std::unique_ptr<DesktopKeySender> MakeWay(TypingWay way, std::unique_ptr<X11KeyS
             return std::make_unique<X11KeySender>(way == TypingWay::XTest ? X11Display::Desktop
                                                                           : X11Display::XWayland);
         case TypingWay::VirtualKeyboard: return std::make_unique<VirtualKeyboardKeySender>();
-        case TypingWay::KdeFakeInput: return std::make_unique<KdeFakeInputKeySender>();
+        case TypingWay::KdeFakeInput: return std::make_unique<KdeFakeInputKeySender>(FakeInputPurpose());
         case TypingWay::Portal: break;
     }
     return nullptr;
@@ -114,11 +121,11 @@ std::unique_ptr<DesktopKeySender> MakeWay(TypingWay way, std::unique_ptr<X11KeyS
 // nothing; `next` is left at the portal or the end. `why` gathers why each
 // way passed over cannot type.
 std::unique_ptr<DesktopKeySender> FirstThatTypes(const std::vector<TypingWay>& ways, std::size_t& next, bool named,
-                                                 std::string& why, std::unique_ptr<X11KeySender>& xtest) {
+                                                 KeyProblems& why, std::unique_ptr<X11KeySender>& xtest) {
     for (; next < ways.size() && ways[next] != TypingWay::Portal; ++next) {
         auto typing = MakeWay(ways[next], xtest);
-        if (named || typing->Unavailable().empty()) return typing;
-        why += (why.empty() ? "" : "; ") + typing->Unavailable();
+        if (named || !typing->Unavailable()) return typing;
+        why.insert(why.end(), typing->Unavailable()->begin(), typing->Unavailable()->end());
     }
     return nullptr;
 }
@@ -132,7 +139,7 @@ std::unique_ptr<KeySenderChoice> ChooseKeySender(std::unique_ptr<X11KeySender> x
     // The X display already open serves only where XTest comes first.
     if (ways.front() != TypingWay::XTest && ways.front() != TypingWay::XTestOnXWayland) xtest.reset();
     const bool named = ways.size() == 1;
-    std::string why;
+    KeyProblems why;
     std::size_t next = 0;
     if (auto typing = FirstThatTypes(ways, next, named, why, xtest))
         return std::make_unique<KeySenderChoice>(std::move(typing));
@@ -147,12 +154,12 @@ std::unique_ptr<KeySenderChoice> ChooseKeySender(std::unique_ptr<X11KeySender> x
             // can read once the seat has a keyboard; until then every
             // character is offered.
             const PortalOffer offer = ReadPortalOffer(question);
-            if (named || offer.unavailable.empty()) {
+            if (named || !offer.unavailable) {
                 return std::make_unique<PortalKeySender>(
-                    offer, [&choice](const std::string& refusal) { emit choice.Refused(QString::fromStdString(refusal)); },
+                    offer, [&choice](const KeyProblem& refusal) { emit choice.Refused(KeyProblems{refusal}); },
                     std::make_shared<SeatLayout>(), [&choice] { emit choice.WayChanged(); });
             }
-            why += (why.empty() ? "" : "; ") + offer.unavailable;
+            why.push_back(*offer.unavailable);
             std::unique_ptr<X11KeySender> none;
             ++next;
             if (auto typing = FirstThatTypes(ways, next, false, why, none)) return typing;

@@ -53,7 +53,7 @@ public:
         if (chosen_) chosen_->KeysComing();
     }
     void Unprepare() override;
-    std::optional<std::string> Misdirected() override { return chosen_ ? chosen_->Misdirected() : std::nullopt; }
+    KeyFailure Misdirected() override { return chosen_ ? chosen_->Misdirected() : std::nullopt; }
 
     // The window's tick; nothing is done before the way is chosen.
     void Tick(bool armed) {
@@ -63,13 +63,13 @@ public:
 signals:
     // A refusal that came after the arming (the user declined the portal's
     // question).
-    void Refused(const QString& why);
+    void Refused(const kalvero::KeyProblems& why);
     // The chosen way's Way says something new (the portal's question is
     // open, or not), or the layout it types in changed.
     void WayChanged();
     // Why keys may not be typed, found when an arming made before the
     // choice was got ready once it was made.
-    void LateNote(const QString& why);
+    void LateNote(const kalvero::KeyProblems& why);
 
 private:
     DesktopKeySender& Sender();

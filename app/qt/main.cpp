@@ -10,6 +10,7 @@
 #include "app/command_line.h"
 #include "app/qt/application.h"
 #include "app/qt/termination_signals.h"
+#include "app/words.h"
 #include "platform/linux/dbus/bus_probe.h"
 #include "platform/linux/keys/kalvero_window_names.h"
 #include "platform/linux/x11/x11_key_sender.h"
@@ -17,6 +18,8 @@
 int main(int argc, char* argv[]) {
     // First thing: an ending signal waits for the loop, which hears it.
     kalvero::TerminationSignals::Catch();
+    // Before anything is said: in the user's language.
+    kalvero::ChooseLanguage(kalvero::PosixPreferredLanguages([](const char* name) { return std::getenv(name); }));
     // What needs no window is answered without a display.
     const kalvero::CommandLine line = kalvero::ReadCommandLine(std::vector<std::string>(argv + 1, argv + argc));
     const auto answered = kalvero::AnswerWithoutWindow(
@@ -25,7 +28,9 @@ int main(int argc, char* argv[]) {
     const bool x11 = !qEnvironmentVariableIsEmpty("DISPLAY");
     const bool wayland = !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
     if (!x11 && !wayland && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        std::fprintf(stderr, "Kalvero: no display to show the window on (neither DISPLAY nor WAYLAND_DISPLAY is set).\n");
+        std::fprintf(stderr, "Kalvero: %s\n",
+                     kalvero::Tr("no display to show the window on (neither DISPLAY nor WAYLAND_DISPLAY is set).")
+                         .c_str());
         return 1;
     }
     // On a Wayland desktop the window is a Wayland window; XWayland is the
@@ -46,7 +51,9 @@ int main(int argc, char* argv[]) {
     if (!wayland) {
         xtest = std::make_unique<kalvero::X11KeySender>();
         if (!xtest->DisplayOpen() && qgetenv("QT_QPA_PLATFORM") == "xcb") {
-            std::fprintf(stderr, "Kalvero: cannot open the X display %s.\n", qgetenv("DISPLAY").constData());
+            std::fprintf(stderr, "Kalvero: %s\n",
+                         kalvero::Tr("cannot open the X display {display}.", {{"display", qgetenv("DISPLAY").toStdString()}})
+                             .c_str());
             return 1;
         }
     }
@@ -54,12 +61,23 @@ int main(int argc, char* argv[]) {
     // A bus that never answers would hold the window back for good: Qt
     // (its accessibility and theme too) and our services find none
     // instead, and say what that costs.
-    const std::string silent = kalvero::SilenceHungBuses(kalvero::BusProbeLimit);
-    if (!silent.empty()) {
-        std::fprintf(stderr,
-                     "Kalvero: %s did not answer within %lld s, so Kalvero goes on without it: no screen lock state, "
-                     "notifications, desktop portal or keeping awake through it.\n",
-                     silent.c_str(), static_cast<long long>(kalvero::BusProbeLimit.count() / 1000));
+    const kalvero::SilencedBuses silenced = kalvero::SilenceHungBuses(kalvero::BusProbeLimit);
+    if (silenced.Any()) {
+        const std::string seconds = std::to_string(kalvero::BusProbeLimit.count() / 1000);
+        const std::string said =
+            silenced.session && silenced.system
+                ? kalvero::Tr("The session bus and the system bus did not answer within {seconds} s, so Kalvero goes "
+                              "on without them: no screen lock state, notifications, desktop portal or keeping awake "
+                              "through them.",
+                              {{"seconds", seconds}})
+            : silenced.session
+                ? kalvero::Tr("The session bus did not answer within {seconds} s, so Kalvero goes on without it: no "
+                              "screen lock state, notifications, desktop portal or keeping awake through it.",
+                              {{"seconds", seconds}})
+                : kalvero::Tr("The system bus did not answer within {seconds} s, so Kalvero goes on without it: it "
+                              "cannot keep the computer awake through logind.",
+                              {{"seconds", seconds}});
+        std::fprintf(stderr, "Kalvero: %s\n", said.c_str());
     }
 
     QApplication app(argc, argv);

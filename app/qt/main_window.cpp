@@ -17,6 +17,7 @@
 #include "app/report_words.h"
 #include "app/icon/kalvero.xpm"
 #include "app/window_layout.h"
+#include "app/words.h"
 
 namespace kalvero {
 
@@ -166,7 +167,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
             event->ignore();
             return;
         }
-        presenter_.TellEnding("closed by the user");
+        presenter_.TellEnding(Tr("closed by the user"));
     }
     QWidget::closeEvent(event);
 }
@@ -174,8 +175,8 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 DisableAnswer MainWindow::AskDisableWhileRecording(std::string_view question) {
     QMessageBox ask(QMessageBox::Warning, ToQString(WindowTitle), ToQString(question), QMessageBox::NoButton, this);
     ask.setObjectName(QStringLiteral("DisableQuestion"));
-    QPushButton* stop = ask.addButton(ToQString(StopRecordingCaption), QMessageBox::AcceptRole);
-    QPushButton* leave = ask.addButton(ToQString(LeaveRecordingCaption), QMessageBox::DestructiveRole);
+    QPushButton* stop = ask.addButton(ToQString(StopRecordingCaption()), QMessageBox::AcceptRole);
+    QPushButton* leave = ask.addButton(ToQString(LeaveRecordingCaption()), QMessageBox::DestructiveRole);
     QPushButton* keep = ask.addButton(QMessageBox::Cancel);
     ask.setDefaultButton(stop);
     ask.setEscapeButton(keep);

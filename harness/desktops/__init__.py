@@ -19,6 +19,12 @@ import unittest
 NO_SESSION_BUS = "unix:path=/nonexistent/kalvero-no-session-bus"
 os.environ.setdefault("DBUS_SESSION_BUS_ADDRESS", NO_SESSION_BUS)
 
+# The tests read times in many locales and Kalvero's words in English; the
+# tests of its translations ask for their language. LANGUAGE chooses the
+# words alone, as gettext's programs take it, and leaves the formats to
+# LANG.
+os.environ.setdefault("LANGUAGE", "en")
+
 
 def find_libfaketime():
     """Where Debian's faketime package put the library on this machine's

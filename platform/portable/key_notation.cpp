@@ -81,23 +81,22 @@ private:
         std::size_t openedAt;
     };
 
-    static constexpr const char* UnclosedBrace =
-        "{ starts a key name, as in {ENTER}, and is not closed; for a brace write {{}";
-    static constexpr const char* UnclosedGroup =
-        "( starts a group for a modifier, as in +(ab), and is not closed; for a parenthesis write {(}";
+    using What = KeyProblem::What;
+    static constexpr What UnclosedBrace = What::UnclosedKeyName;
+    static constexpr What UnclosedGroup = What::UnclosedGroup;
 
-    void Fail(std::size_t index, std::string reason) {
-        error_ = NotationError{index + 1, std::move(reason)};
+    void Fail(std::size_t index, What what, KeyProblem problem = {}) {
+        problem.what = what;
+        problem.position = index + 1;
+        error_ = std::move(problem);
     }
 
-    // Names the modifier that has no key and how to type the sign itself:
-    // "+ holds Shift for the next key, and none follows; for a plus sign
-    // write {+}".
+    // The modifier that has no key to hold down.
     void FailModifier() {
         switch (text_[pendingAt_]) {
-            case '^': return Fail(pendingAt_, "^ holds Ctrl for the next key, and none follows; for a caret write {^}");
-            case '%': return Fail(pendingAt_, "% holds Alt for the next key, and none follows; for a percent sign write {%}");
-            default: return Fail(pendingAt_, "+ holds Shift for the next key, and none follows; for a plus sign write {+}");
+            case '^': return Fail(pendingAt_, What::CtrlWithoutKey);
+            case '%': return Fail(pendingAt_, What::AltWithoutKey);
+            default: return Fail(pendingAt_, What::ShiftWithoutKey);
         }
     }
 
@@ -123,13 +122,13 @@ private:
             ++i_;
         } else if (c == ')') {
             if (pending_ != NoModifier) return FailModifier();
-            if (groups_.empty()) return Fail(i_, ") closes no group; for a parenthesis write {)}");
+            if (groups_.empty()) return Fail(i_, What::GroupNotOpened);
             groups_.pop_back();
             ++i_;
         } else if (c == '{') {
             Brace();
         } else if (c == '}') {
-            Fail(i_, "} closes no key name; for a brace write {}}");
+            Fail(i_, What::KeyNameNotOpened);
         } else if (c == '~') {
             Emit(NamedKey::Enter, 0);
             ++i_;
@@ -159,18 +158,17 @@ private:
                 ++j;
             }
             if (j >= text_.size()) return Fail(open, UnclosedBrace);
-            if (j == countAt || text_[j] != '}') return Fail(countAt, "repeat count is not a number");
-            if (count < 1 || count > MaxRepeatCount) return Fail(countAt, "repeat count must be 1 to 255");
+            if (j == countAt || text_[j] != '}') return Fail(countAt, What::RepeatNotANumber);
+            if (count < 1 || count > MaxRepeatCount)
+                return Fail(countAt, What::RepeatOutOfRange, KeyProblem{.limit = MaxRepeatCount});
         }
         if (name.size() == 1) {
             Emit(NamedKey::Character, name[0], count);
         } else if (const auto named = FindNamedKey(name)) {
             Emit(*named, 0, count);
         } else {
-            std::string reason = "unknown key name " + EncodeUtf8(std::u32string_view(name.data(), name.size()));
-            reason += " (the names are ENTER, TAB, ESC, BACKSPACE or BS, DELETE or DEL, INSERT, HOME, END, PGUP, "
-                      "PGDN, UP, DOWN, LEFT, RIGHT, SPACE and F1 to F16)";
-            return Fail(nameStart, std::move(reason));
+            return Fail(nameStart, What::UnknownKeyName,
+                        KeyProblem{.text = EncodeUtf8(std::u32string_view(name.data(), name.size()))});
         }
         i_ = j + 1;
     }
@@ -181,59 +179,59 @@ private:
     std::vector<Group> groups_;
     std::uint8_t pending_ = NoModifier;
     std::size_t pendingAt_ = 0;
-    std::optional<NotationError> error_;
+    std::optional<KeyProblem> error_;
 };
 
-// The name of a character that types nothing visible (a format character,
-// a line or paragraph separator), or empty for any other.
-std::string_view InvisibleName(char32_t c) {
+}  // namespace
+
+InvisibleKind InvisibleKindOf(char32_t c) {
     struct Invisible {
         char32_t first, last;
-        std::string_view name;
+        InvisibleKind kind;
     };
-    static constexpr Invisible Names[] = {
-        {0x00AD, 0x00AD, "soft hyphen"},
-        {0x061C, 0x061C, "Arabic letter mark"},
-        {0x180E, 0x180E, "Mongolian vowel separator"},
-        {0x200B, 0x200B, "zero width space"},
-        {0x200C, 0x200C, "zero width non-joiner"},
-        {0x200D, 0x200D, "zero width joiner"},
-        {0x200E, 0x200F, "direction mark"},
-        {0x2028, 0x2028, "line separator"},
-        {0x2029, 0x2029, "paragraph separator"},
-        {0x202A, 0x202E, "direction embedding or override"},
-        {0x2060, 0x2064, "invisible operator or joiner"},
-        {0x2066, 0x2069, "direction isolate"},
-        {0x206A, 0x206F, "deprecated format character"},
-        {0xFEFF, 0xFEFF, "zero width no-break space"},
-        {0xFFF9, 0xFFFB, "interlinear annotation"},
+    using Kind = InvisibleKind;
+    static constexpr Invisible Kinds[] = {
+        {0x00AD, 0x00AD, Kind::SoftHyphen},
+        {0x061C, 0x061C, Kind::ArabicLetterMark},
+        {0x180E, 0x180E, Kind::MongolianVowelSeparator},
+        {0x200B, 0x200B, Kind::ZeroWidthSpace},
+        {0x200C, 0x200C, Kind::ZeroWidthNonJoiner},
+        {0x200D, 0x200D, Kind::ZeroWidthJoiner},
+        {0x200E, 0x200F, Kind::DirectionMark},
+        {0x2028, 0x2028, Kind::LineSeparator},
+        {0x2029, 0x2029, Kind::ParagraphSeparator},
+        {0x202A, 0x202E, Kind::DirectionEmbeddingOrOverride},
+        {0x2060, 0x2064, Kind::InvisibleOperatorOrJoiner},
+        {0x2066, 0x2069, Kind::DirectionIsolate},
+        {0x206A, 0x206F, Kind::DeprecatedFormatCharacter},
+        {0xFEFF, 0xFEFF, Kind::ZeroWidthNoBreakSpace},
+        {0xFFF9, 0xFFFB, Kind::InterlinearAnnotation},
     };
-    for (const Invisible& entry : Names) {
-        if (c >= entry.first && c <= entry.last) return entry.name;
+    for (const Invisible& entry : Kinds) {
+        if (c >= entry.first && c <= entry.last) return entry.kind;
+    }
+    return Kind::None;
+}
+
+std::string_view KeyName(NamedKey key) {
+    for (const auto& entry : NamedKeys) {
+        if (entry.key == key) return entry.name;
     }
     return {};
 }
 
-}  // namespace
-
-std::string DescribeStroke(const KeyStroke& stroke) {
-    if (stroke.named == NamedKey::Character) return "the character " + CodePointName(stroke.character);
-    for (const auto& entry : NamedKeys) {
-        if (entry.key == stroke.named) return "the key {" + std::string(entry.name) + "}";
-    }
-    return "an unnamed key";
-}
-
-std::string NotationError::Describe() const {
-    if (position == 0) return reason;
-    return "position " + std::to_string(position) + ": " + reason;
+KeyProblem StrokeProblem(KeyProblem::What what, const KeyStroke& stroke) {
+    KeyProblem problem{what};
+    if (stroke.named == NamedKey::Character) problem.character = stroke.character;
+    else problem.text = KeyName(stroke.named);
+    return problem;
 }
 
 ParsedKeys ParseKeyNotation(std::string_view keys) {
     DecodedText decoded = DecodeUtf8(keys);
     if (decoded.invalidAt) {
         ParsedKeys result;
-        result.error = NotationError{*decoded.invalidAt, "not valid UTF-8"};
+        result.error = KeyProblem{KeyProblem::What::InvalidUtf8, *decoded.invalidAt};
         return result;
     }
     return Parser(std::move(decoded.codePoints)).Run();
@@ -241,24 +239,24 @@ ParsedKeys ParseKeyNotation(std::string_view keys) {
 
 ParsedKeys ParseTypableKeys(std::string_view keys) {
     const DecodedText decoded = DecodeUtf8(keys);
-    const auto refuse = [](std::size_t position, std::string reason) {
+    const auto refuse = [](KeyProblem problem) {
         ParsedKeys refused;
-        refused.error = NotationError{position, std::move(reason)};
+        refused.error = std::move(problem);
         return refused;
     };
+    using What = KeyProblem::What;
     for (std::size_t i = 0; i < decoded.codePoints.size(); ++i) {
         const char32_t c = decoded.codePoints[i];
         if (c == '\t' || c == '\n' || c == '\r') continue;
         if (c < 0x20 || (c >= 0x7F && c < 0xA0))
-            return refuse(i + 1, "the control character " + CodePointName(c) + " cannot be typed");
-        if (const std::string_view name = InvisibleName(c); !name.empty())
-            return refuse(i + 1, "the invisible character " + CodePointName(c) + " (" + std::string(name) +
-                                     ") would be typed unseen; delete it");
+            return refuse(KeyProblem{What::ControlCharacter, i + 1, {}, c});
+        if (const InvisibleKind kind = InvisibleKindOf(c); kind != InvisibleKind::None)
+            return refuse(KeyProblem{What::InvisibleCharacter, i + 1, {}, c, 0, 0, static_cast<std::int64_t>(kind)});
     }
     ParsedKeys parsed = ParseKeyNotation(keys);
     if (parsed.strokes.size() > MaxTypedKeys) {
-        return refuse(0, "the text types " + std::to_string(parsed.strokes.size()) + " keys; at most " +
-                             std::to_string(MaxTypedKeys) + " are typed, so that a trigger's keys keep to its second");
+        return refuse(KeyProblem{What::TooManyKeys, 0, {}, 0, static_cast<std::int64_t>(parsed.strokes.size()),
+                                 static_cast<std::int64_t>(MaxTypedKeys)});
     }
     for (KeyStroke& stroke : parsed.strokes) {
         if (stroke.named != NamedKey::Character) continue;

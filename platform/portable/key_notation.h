@@ -17,6 +17,8 @@
 #include <string_view>
 #include <vector>
 
+#include "schedule/key_problem.h"
+
 namespace kalvero {
 
 enum class NamedKey : std::uint8_t {
@@ -42,17 +44,9 @@ struct KeyStroke {
     friend bool operator==(const KeyStroke&, const KeyStroke&) = default;
 };
 
-struct NotationError {
-    std::size_t position = 0;  // 1-based, in characters; 0 for the text as a whole
-    std::string reason;
-
-    // "position 4: unknown key name FOO"
-    std::string Describe() const;
-};
-
 struct ParsedKeys {
     std::vector<KeyStroke> strokes;
-    std::optional<NotationError> error;  // strokes are empty when set
+    std::optional<KeyProblem> error;  // strokes are empty when set
 
     bool ok() const { return !error; }
 };
@@ -66,9 +60,33 @@ inline constexpr int MaxRepeatCount = 255;
 // typing lock.
 inline constexpr std::size_t MaxTypedKeys = 32;
 
-// How messages name what a stroke types: "the character U+00E4" or
-// "the key {F5}".
-std::string DescribeStroke(const KeyStroke& stroke);
+// The name a named key is written with ("F5"), or empty for a character.
+std::string_view KeyName(NamedKey key);
+
+// A problem `what` with one stroke: its character, or its key's name.
+KeyProblem StrokeProblem(KeyProblem::What what, const KeyStroke& stroke);
+
+// The kinds of characters that type nothing visible, which
+// ParseTypableKeys refuses; a refusal's `code` says which.
+enum class InvisibleKind : std::uint8_t {
+    None,
+    SoftHyphen,
+    ArabicLetterMark,
+    MongolianVowelSeparator,
+    ZeroWidthSpace,
+    ZeroWidthNonJoiner,
+    ZeroWidthJoiner,
+    DirectionMark,
+    LineSeparator,
+    ParagraphSeparator,
+    DirectionEmbeddingOrOverride,
+    InvisibleOperatorOrJoiner,
+    DirectionIsolate,
+    DeprecatedFormatCharacter,
+    ZeroWidthNoBreakSpace,
+    InterlinearAnnotation,
+};
+InvisibleKind InvisibleKindOf(char32_t c);
 
 ParsedKeys ParseKeyNotation(std::string_view keys);
 

@@ -7,7 +7,7 @@ namespace kalvero {
 
 KeyFailure QueuedKeySender::Send(std::string_view keys) {
     ParsedKeys parsed = ParseTypableKeys(keys);
-    if (!parsed.ok()) return parsed.error->Describe();
+    if (!parsed.ok()) return Failure(*parsed.error);
     if (!parsed.strokes.empty()) pending_.push_back({std::string(keys), std::move(parsed.strokes)});
     return std::nullopt;
 }
@@ -15,19 +15,17 @@ KeyFailure QueuedKeySender::Send(std::string_view keys) {
 KeyFailure QueuedKeySender::EndTick() {
     const std::vector<Segment> segments = std::exchange(pending_, {});
     if (segments.empty()) return std::nullopt;
-    if (!unavailable_.empty()) return unavailable_;
+    if (unavailable_) return unavailable_;
     const TypingHold hold = HoldTyping();
     lockWaitedOut_ = !hold.Held();
     return TypeRun(segments);
 }
 
-std::optional<std::string> QueuedKeySender::Misdirected() {
-    if (!lockWaitedOut_) return misdirected_;
-    const auto ms = lockTimeout_.count();
-    const std::string waited = "another Kalvero was typing for more than " +
-                               (ms % 1000 ? std::to_string(ms) + " ms" : std::to_string(ms / 1000) + " s") +
-                               ", so these keys went without waiting for it and may have mixed with its keys";
-    return misdirected_ ? *misdirected_ + "; " + waited : waited;
+KeyFailure QueuedKeySender::Misdirected() {
+    KeyFailure problems;
+    if (misdirected_) AddFailure(problems, *misdirected_);
+    if (lockWaitedOut_) AddFailure(problems, KeyProblem{.what = KeyProblem::What::LockWaitedOut, .count = lockTimeout_.count()});
+    return problems;
 }
 
 QueuedKeySender::TypingHold::TypingHold(TypingLock& lock, std::chrono::milliseconds timeout) : lock_(lock) {
@@ -43,15 +41,15 @@ QueuedKeySender::TypingHold::~TypingHold() {
 
 KeyFailure QueuedKeySender::Check(std::string_view keys) const {
     const ParsedKeys parsed = ParseTypableKeys(keys);
-    if (!parsed.ok()) return parsed.error->Describe();
+    if (!parsed.ok()) return Failure(*parsed.error);
     // A way of typing the desktop does not offer types nothing. One still
     // waiting for the desktop's answer (a portal's question) is not this.
-    if (!unavailable_.empty()) return unavailable_;
+    if (unavailable_) return unavailable_;
     return CheckLayout(parsed.strokes);
 }
 
 KeyFailure QueuedKeySender::Prepare(const std::vector<std::string>& keys) {
-    if (!unavailable_.empty()) return unavailable_;
+    if (unavailable_) return unavailable_;
     return GetReady(keys);
 }
 
@@ -82,20 +80,21 @@ void QueuedKeySender::TypeWithUserHeldLetGo(const UserHeld& held,
     for (std::uint32_t modifier : held.modifiers) key(modifier, true);
 }
 
-void QueuedKeySender::NoteWhereTyped(KeysWent where, std::optional<std::string> dropped) {
+void QueuedKeySender::NoteWhereTyped(KeysWent where, std::optional<KeyProblem> dropped) {
     if (where == KeysWent::Nowhere) {
-        misdirected_ = "no window had the keyboard focus";
+        misdirected_ = KeyProblem{KeyProblem::What::NoFocus};
     } else if (dropped) {
         misdirected_ = std::move(dropped);
     } else if (where == KeysWent::OwnWindow) {
-        misdirected_ = "the keys went to Kalvero's own window";
+        misdirected_ = KeyProblem{KeyProblem::What::OwnWindow};
     } else {
         misdirected_.reset();
     }
 }
 
-void QueuedKeySender::AddFailure(KeyFailure& failure, const std::string& reason) {
-    failure = failure ? *failure + "; " + reason : reason;
+void QueuedKeySender::AddFailure(KeyFailure& failure, KeyProblem reason) {
+    if (!failure) failure.emplace();
+    failure->push_back(std::move(reason));
 }
 
 std::vector<QueuedKeySender::PlannedKey> QueuedKeySender::PlanRun(const std::vector<Segment>& segments,
@@ -104,7 +103,7 @@ std::vector<QueuedKeySender::PlannedKey> QueuedKeySender::PlanRun(const std::vec
     for (const Segment& segment : segments) {
         std::vector<PlannedKey> planned;
         if (auto refused = plan(segment, planned)) {
-            AddFailure(failure, *refused);
+            AddFailure(failure, std::move(*refused));
         } else {
             presses.insert(presses.end(), planned.begin(), planned.end());
         }

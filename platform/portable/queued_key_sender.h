@@ -39,10 +39,10 @@ public:
     void Unprepare() final;
     // Where the last run went, as the way of typing noted it, and whether
     // it had to go ahead without waiting any longer for another instance's.
-    std::optional<std::string> Misdirected() override;
+    KeyFailure Misdirected() override;
 
-    // Empty when keys can be typed this way; otherwise why not.
-    const std::string& Unavailable() const { return unavailable_; }
+    // Nothing when keys can be typed this way; otherwise why not.
+    const KeyFailure& Unavailable() const { return unavailable_; }
 
     // The keys of one Send, as written and as parsed.
     struct Segment {
@@ -105,7 +105,8 @@ protected:
 
     // The way of typing found that it cannot type here; said once, when it
     // is made. Every run and every Prepare then fails with `why`.
-    void SetUnavailable(std::string why) { unavailable_ = std::move(why); }
+    void SetUnavailable(KeyProblem why) { unavailable_ = KeyProblems{std::move(why)}; }
+    void SetUnavailable(KeyProblems why) { unavailable_ = std::move(why); }
 
     // Types the segments in order as one uninterrupted run; called only with
     // some, and only where keys can be typed. A segment the platform cannot
@@ -135,24 +136,24 @@ protected:
     // them, where the platform can tell (Windows keeps keys from a program
     // with higher rights). The keys are typed all the same.
     enum class KeysWent { Elsewhere, Nowhere, OwnWindow };
-    void NoteWhereTyped(KeysWent where, std::optional<std::string> dropped = std::nullopt);
+    void NoteWhereTyped(KeysWent where, std::optional<KeyProblem> dropped = std::nullopt);
 
     // Adds a reason to a run's failure, after those before it.
-    static void AddFailure(KeyFailure& failure, const std::string& reason);
+    static void AddFailure(KeyFailure& failure, KeyProblem reason);
 
     // The presses of the segments `plan` finds a key for every stroke of,
     // in order; `plan` adds a segment's presses to its second argument or
     // says why the segment cannot be typed, and those reasons are added to
     // `failure`.
-    using Planner = std::function<std::optional<std::string>(const Segment&, std::vector<PlannedKey>&)>;
+    using Planner = std::function<std::optional<KeyProblem>(const Segment&, std::vector<PlannedKey>&)>;
     static std::vector<PlannedKey> PlanRun(const std::vector<Segment>& segments, const Planner& plan,
                                          KeyFailure& failure);
 
 private:
     std::unique_ptr<TypingLock> lock_;
     std::chrono::milliseconds lockTimeout_;
-    std::string unavailable_;
-    std::optional<std::string> misdirected_;
+    KeyFailure unavailable_;
+    std::optional<KeyProblem> misdirected_;
     bool lockWaitedOut_ = false;  // the last run went ahead without the lock
     std::vector<Segment> pending_;
 };

@@ -153,7 +153,7 @@ KeyFailure SendInputKeySender::GetReady(const std::vector<std::string>&) {
     if (!own_) return std::nullopt;
     const HWND behind = WindowBehind(own_);
     if (!behind) return std::nullopt;
-    if (const auto program = rights_->ProgramOf(behind); program && program->higher) return KeysDroppedTo(*program);
+    if (const auto program = rights_->ProgramOf(behind); program && program->higher) return Failure(KeysDroppedTo(*program));
     return std::nullopt;
 }
 
@@ -173,7 +173,7 @@ KeyFailure SendInputKeySender::TypeRun(const std::vector<Segment>& segments) {
     KeyFailure failure;
     const std::vector<PlannedKey> presses = PlanRun(
         segments,
-        [layout](const Segment& segment, std::vector<PlannedKey>& planned) -> std::optional<std::string> {
+        [layout](const Segment& segment, std::vector<PlannedKey>& planned) -> std::optional<KeyProblem> {
             for (const KeyStroke& stroke : segment.strokes) planned.push_back(PlanStroke(stroke, layout));
             return std::nullopt;
         },
@@ -195,15 +195,17 @@ KeyFailure SendInputKeySender::TypeRun(const std::vector<Segment>& segments) {
         // SendInput counts keys that Windows drops typed all the same.
         const auto program = rights_->ProgramOf(foreground);
         NoteWhereTyped(process == GetCurrentProcessId() ? KeysWent::OwnWindow : KeysWent::Elsewhere,
-                       program && program->higher ? std::optional<std::string>(KeysDroppedTo(*program))
+                       program && program->higher ? std::optional<KeyProblem>(KeysDroppedTo(*program))
                                                   : std::nullopt);
     }
 
     if (sent != inputs.size()) {
         const DWORD error = GetLastError();
         Recover(inputs, sent, held.modifiers);
-        return "SendInput typed " + std::to_string(sent) + " of " + std::to_string(inputs.size()) +
-               " key events (error " + std::to_string(error) + ")";
+        return Failure({.what = KeyProblem::What::SendInputShort,
+                        .count = static_cast<std::int64_t>(sent),
+                        .limit = static_cast<std::int64_t>(inputs.size()),
+                        .code = static_cast<std::int64_t>(error)});
     }
     return std::nullopt;
 }

@@ -23,14 +23,14 @@ void Note(const char* what) {
 
 Win32KeepAwake::~Win32KeepAwake() { Release(); }
 
-std::optional<std::string> Win32KeepAwake::Hold(std::string_view reason) {
+std::optional<AwakeProblems> Win32KeepAwake::Hold(std::string_view reason) {
     // A shutdown or log-out shows the reason beside the window, and the
     // user may go on all the same.
     if (window_) ShutdownBlockReasonCreate(window_, Widen(reason).c_str());
     // The execution state belongs to the thread; the window's one thread is
     // the one that arms and disarms.
     if (SetThreadExecutionState(ES_CONTINUOUS | ES_SYSTEM_REQUIRED) == 0) {
-        return "Windows refused to keep the computer awake (error " + std::to_string(GetLastError()) + ")";
+        return AwakeProblems{{AwakeProblem::What::WindowsRefused, {}, static_cast<std::int64_t>(GetLastError())}};
     }
     return std::nullopt;
 }

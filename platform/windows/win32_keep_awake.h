@@ -23,7 +23,7 @@ public:
     // The window a shutdown's screen names with the reason while armed.
     void SetWindow(HWND window) { window_ = window; }
 
-    std::optional<std::string> Hold(std::string_view reason) override;
+    std::optional<AwakeProblems> Hold(std::string_view reason) override;
     void WakeBefore(std::int64_t seconds) override;
     void HoldDisplay(bool on) override;
     void Release() override;

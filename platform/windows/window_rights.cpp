@@ -34,7 +34,7 @@ std::string FileName(const std::wstring& path) {
 std::string TitleOf(HWND window) {
     wchar_t title[256] = L"";
     GetWindowTextW(window, title, 256);
-    return "the program of the window \u201c" + Narrow(title) + "\u201d";
+    return Narrow(title);
 }
 
 }  // namespace
@@ -44,20 +44,21 @@ std::optional<WindowProgram> ProcessWindowRights::ProgramOf(HWND window) {
     GetWindowThreadProcessId(window, &id);
     if (id == GetCurrentProcessId()) return std::nullopt;
     const KernelHandle process(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, id));
-    if (!process) return WindowProgram{TitleOf(window), true};
+    if (!process) return WindowProgram{TitleOf(window), true, true};
     WindowProgram program;
     wchar_t path[MAX_PATH] = L"";
     DWORD length = MAX_PATH;
-    program.name = QueryFullProcessImageNameW(process.get(), 0, path, &length) ? FileName(path) : TitleOf(window);
+    program.titled = !QueryFullProcessImageNameW(process.get(), 0, path, &length);
+    program.name = program.titled ? TitleOf(window) : FileName(path);
     const std::optional<DWORD> theirs = IntegrityOf(process.get());
     const std::optional<DWORD> ours = IntegrityOf(GetCurrentProcess());
     program.higher = !theirs || (ours && *theirs > *ours);
     return program;
 }
 
-std::string KeysDroppedTo(const WindowProgram& program) {
-    return "Windows drops Kalvero's keys to " + program.name +
-           ", which runs with higher rights (as administrator): start Kalvero as administrator too";
+KeyProblem KeysDroppedTo(const WindowProgram& program) {
+    return {.what = program.titled ? KeyProblem::What::HigherRightsWindow : KeyProblem::What::HigherRightsProgram,
+            .text = program.name};
 }
 
 HWND WindowBehind(HWND own) {

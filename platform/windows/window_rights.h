@@ -9,11 +9,14 @@
 #include <optional>
 #include <string>
 
+#include "schedule/key_problem.h"
+
 namespace kalvero {
 
 // What is known of a window's program.
 struct WindowProgram {
-    std::string name;  // "DScaler.exe", or the window's title where the program cannot be asked
+    std::string name;     // "DScaler.exe", or the window's title where the program cannot be asked
+    bool titled = false;  // `name` is the window's title
     bool higher = false;  // runs with higher rights than Kalvero, or cannot be asked
 };
 
@@ -31,9 +34,9 @@ public:
     std::optional<WindowProgram> ProgramOf(HWND window) override;
 };
 
-// "Windows drops Kalvero's keys to DScaler.exe, which runs with higher
-// rights (as administrator): start Kalvero as administrator too"
-std::string KeysDroppedTo(const WindowProgram& program);
+// That Windows drops Kalvero's keys to the program, which runs with higher
+// rights (as administrator).
+KeyProblem KeysDroppedTo(const WindowProgram& program);
 
 // The window a user sees behind `own`: the first visible top-level window
 // after it, leaving out minimized ones, tool windows and Kalvero's own.

@@ -5,7 +5,7 @@
 namespace kalvero {
 namespace {
 
-const std::string Summary(NotationSummary);
+const std::string Summary = NotationSummary();
 
 TEST(ChannelProblems, AValidChannelShowsHowTheNotationIsWritten) {
     ChannelProblems problems;

@@ -138,9 +138,9 @@ TEST_F(WindowPresenterTest, ChannelIsCheckedAsTyped) {
         std::string tip;
         bool invalid;
     };
-    const std::string summary(NotationSummary);
+    const std::string summary = NotationSummary();
     for (const Case& c : {Case{"{FOO}", "position 2: unknown key name FOO", true},
-                          Case{"café", "the keyboard layout has no key for é\nKeys are typed through a test.", true},
+                          Case{"café", "the keyboard layout has no key for the character U+00E9 (é)\nKeys are typed through a test.", true},
                           Case{"7", summary + "\nKeys are typed through a test.", false}}) {
         EditChannel(c.text);
         EXPECT_TRUE(controls.tips["Channel"].starts_with(c.tip)) << c.text << ": " << controls.tips["Channel"];
@@ -155,14 +155,14 @@ TEST_F(WindowPresenterTest, ChannelIsCheckedAsTyped) {
 // typed at all stay red for good.
 TEST_F(WindowPresenterTest, FailuresAreNotesUntilTheNextArming) {
     platform.SetClock(22, 15, 0);
-    presenter.ReportKeys({KeysReport::Kind::RunNotTyped, "display gone"});
-    EXPECT_EQ(controls.notes, (std::vector<std::string>{"Kalvero: Keys not typed: display gone"}));
-    EXPECT_TRUE(controls.tips["Channel"].starts_with("At 22:15:00: Keys not typed: display gone\n"));
+    presenter.ReportKeys({KeysReport::Kind::RunNotTyped, {{KeyProblem::What::CompositorClosed}}});
+    EXPECT_EQ(controls.notes, (std::vector<std::string>{"Kalvero: Keys not typed: the compositor closed the connection"}));
+    EXPECT_TRUE(controls.tips["Channel"].starts_with("At 22:15:00: Keys not typed: the compositor closed the connection\n"));
     EXPECT_FALSE(controls.channelInvalid);
 
     Enable();
     EXPECT_EQ(controls.caption, "Disable");
-    EXPECT_EQ(controls.tips["Channel"], std::string(NotationSummary));
+    EXPECT_EQ(controls.tips["Channel"], NotationSummary());
 
     presenter.SetKeysUnavailable("no XTest");
     EXPECT_TRUE(controls.tips["Channel"].starts_with("Keys cannot be typed: no XTest\n"));
@@ -347,7 +347,7 @@ TEST_F(WindowPresenterTest, TheCommandLineArmsAsTheUserWould) {
     // Read, but the platform could not get ready: that is the reason given.
     line.channel = "7";
     platform.keys.prepareThrows = true;
-    EXPECT_EQ(presenter.FollowCommandLine(line), "Not armed: the keymap could not be made");
+    EXPECT_EQ(presenter.FollowCommandLine(line), "Not armed: a fault (the keymap could not be made)");
 }
 
 // Closing asks only while armed; once the start was typed the question
@@ -376,7 +376,7 @@ TEST_F(WindowPresenterTest, SleepNoteIsTheButtonsTooltip) {
               "Armed: start 22:15:00, stop 23:40:00; records 1 h 25 min\nKeeps the computer awake until the stop");
     EXPECT_TRUE(controls.notes.empty());
 
-    presenter.KeepAwakeRefused("the desktop declined");
+    presenter.KeepAwakeRefused({{AwakeProblem::What::Declined}});
     EXPECT_EQ(controls.tips["Command1"],
               "Armed: start 22:15:00, stop 23:40:00; records 1 h 25 min\nSleep is not prevented: the desktop declined");
     EXPECT_EQ(controls.notes, (std::vector<std::string>{"Kalvero: Sleep is not prevented: the desktop declined"}));
@@ -758,7 +758,7 @@ TEST_F(WindowPresenterTest, OnlyWhatATriggerMetIsRaised) {
         SCOPED_TRACE(static_cast<int>(kind));
         controls.raised.clear();
         controls.notes.clear();
-        presenter.ReportKeys({kind, "why"});
+        presenter.ReportKeys({kind, {{.what = KeyProblem::What::Fault, .text = "why"}}});
         EXPECT_EQ(controls.raised.size(), raised ? 1u : 0u);
         EXPECT_EQ(controls.notes.size(), 1u);
         EXPECT_NE(controls.tips["Channel"].find("why"), std::string::npos);

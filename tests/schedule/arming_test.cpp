@@ -120,8 +120,8 @@ TEST(Arming, AFailureAfterTheTimesWereReadDisarmsCleanly) {
         bool keysThrow, awakeThrows;
         const char* said;
     };
-    for (const Case& c : {Case{"keys", true, false, "Not armed: the keymap could not be made"},
-                          Case{"keep awake", false, true, "Not armed: the session bus went away"}}) {
+    for (const Case& c : {Case{"keys", true, false, "not armed: fault the keymap could not be made"},
+                          Case{"keep awake", false, true, "not armed: fault the session bus went away"}}) {
         SCOPED_TRACE(c.name);
         FakeWindow window;
         FakePlatform platform;

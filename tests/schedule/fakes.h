@@ -39,29 +39,78 @@ public:
         titles.emplace_back(t);
     }
     void SetClockText(std::string_view t) override { clock = t; }
-    // A report as the window's words would start it: "Not armed: …",
-    // "Keys may not be typed: …", "Channel text not typed: …"; a trigger's
-    // reports are raised too.
-    void ReportKeys(const KeysReport& report) override {
+    // A keys report as what happened: "not armed: no X display",
+    // "channel untypable: unknown key name FOO at 4", "misdirected: no
+    // focus". Which of them a user away is told is the window's choice.
+    static std::string Described(const KeysReport& report) {
         using Kind = KeysReport::Kind;
-        const char* what = "";
-        bool raise = true;
+        std::string text;
         switch (report.kind) {
-            case Kind::ChannelUntypable: what = "Not armed: the channel text cannot be typed: "; raise = false; break;
-            case Kind::NotArmed: what = "Not armed: "; raise = false; break;
-            case Kind::MayNotBeTyped: what = "Keys may not be typed: "; raise = false; break;
-            case Kind::WillNotBeTyped: what = "Keys will not be typed: "; raise = false; break;
-            case Kind::ChannelNotTyped: what = "Channel text not typed: "; break;
-            case Kind::RecordKeyNotTyped: what = "Record key not typed: "; break;
-            case Kind::StopKeyNotTyped: what = "Stop key not typed: "; break;
-            case Kind::RunNotTyped: what = "Keys not typed: "; break;
-            case Kind::Misdirected: break;
+            case Kind::ChannelUntypable: text = "channel untypable"; break;
+            case Kind::NotArmed: text = "not armed"; break;
+            case Kind::MayNotBeTyped: text = "may not be typed"; break;
+            case Kind::WillNotBeTyped: text = "will not be typed"; break;
+            case Kind::ChannelNotTyped: text = "channel not typed"; break;
+            case Kind::RecordKeyNotTyped: text = "record key not typed"; break;
+            case Kind::StopKeyNotTyped: text = "stop key not typed"; break;
+            case Kind::RunNotTyped: text = "run not typed"; break;
+            case Kind::Misdirected: text = "misdirected"; break;
         }
-        if (raise) {
-            ReportToAbsentUser(what + report.reason);
-        } else {
-            ReportFailure(what + report.reason);
+        const char* between = ": ";
+        for (const KeyProblem& problem : report.problems) {
+            text += between + Described(problem);
+            between = "; ";
         }
+        return text;
+    }
+    static std::string Described(const KeyProblem& problem) {
+        using What = KeyProblem::What;
+        std::string text;
+        switch (problem.what) {
+            case What::UnknownKeyName: text = "unknown key name"; break;
+            case What::UnclosedKeyName: text = "unclosed key name"; break;
+            case What::ShiftWithoutKey: text = "shift without key"; break;
+            case What::TooManyKeys: text = "too many keys"; break;
+            case What::LayoutLacksKey: text = "layout lacks"; break;
+            case What::NoXDisplay: text = "no X display"; break;
+            case What::PortalDeclined: text = "declined"; break;
+            case What::CompositorClosed: text = "compositor closed"; break;
+            case What::NoFocus: text = "no focus"; break;
+            case What::OwnWindow: text = "own window"; break;
+            case What::Fault: text = "fault"; break;
+            default: text = "problem " + std::to_string(static_cast<int>(problem.what)); break;
+        }
+        if (!problem.text.empty()) text += " " + problem.text;
+        if (problem.character) AppendUtf8(text += ' ', problem.character);
+        if (problem.count) text += " " + std::to_string(problem.count);
+        if (problem.position) text += " at " + std::to_string(problem.position);
+        return text;
+    }
+    // "no session bus, no system bus", "declined".
+    static std::string Described(const AwakeProblems& problems) {
+        std::string text;
+        for (const AwakeProblem& problem : problems) {
+            if (!text.empty()) text += ", ";
+            using What = AwakeProblem::What;
+            switch (problem.what) {
+                case What::NoSessionBus: text += "no session bus"; break;
+                case What::NoPortal: text += "no portal"; break;
+                case What::NoSystemBus: text += "no system bus"; break;
+                case What::LogindDidNotAnswer: text += "logind silent"; break;
+                case What::Declined: text += "declined"; break;
+                case What::PortalCouldNot: text += "portal could not"; break;
+                case What::IdleByDesktopSleepByLogind: text += "idle by desktop, sleep by logind"; break;
+                case What::IdleByDesktopSleepByNothing: text += "idle by desktop, sleep by nothing"; break;
+                case What::WindowsRefused: text += "windows refused"; break;
+            }
+            if (!problem.text.empty()) text += " " + problem.text;
+        }
+        return text;
+    }
+    std::vector<KeysReport> keyReports;  // every keys report, in order
+    void ReportKeys(const KeysReport& report) override {
+        keyReports.push_back(report);
+        ReportFailure(Described(report));
     }
     void ReportFailure(std::string_view m) {
         failures.emplace_back(m);
@@ -97,17 +146,18 @@ public:
         startRefusal = startWhy;
         stopRefusal = stopWhy;
     }
-    // The note as the window's words would say it.
+    // The note as what it tells: "keeps awake", "keeps awake as: …", "not
+    // prevented: …".
     std::string sleepNote;
     std::vector<std::string> refusals;  // notes shown as refused, in order
     void ShowSleep(const SleepReport& report) override {
         using Kind = SleepReport::Kind;
         switch (report.kind) {
             case Kind::None: sleepNote.clear(); break;
-            case Kind::KeepsAwake: sleepNote = "Keeps the computer awake until the stop"; break;
-            case Kind::KeepsAwakeAs: sleepNote = "Until the stop: " + report.detail; break;
+            case Kind::KeepsAwake: sleepNote = "keeps awake"; break;
+            case Kind::KeepsAwakeAs: sleepNote = "keeps awake as: " + Described(report.detail); break;
             case Kind::NotPrevented:
-                sleepNote = "Sleep is not prevented: " + report.detail;
+                sleepNote = "not prevented: " + Described(report.detail);
                 refusals.push_back(sleepNote);
                 break;
             case Kind::StillRecording: sleepNote = "still recording"; break;
@@ -120,14 +170,14 @@ public:
 // `refusal` is set) would get them.
 class FakeKeepAwake : public KeepAwake {
 public:
-    std::optional<std::string> refusal;
+    std::optional<AwakeProblems> refusal;
     bool held = false;
     std::vector<std::string> reasons;
     std::vector<std::int64_t> wakes;  // seconds ahead, as asked
     int releases = 0;
 
     bool holdThrows = false;
-    std::optional<std::string> Hold(std::string_view reason) override {
+    std::optional<AwakeProblems> Hold(std::string_view reason) override {
         if (holdThrows) throw std::runtime_error("the session bus went away");
         reasons.emplace_back(reason);
         held = !refusal;
@@ -159,7 +209,7 @@ public:
     std::set<std::string> refused;  // key strings the "platform" cannot type
     bool failEndTick = false;
     bool runThrows = false;  // as a fault no product code means to make
-    std::optional<std::string> misdirected;
+    std::optional<KeyProblem> misdirected;
 
     // What arming and channel edits got ready, and how often it was let go.
     std::vector<std::vector<std::string>> prepared;
@@ -176,17 +226,14 @@ public:
     char32_t lacking = 0;
     KeyFailure CheckLayout(const std::vector<KeyStroke>& strokes) const override {
         for (const KeyStroke& stroke : strokes) {
-            if (lacking && stroke.named == NamedKey::Character && stroke.character == lacking) {
-                std::string why = "the keyboard layout has no key for ";
-                AppendUtf8(why, lacking);
-                return why;
-            }
+            if (lacking && stroke.named == NamedKey::Character && stroke.character == lacking)
+                return Failure(StrokeProblem(KeyProblem::What::LayoutLacksKey, stroke));
         }
         return std::nullopt;
     }
-    std::optional<std::string> Misdirected() override { return misdirected; }
+    KeyFailure Misdirected() override { return FailureIf(misdirected); }
     // As a way of typing the desktop does not offer.
-    void MakeUnavailable(std::string why) { SetUnavailable(std::move(why)); }
+    void MakeUnavailable(KeyProblem why) { SetUnavailable(std::move(why)); }
     int coming = 0;  // how often the keys were said to be coming
     void KeysComing() override { ++coming; }
 
@@ -199,11 +246,11 @@ private:
     void ReleasePrepared() override { ++released; }
     KeyFailure TypeRun(const std::vector<Segment>& segments) override {
         if (runThrows) throw std::runtime_error("the run threw");
-        if (failEndTick) return std::string("display gone");
+        if (failEndTick) return Failure({KeyProblem::What::CompositorClosed});
         KeyFailure failure;
         for (const Segment& segment : segments) {
             if (refused.count(segment.keys)) {
-                AddFailure(failure, "cannot type " + segment.keys);
+                AddFailure(failure, KeyProblem{.what = KeyProblem::What::LayoutLacksKey, .text = segment.keys});
                 continue;
             }
             typed.push_back(segment.keys);

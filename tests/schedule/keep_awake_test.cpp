@@ -12,7 +12,7 @@ TEST_F(ScheduleTest, HeldFromArmingUntilTheStopTriggerWithWakeUpsAimedAtEachTrig
     Enable("22:15", "23:45", "7");
     EXPECT_EQ(platform.awake.reasons, std::vector<std::string>{"Recording armed: start 22:15:00, stop 23:45:00"});
     EXPECT_TRUE(platform.awake.held);
-    EXPECT_EQ(window.sleepNote, "Keeps the computer awake until the stop");
+    EXPECT_EQ(window.sleepNote, "keeps awake");
     EXPECT_EQ(platform.awake.wakes, Seconds{2 * 3600 + 15 * 60});
 
     TickAt(22, 15);
@@ -56,11 +56,11 @@ TEST_F(ScheduleTest, ReArmingWhileRecordingHoldsUntilTheStop) {
 }
 
 TEST_F(ScheduleTest, ARefusalIsShownAndTheRecordingStillFires) {
-    platform.awake.refusal = "no desktop portal and no logind";
+    platform.awake.refusal = AwakeProblems{{AwakeProblem::What::NoSessionBus}, {AwakeProblem::What::NoSystemBus}};
     platform.SetClock(22, 0);
     Enable("22:00:02", "22:00:04", "7");
     EXPECT_EQ(window.caption, "Disable");
-    EXPECT_EQ(window.refusals, std::vector<std::string>{"Sleep is not prevented: no desktop portal and no logind"});
+    EXPECT_EQ(window.refusals, std::vector<std::string>{"not prevented: no session bus, no system bus"});
     EXPECT_EQ(window.sleepNote, window.refusals.back());
     TickAt(22, 0, 2);
     TickAt(22, 0, 4);
@@ -70,20 +70,20 @@ TEST_F(ScheduleTest, ARefusalIsShownAndTheRecordingStillFires) {
 TEST_F(ScheduleTest, ALateAnswerIsShownOnlyWhileArmed) {
     platform.SetClock(20, 0);
     Enable("22:15", "23:45");
-    schedule.KeepAwakeRefused("declined");
-    EXPECT_EQ(window.sleepNote, "Sleep is not prevented: declined");
+    schedule.KeepAwakeRefused({{AwakeProblem::What::Declined}});
+    EXPECT_EQ(window.sleepNote, "not prevented: declined");
     schedule.Click();
-    schedule.KeepAwakeRefused("declined again");
+    schedule.KeepAwakeRefused({{AwakeProblem::What::PortalCouldNot}});
     EXPECT_EQ(window.sleepNote, "") << "an answer to a request already released changes nothing";
     EXPECT_EQ(window.refusals.size(), 1u);
 
     // Held in a way of the desktop's own: said, as a note and not a problem.
     Enable("22:15", "23:45");
-    schedule.KeepAwakeHeld("the desktop keeps the session from going idle");
-    EXPECT_EQ(window.sleepNote, "Until the stop: the desktop keeps the session from going idle");
+    schedule.KeepAwakeHeld({{AwakeProblem::What::IdleByDesktopSleepByLogind}});
+    EXPECT_EQ(window.sleepNote, "keeps awake as: idle by desktop, sleep by logind");
     EXPECT_EQ(window.refusals.size(), 1u);
     schedule.Click();
-    schedule.KeepAwakeHeld("late");
+    schedule.KeepAwakeHeld({{AwakeProblem::What::IdleByDesktopSleepByLogind}});
     EXPECT_EQ(window.sleepNote, "");
 }
 

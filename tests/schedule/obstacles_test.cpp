@@ -131,10 +131,10 @@ TEST_F(WaitingTrigger, EachObstacleIsSaidAsItComes) {
 TEST_F(WaitingTrigger, KeysMisdirectedAtTheRunAreSaid) {
     platform.SetClock(22, 0);
     Enable("22:15", "23:40", "7");
-    platform.keys.misdirected = "no window had the keyboard focus";
+    platform.keys.misdirected = KeyProblem{KeyProblem::What::NoFocus};
     TickAt(22, 15);
     EXPECT_EQ(Typed(), (Keys{"7", "{R}", "|"}));
-    EXPECT_EQ(window.failures, Keys{"no window had the keyboard focus"});
+    EXPECT_EQ(window.failures, Keys{"misdirected: no focus"});
 }
 
 TEST_F(WaitingTrigger, AWaitingStopSaysSoInTheTitle) {

@@ -30,16 +30,16 @@ TEST_F(ScheduleTest, AChannelEditedWhileArmedIsRefreshedNotPreparedAgain) {
 // A note of what getting the keys ready found is said once, however often
 // the channel is edited; a new finding is said.
 TEST_F(ScheduleTest, APrepareNoteIsNeverRepeated) {
-    platform.keys.prepareFailure = "the desktop declined";
+    platform.keys.prepareFailure = Failure({KeyProblem::What::PortalDeclined});
     Enable("22:15:00", "23:00:00", "1");
     for (const char* text : {"12", "123", "1234"}) {
         window.channel = text;
         schedule.ChannelEdited();
     }
-    EXPECT_EQ(window.failures, (Keys{"Keys may not be typed: the desktop declined"}));
-    platform.keys.prepareFailure = "the layout has no key for €";
+    EXPECT_EQ(window.failures, (Keys{"may not be typed: declined"}));
+    platform.keys.prepareFailure = Failure({.what = KeyProblem::What::LayoutLacksKey, .character = U'€'});
     schedule.ChannelEdited();
-    EXPECT_EQ(window.failures.back(), "Keys may not be typed: the layout has no key for €");
+    EXPECT_EQ(window.failures.back(), "may not be typed: layout lacks €");
     EXPECT_EQ(window.failures.size(), 2u);
 }
 
@@ -48,8 +48,8 @@ TEST_F(ScheduleTest, APrepareNoteIsNeverRepeated) {
 TEST_F(ScheduleTest, AChannelThatCannotBeTypedDoesNotArm) {
     platform.keys.lacking = U'€';
     for (const auto& [channel, why] :
-         {std::pair<std::string, std::string>{"12{BADKEY}", "position 4: unknown key name BADKEY"},
-          {"C++", "position 2: + holds Shift for the next key"}, {"7€", "the keyboard layout has no key for €"}}) {
+         {std::pair<std::string, std::string>{"12{BADKEY}", "unknown key name BADKEY at 4"},
+          {"C++", "shift without key at 2"}, {"7€", "layout lacks €"}}) {
         SCOPED_TRACE(channel);
         window.failures.clear();
         Enable("22:15", "23:00", channel);
@@ -58,8 +58,7 @@ TEST_F(ScheduleTest, AChannelThatCannotBeTypedDoesNotArm) {
         EXPECT_EQ(window.start, "22:15");
         EXPECT_EQ(window.stop, "23:00");
         ASSERT_EQ(window.failures.size(), 1u);
-        EXPECT_EQ(window.failures[0].rfind("Not armed: the channel text cannot be typed: " + why, 0), 0u)
-            << window.failures[0];
+        EXPECT_EQ(window.failures[0], "channel untypable: " + why);
         EXPECT_TRUE(platform.keys.prepared.empty());
     }
 }
@@ -68,14 +67,14 @@ TEST_F(ScheduleTest, AChannelThatCannotBeTypedDoesNotArm) {
 // keyboard), Enable refuses whatever the channel, an empty one included:
 // nothing the triggers type could arrive.
 TEST_F(ScheduleTest, NoWayOfTypingDoesNotArm) {
-    platform.keys.MakeUnavailable("there is no X display to type into");
+    platform.keys.MakeUnavailable({KeyProblem::What::NoXDisplay});
     for (const std::string channel : {"", "7"}) {
         SCOPED_TRACE(channel);
         window.failures.clear();
         Enable("22:15", "23:00", channel);
         EXPECT_FALSE(schedule.State().Armed);
         EXPECT_EQ(window.start, "22:15") << "the boxes stay as typed";
-        EXPECT_EQ(window.failures, (Keys{"Not armed: there is no X display to type into"}));
+        EXPECT_EQ(window.failures, (Keys{"not armed: no X display"}));
         EXPECT_TRUE(platform.keys.prepared.empty());
     }
 }
@@ -83,10 +82,10 @@ TEST_F(ScheduleTest, NoWayOfTypingDoesNotArm) {
 // A platform that cannot get ready (the desktop declined, a character the
 // layout lacks) does not stop the recording: the user is told at once.
 TEST_F(ScheduleTest, APrepareFailureIsReportedAndTheScheduleArms) {
-    platform.keys.prepareFailure = "the desktop declined";
+    platform.keys.prepareFailure = Failure({KeyProblem::What::PortalDeclined});
     Enable("22:15:00", "23:00:00", "7");
     EXPECT_TRUE(schedule.State().Armed);
-    EXPECT_EQ(window.failures, (Keys{"Keys may not be typed: the desktop declined"}));
+    EXPECT_EQ(window.failures, (Keys{"may not be typed: declined"}));
 }
 
 TEST_F(ScheduleTest, DisarmingLetsGoOnlyAfterTheStopKeyIsTyped) {

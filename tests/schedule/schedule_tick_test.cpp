@@ -194,8 +194,8 @@ TEST_F(ScheduleTest, ChannelTextThatCannotBeTypedStillStartsTheRecording) {
         std::string channel;
         std::string reported;
     };
-    for (const Case& c : {Case{"{FOO}", "Channel text not typed: position 2: unknown key name FOO"},
-                         Case{"refused by the platform", "Keys not typed: cannot type refused by the platform"}}) {
+    for (const Case& c : {Case{"{FOO}", "channel not typed: unknown key name FOO at 2"},
+                         Case{"refused by the platform", "run not typed: layout lacks refused by the platform"}}) {
         SCOPED_TRACE(c.channel);
         platform.keys.typed.clear();
         platform.keys.refused = {"refused by the platform"};
@@ -210,17 +210,17 @@ TEST_F(ScheduleTest, ChannelTextThatCannotBeTypedStillStartsTheRecording) {
         EXPECT_EQ(Typed(), (Keys{"{R}", "|"})) << "the record key is typed in the same tick";
         EXPECT_TRUE(schedule.State().Recording);
         ASSERT_EQ(window.failures.size(), 1u);
-        EXPECT_TRUE(window.failures[0].starts_with(c.reported)) << window.failures[0];
+        EXPECT_EQ(window.failures[0], c.reported);
     }
 }
 
 TEST_F(ScheduleTest, KeysThatWentToKalverosOwnWindowAreReported) {
     platform.SetClock(21, 0);
     Enable("21:00", "22:00", "7");
-    platform.keys.misdirected = "the keys went to Kalvero's own window";
+    platform.keys.misdirected = KeyProblem{KeyProblem::What::OwnWindow};
     schedule.Timer();
     EXPECT_EQ(Typed(), (Keys{"7", "{R}", "|"})) << "typed all the same";
-    EXPECT_EQ(window.failures, Keys{"the keys went to Kalvero's own window"});
+    EXPECT_EQ(window.failures, Keys{"misdirected: own window"});
 }
 
 TEST_F(ScheduleTest, KeysLostAtTheEndOfTheTickAreReportedAndTheStateMovesOn) {
@@ -228,7 +228,7 @@ TEST_F(ScheduleTest, KeysLostAtTheEndOfTheTickAreReportedAndTheStateMovesOn) {
     Enable("21:00", "21:00", "7");
     platform.keys.failEndTick = true;
     schedule.Timer();
-    EXPECT_EQ(window.failures, (Keys{"Keys not typed: display gone"}));
+    EXPECT_EQ(window.failures, (Keys{"run not typed: compositor closed"}));
     EXPECT_TRUE(window.failureShown);
     EXPECT_FALSE(schedule.State().Armed);
     EXPECT_FALSE(schedule.State().Recording);

@@ -137,18 +137,17 @@ BusAnswer ProbeBus(std::string_view address, std::chrono::milliseconds limit) {
     return BusAnswer::Answers;
 }
 
-std::string SilenceHungBuses(std::chrono::milliseconds limit) {
-    std::string silenced;
-    const auto probe = [&](const char* variable, const char* fallback, const char* name) {
+SilencedBuses SilenceHungBuses(std::chrono::milliseconds limit) {
+    const auto silence = [&](const char* variable, const char* fallback) {
         const char* set = std::getenv(variable);
         const std::string address = set && *set ? set : fallback ? fallback : "";
-        if (address.empty() || ProbeBus(address, limit) != BusAnswer::Silent) return;
+        if (address.empty() || ProbeBus(address, limit) != BusAnswer::Silent) return false;
         setenv(variable, FailingAddress, 1);
-        if (!silenced.empty()) silenced += " and ";
-        silenced += name;
+        return true;
     };
-    probe("DBUS_SESSION_BUS_ADDRESS", nullptr, "the session bus");
-    probe("DBUS_SYSTEM_BUS_ADDRESS", "unix:path=/run/dbus/system_bus_socket", "the system bus");
+    SilencedBuses silenced;
+    silenced.session = silence("DBUS_SESSION_BUS_ADDRESS", nullptr);
+    silenced.system = silence("DBUS_SYSTEM_BUS_ADDRESS", "unix:path=/run/dbus/system_bus_socket");
     return silenced;
 }
 

@@ -29,8 +29,12 @@ BusAnswer ProbeBus(std::string_view address, std::chrono::milliseconds limit);
 
 // The session and system buses the program will use, probed; a bus that
 // stays silent is replaced, for this process, by an address that fails at
-// once, so that nothing waits on it. Returns what was replaced, as said
-// to the user ("the session bus"), or empty.
-std::string SilenceHungBuses(std::chrono::milliseconds limit);
+// once, so that nothing waits on it. Returns which were replaced.
+struct SilencedBuses {
+    bool session = false;
+    bool system = false;
+    bool Any() const { return session || system; }
+};
+SilencedBuses SilenceHungBuses(std::chrono::milliseconds limit);
 
 }  // namespace kalvero

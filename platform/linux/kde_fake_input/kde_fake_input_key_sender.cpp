@@ -43,24 +43,21 @@ struct KdeFakeInputKeySender::Connection {
     void Key(std::uint32_t code, std::uint32_t state) { org_kde_kwin_fake_input_keyboard_key(fakeInput, code, state); }
 };
 
-KdeFakeInputKeySender::KdeFakeInputKeySender() : wayland_(std::make_unique<Connection>()) {
+KdeFakeInputKeySender::KdeFakeInputKeySender(const std::string& purpose) : wayland_(std::make_unique<Connection>()) {
     Connection& w = *wayland_;
     if (!w.client.Connected()) {
-        SetUnavailable("there is no Wayland display to type into");
+        SetUnavailable({KeyProblem::What::NoWaylandDisplay});
         return;
     }
     w.client.ReadGlobals([&w](wl_registry* registry, std::uint32_t name, std::string_view interface,
                               std::uint32_t version) { w.Bind(registry, name, interface, version); });
     if (!w.fakeInput) {
-        SetUnavailable(w.version ? "KWin's fake input is too old to type keys"
-                                 : "the compositor offers no KDE fake input (KWin offers it to installed programs "
-                                   "whose desktop entry asks for it)");
+        SetUnavailable({w.version ? KeyProblem::What::FakeInputTooOld : KeyProblem::What::NoFakeInput});
         return;
     }
-    org_kde_kwin_fake_input_authenticate(w.fakeInput, "Kalvero",
-                                         "types the TV application's recording keys at the times you set");
+    org_kde_kwin_fake_input_authenticate(w.fakeInput, "Kalvero", purpose.c_str());
     w.layout = std::make_unique<SeatLayout>();
-    if (!w.layout->Known()) SetUnavailable("the compositor did not tell the keyboard layout");
+    if (!w.layout->Known()) SetUnavailable({KeyProblem::What::LayoutNotTold});
 }
 
 KdeFakeInputKeySender::~KdeFakeInputKeySender() = default;
@@ -72,7 +69,7 @@ void KdeFakeInputKeySender::Tick(bool) {
 
 KeyFailure KdeFakeInputKeySender::CheckLayout(const std::vector<KeyStroke>& strokes) const {
     if (!wayland_->layout) return std::nullopt;
-    return wayland_->layout->LackingKey(strokes);
+    return FailureIf(wayland_->layout->LackingKey(strokes));
 }
 
 KeyFailure KdeFakeInputKeySender::GetReady(const std::vector<std::string>& keys) {
@@ -84,14 +81,14 @@ KeyFailure KdeFakeInputKeySender::GetReady(const std::vector<std::string>& keys)
 
 KeyFailure KdeFakeInputKeySender::TypeRun(const std::vector<Segment>& segments) {
     Connection& w = *wayland_;
-    if (w.client.Broken()) return std::string("the compositor closed the connection");
+    if (w.client.Broken()) return Failure({KeyProblem::What::CompositorClosed});
     Tick(true);
     const SeatLayout& layout = *w.layout;
 
     KeyFailure failure;
     const std::vector<PlannedKey> presses = PlanRun(
         segments,
-        [&layout](const Segment& segment, std::vector<PlannedKey>& planned) -> std::optional<std::string> {
+        [&layout](const Segment& segment, std::vector<PlannedKey>& planned) -> std::optional<KeyProblem> {
             if (auto lacking = layout.LackingKey(segment.strokes)) return lacking;
             for (const KeyStroke& stroke : segment.strokes) {
                 const LayoutKey key = *layout.Place(stroke);
@@ -110,7 +107,7 @@ KeyFailure KdeFakeInputKeySender::TypeRun(const std::vector<Segment>& segments) 
     // KWin has handled every key before another instance may type.
     w.client.Roundtrip();
     if (w.client.Broken()) {
-        AddFailure(failure, "the compositor refused the keys and closed the connection");
+        AddFailure(failure, {KeyProblem::What::CompositorRefused});
     }
     return failure;
 }

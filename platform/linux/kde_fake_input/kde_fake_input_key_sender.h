@@ -17,15 +17,14 @@ class SeatLayout;
 
 class KdeFakeInputKeySender : public DesktopKeySender {
 public:
-    // Connects to WAYLAND_DISPLAY and looks for KWin's fake input.
-    KdeFakeInputKeySender();
+    // Connects to WAYLAND_DISPLAY and looks for KWin's fake input, telling
+    // KWin `purpose`: what the keys are for, which it may show the user.
+    explicit KdeFakeInputKeySender(const std::string& purpose);
     ~KdeFakeInputKeySender() override;
     KdeFakeInputKeySender(const KdeFakeInputKeySender&) = delete;
     KdeFakeInputKeySender& operator=(const KdeFakeInputKeySender&) = delete;
 
-    std::string Way() const override {
-        return "Keys are typed through KDE's fake input, in your first keyboard layout.";
-    }
+    std::optional<TypingWay> Way() const override { return TypingWay::KdeFakeInput; }
     void Tick(bool armed) override;
 
     KeyFailure CheckLayout(const std::vector<KeyStroke>& strokes) const override;

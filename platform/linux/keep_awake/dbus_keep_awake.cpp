@@ -26,12 +26,12 @@ DBusKeepAwake::~DBusKeepAwake() {
     granted_.clear();
 }
 
-std::optional<std::string> DBusKeepAwake::Hold(std::string_view reasonText) {
+std::optional<AwakeProblems> DBusKeepAwake::Hold(std::string_view reasonText) {
     Release();
     const QString reason = QString::fromUtf8(reasonText.data(), static_cast<qsizetype>(reasonText.size()));
     if (!QDBusConnection::sessionBus().isConnected()) {
         if (auto refusal = HoldThroughLogind(QStringLiteral("sleep:idle"), reason))
-            return "no desktop portal (no session bus), and " + *refusal;
+            return AwakeProblems{{AwakeProblem::What::NoSessionBus}, *refusal};
         return std::nullopt;
     }
     AskPortal(InhibitLogout | InhibitSuspend | InhibitIdle, reason);
@@ -51,8 +51,7 @@ void DBusKeepAwake::PortalAnswered(const PortalRequest::Reply& reply, uint flags
     if (!reply.callError.isEmpty()) {
         // No portal, or none that inhibits: logind then.
         if (auto refusal = HoldThroughLogind(QStringLiteral("sleep:idle"), reason)) {
-            emit Refused(QStringLiteral("no desktop portal (") + reply.callError + QStringLiteral("), and ") +
-                         QString::fromStdString(*refusal));
+            emit Refused({{AwakeProblem::What::NoPortal, reply.callError.toStdString()}, *refusal});
         }
         return;
     }
@@ -62,11 +61,8 @@ void DBusKeepAwake::PortalAnswered(const PortalRequest::Reply& reply, uint flags
             // Idling held off by the desktop; sleep by logind, where it
             // answers.
             const auto refusal = HoldThroughLogind(QStringLiteral("sleep"), reason);
-            emit HeldAs(QString::fromStdString(
-                refusal ? "the desktop keeps the session from going idle, but nothing keeps the computer from "
-                          "sleeping: " + *refusal
-                        : std::string("the desktop keeps the session from going idle, logind the computer from "
-                                      "sleeping")));
+            if (refusal) emit HeldAs({{AwakeProblem::What::IdleByDesktopSleepByNothing}, *refusal});
+            else emit HeldAs({{AwakeProblem::What::IdleByDesktopSleepByLogind}});
         }
         return;
     }
@@ -75,15 +71,15 @@ void DBusKeepAwake::PortalAnswered(const PortalRequest::Reply& reply, uint flags
     // what its own idle suspend waits on. A user who declined is not asked
     // again. Declined, the portal keeps no inhibition: nothing to close.
     if (reply.response != PortalRequest::Cancelled && flags != InhibitIdle) return AskPortal(InhibitIdle, reason);
-    emit Refused(reply.response == PortalRequest::Cancelled ? QStringLiteral("the desktop declined")
-                                                            : QStringLiteral("the desktop could not keep the computer awake"));
+    emit Refused({{reply.response == PortalRequest::Cancelled ? AwakeProblem::What::Declined
+                                                              : AwakeProblem::What::PortalCouldNot}});
 }
 
 // `what` is logind's list of what to hold off: "sleep:idle", or "sleep"
 // where the desktop holds off idling.
-std::optional<std::string> DBusKeepAwake::HoldThroughLogind(const QString& what, const QString& reason) {
+std::optional<AwakeProblem> DBusKeepAwake::HoldThroughLogind(const QString& what, const QString& reason) {
     QDBusConnection bus = QDBusConnection::systemBus();
-    if (!bus.isConnected()) return std::string("there is no system bus to reach logind");
+    if (!bus.isConnected()) return AwakeProblem{AwakeProblem::What::NoSystemBus};
     QDBusMessage call = QDBusMessage::createMethodCall(
         QStringLiteral("org.freedesktop.login1"), QStringLiteral("/org/freedesktop/login1"),
         QStringLiteral("org.freedesktop.login1.Manager"), QStringLiteral("Inhibit"));
@@ -91,7 +87,7 @@ std::optional<std::string> DBusKeepAwake::HoldThroughLogind(const QString& what,
     // Blocks without running other events, so no tick runs inside the
     // button's handler; logind answers at once when it is there.
     const QDBusReply<QDBusUnixFileDescriptor> reply = bus.call(call, QDBus::Block, DBusCallTimeoutMilliseconds);
-    if (!reply.isValid()) return "logind did not answer: " + reply.error().message().toStdString();
+    if (!reply.isValid()) return AwakeProblem{AwakeProblem::What::LogindDidNotAnswer, reply.error().message().toStdString()};
     lock_ = reply.value();
     // A shutdown is only delayed, with the reason for whoever asks logind;
     // it is never blocked for good. Not having this costs the recording

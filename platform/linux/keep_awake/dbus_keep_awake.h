@@ -27,21 +27,21 @@ public:
     DBusKeepAwake() = default;
     ~DBusKeepAwake() override;
 
-    std::optional<std::string> Hold(std::string_view reason) override;
+    std::optional<AwakeProblems> Hold(std::string_view reason) override;
     void WakeBefore(std::int64_t) override {}
     void Release() override;
 
 signals:
     // A refusal that arrived after Hold returned.
-    void Refused(const QString& why);
+    void Refused(const kalvero::AwakeProblems& why);
     // What is held, where that is less or other than the desktop's whole
     // inhibition.
-    void HeldAs(const QString& how);
+    void HeldAs(const kalvero::AwakeProblems& how);
 
 private:
     void AskPortal(uint flags, const QString& reason);
     void PortalAnswered(const PortalRequest::Reply& reply, uint flags, const QString& reason);
-    std::optional<std::string> HoldThroughLogind(const QString& what, const QString& reason);
+    std::optional<AwakeProblem> HoldThroughLogind(const QString& what, const QString& reason);
 
     QPointer<PortalRequest> asking_;  // the portal has not answered yet
     QString granted_;                 // the portal request that holds the inhibition

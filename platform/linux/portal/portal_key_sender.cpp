@@ -31,9 +31,8 @@ QString SessionPath(const QVariant& value) {
     return value.toString();
 }
 
-std::string Declined(uint response) {
-    return response == PortalRequest::Cancelled ? "the desktop declined to let Kalvero type"
-                                                : "the desktop portal could not give Kalvero a keyboard";
+KeyProblem Declined(uint response) {
+    return {response == PortalRequest::Cancelled ? KeyProblem::What::PortalDeclined : KeyProblem::What::PortalFailed};
 }
 
 }  // namespace
@@ -51,38 +50,30 @@ QDBusPendingCall AskPortalOffer() {
 PortalOffer ReadPortalOffer(const QDBusPendingCall& call) {
     const QDBusPendingReply<QVariantMap> reply = call;
     if (reply.isError() && reply.error().name() == NoSessionBus)
-        return {"there is no session bus to reach the desktop portal on"};
+        return {KeyProblem{KeyProblem::What::NoSessionBusForPortal}};
     if (reply.isError() || !reply.value().contains(QStringLiteral("AvailableDeviceTypes")))
-        return {"the desktop portal offers no remote desktop"};
+        return {KeyProblem{KeyProblem::What::NoRemoteDesktop}};
     if (!(reply.value().value(QStringLiteral("AvailableDeviceTypes")).toUInt() & KeyboardDevice))
-        return {"the desktop portal's remote desktop has no keyboard"};
-    return {{}, reply.value().value(QStringLiteral("version")).toUInt()};
+        return {KeyProblem{KeyProblem::What::NoPortalKeyboard}};
+    return {std::nullopt, reply.value().value(QStringLiteral("version")).toUInt()};
 }
 
-PortalKeySender::PortalKeySender(const PortalOffer& offer, std::function<void(const std::string&)> refused,
+PortalKeySender::PortalKeySender(const PortalOffer& offer, std::function<void(const KeyProblem&)> refused,
                                  std::shared_ptr<SeatLayout> layout, std::function<void()> wayChanged)
     : persists_(offer.version >= PersistingVersion),
       refused_(std::move(refused)),
       layout_(std::move(layout)),
       wayChanged_(std::move(wayChanged)) {
-    SetUnavailable(offer.unavailable);
+    if (offer.unavailable) SetUnavailable(*offer.unavailable);
 }
 
 // The program ends: the session is closed before the connection goes.
 PortalKeySender::~PortalKeySender() { CloseSession(PortalRequest::Wait); }
 
-std::string PortalKeySender::Way() const {
-    if (session_ == Session::Asking) {
-        // GNOME's dialog does not say who asks, and its switch is off.
-        return "Keys are typed through the desktop portal's remote desktop. The desktop is asking now: on GNOME "
-               "its dialog is titled \"Remote desktop\" and does not name Kalvero; switch \"Allow remote "
-               "interaction\" on, then click Share.";
-    }
-    return "Keys are typed through the desktop portal's remote desktop: the desktop asks for permission when "
-           "you click Enable.";
-}
+bool PortalKeySender::Asking() const { return session_ == Session::Asking; }
 
-// What Way says changes with whether the desktop's question is open.
+// What the window says of the way changes with whether the desktop's
+// question is open.
 void PortalKeySender::SetSession(Session session) {
     const bool wasAsking = session_ == Session::Asking;
     session_ = session;
@@ -111,7 +102,7 @@ void PortalKeySender::PollLayout() {
 
 KeyFailure PortalKeySender::CheckLayout(const std::vector<KeyStroke>& strokes) const {
     if (!layout_) return std::nullopt;
-    return layout_->Lacking(strokes);
+    return FailureIf(layout_->Lacking(strokes));
 }
 
 KeyFailure PortalKeySender::GetReady(const std::vector<std::string>& keys) {
@@ -121,7 +112,7 @@ KeyFailure PortalKeySender::GetReady(const std::vector<std::string>& keys) {
         if (auto lacking = CheckLayout(ParseTypableKeys(text).strokes)) failure = *lacking;
     }
     if (session_ == Session::None) {
-        refusal_.clear();
+        refusal_.reset();
         ++sessions_;
         SetSession(Session::Asking);
         Ask(QStringLiteral("CreateSession"), {},
@@ -158,7 +149,7 @@ void PortalKeySender::Start() {
         [this](const PortalRequest::Reply& reply) {
             if (reply.response != PortalRequest::Success) return Refuse(Declined(reply.response));
             if (!(reply.results.value(QStringLiteral("devices")).toUInt() & KeyboardDevice))
-                return Refuse("the desktop gave Kalvero no keyboard");
+                return Refuse({KeyProblem::What::PortalGaveNoKeyboard});
             if (const QString token = reply.results.value(QStringLiteral("restore_token")).toString(); !token.isEmpty())
                 restoreToken_ = token;
             SetSession(Session::Started);
@@ -191,7 +182,7 @@ bool PortalKeySender::SendKeySym(std::uint32_t keysym, bool down, std::string* e
     return false;
 }
 
-void PortalKeySender::Refuse(const std::string& why) {
+void PortalKeySender::Refuse(KeyProblem why) {
     CloseSession();
     refusal_ = why;
     if (refused_) refused_(why);
@@ -202,7 +193,7 @@ void PortalKeySender::SessionClosed() {
     sessionHandle_.clear();  // the desktop closed it: nothing to close
     // While asking, a decline closes the session before it is answered;
     // the answer says why.
-    if (session_ == Session::Started) Refuse("the desktop ended Kalvero's permission to type");
+    if (session_ == Session::Started) Refuse({KeyProblem::What::PortalPermissionEnded});
 }
 
 void PortalKeySender::StopWatchingSession() {
@@ -227,15 +218,15 @@ void PortalKeySender::ReleasePrepared() { CloseSession(); }
 
 KeyFailure PortalKeySender::TypeRun(const std::vector<Segment>& segments) {
     if (session_ != Session::Started) {
-        if (!refusal_.empty()) return refusal_;
-        return std::string("the desktop has not yet let Kalvero type (no answer to its question)");
+        if (refusal_) return Failure(*refusal_);
+        return Failure({KeyProblem::What::PortalNotAnswered});
     }
     KeyFailure failure;
     // The portal takes keysyms and finds their keys in the user's layout;
     // Shift is held only where the notation asks for it.
     const std::vector<PlannedKey> presses = PlanRun(
         segments,
-        [this](const Segment& segment, std::vector<PlannedKey>& planned) -> std::optional<std::string> {
+        [this](const Segment& segment, std::vector<PlannedKey>& planned) -> std::optional<KeyProblem> {
             if (layout_) {
                 if (auto lacking = layout_->Lacking(segment.strokes)) return lacking;
             }
@@ -257,7 +248,7 @@ KeyFailure PortalKeySender::TypeRun(const std::vector<Segment>& segments) {
         std::string error;
         if (!SendKeySym(keysym, down, &error)) {
             refused = true;
-            AddFailure(failure, "the desktop portal refused the keys (" + error + ")");
+            AddFailure(failure, KeyProblem{.what = KeyProblem::What::PortalRefusedKeys, .text = error});
         }
     });
     return failure;

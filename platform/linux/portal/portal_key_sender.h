@@ -23,7 +23,7 @@ class SeatLayout;
 
 // What the desktop's portal offers to remote control.
 struct PortalOffer {
-    std::string unavailable;  // why the portal cannot be asked; empty when it can
+    std::optional<KeyProblem> unavailable;  // why the portal cannot be asked
     uint version = 0;         // of its RemoteDesktop interface
 };
 
@@ -43,11 +43,12 @@ public:
     // that the layout it types in changed.
     // `layout` tells which characters the user's layout can type, when it
     // can be known.
-    PortalKeySender(const PortalOffer& offer, std::function<void(const std::string&)> refused,
+    PortalKeySender(const PortalOffer& offer, std::function<void(const KeyProblem&)> refused,
                     std::shared_ptr<SeatLayout> layout = nullptr, std::function<void()> wayChanged = {});
     ~PortalKeySender() override;
 
-    std::string Way() const override;
+    std::optional<TypingWay> Way() const override { return TypingWay::Portal; }
+    bool Asking() const override;
     void Tick(bool armed) override;
 
     // The characters the user's layout lacks.
@@ -74,7 +75,7 @@ private:
     void Start();
     void AnnounceKeyboard();
     bool SendKeySym(std::uint32_t keysym, bool down, std::string* error = nullptr);
-    void Refuse(const std::string& why);
+    void Refuse(KeyProblem why);
     void CloseSession(PortalRequest::Closing closing = PortalRequest::DontWait);
     void StopWatchingSession();
 
@@ -86,8 +87,8 @@ private:
     QPointer<PortalRequest> pending_;  // the question the portal has not answered yet
     bool persists_ = false;            // the portal may keep a permission while Kalvero runs
     QString restoreToken_;             // what brings the last permission back, never stored
-    std::string refusal_;  // why the last session was refused or ended
-    std::function<void(const std::string&)> refused_;
+    std::optional<KeyProblem> refusal_;  // why the last session was refused or ended
+    std::function<void(const KeyProblem&)> refused_;
     std::shared_ptr<SeatLayout> layout_;
     std::function<void()> wayChanged_;
 };

@@ -27,9 +27,9 @@ constexpr std::uint32_t UnusedModifierMask = 1u << 5;
 
 // Each segment is typed whole or not at all: its keys go into the layout,
 // or it says which one found no free key.
-std::optional<std::string> AddToKeymap(OwnKeymap& keymap, const std::vector<KeyStroke>& strokes) {
+std::optional<KeyProblem> AddToKeymap(OwnKeymap& keymap, const std::vector<KeyStroke>& strokes) {
     for (const KeyStroke& stroke : strokes) {
-        if (!keymap.Add(KeySymOf(stroke))) return "no free key left to type " + DescribeStroke(stroke);
+        if (!keymap.Add(KeySymOf(stroke))) return StrokeProblem(KeyProblem::What::NoFreeKeyFor, stroke);
     }
     return std::nullopt;
 }
@@ -94,15 +94,15 @@ struct VirtualKeyboardKeySender::Connection {
 VirtualKeyboardKeySender::VirtualKeyboardKeySender() : wayland_(std::make_unique<Connection>()) {
     Connection& w = *wayland_;
     if (!w.client.Connected()) {
-        SetUnavailable("there is no Wayland display to type into");
+        SetUnavailable({KeyProblem::What::NoWaylandDisplay});
         return;
     }
     w.client.ReadGlobals([&w](wl_registry* registry, std::uint32_t name, std::string_view interface,
                               std::uint32_t) { w.Bind(registry, name, interface); });
     if (!wayland_->manager) {
-        SetUnavailable("the compositor offers no virtual keyboard");
+        SetUnavailable({KeyProblem::What::NoVirtualKeyboard});
     } else if (!wayland_->seat) {
-        SetUnavailable("the compositor has no seat to type on");
+        SetUnavailable({KeyProblem::What::NoSeat});
     }
 }
 
@@ -120,11 +120,11 @@ KeyFailure VirtualKeyboardKeySender::GetReady(const std::vector<std::string>& ke
         for (const KeyStroke& stroke : parsed.strokes) full |= !w.keymap.Add(KeySymOf(stroke));
     }
     if (!w.keyboard) w.keyboard = zwp_virtual_keyboard_manager_v1_create_virtual_keyboard(w.manager, w.seat);
-    if (w.keymap.Changed() && !w.Upload()) return std::string("cannot make a keyboard layout for the keys");
+    if (w.keymap.Changed() && !w.Upload()) return Failure({KeyProblem::What::CannotMakeLayout});
     // The compositor has the keyboard and its layout before the user leaves.
     w.client.Roundtrip();
-    if (w.Broken()) return std::string("the compositor closed the connection");
-    if (full) return std::string("the channel text has more different characters than a keyboard has keys");
+    if (w.Broken()) return Failure({KeyProblem::What::CompositorClosed});
+    if (full) return Failure({KeyProblem::What::TooManyDifferentCharacters});
     return std::nullopt;
 }
 
@@ -145,7 +145,7 @@ void VirtualKeyboardKeySender::KeysComing() {
 
 KeyFailure VirtualKeyboardKeySender::TypeRun(const std::vector<Segment>& segments) {
     Connection& w = *wayland_;
-    if (w.Broken()) return std::string("the compositor closed the connection");
+    if (w.Broken()) return Failure({KeyProblem::What::CompositorClosed});
     Tick(true);
     if (!w.keyboard) w.keyboard = zwp_virtual_keyboard_manager_v1_create_virtual_keyboard(w.manager, w.seat);
 
@@ -156,14 +156,14 @@ KeyFailure VirtualKeyboardKeySender::TypeRun(const std::vector<Segment>& segment
     std::vector<Segment> typable;
     for (const Segment& segment : segments) {
         if (auto lacking = AddToKeymap(w.keymap, segment.strokes)) {
-            AddFailure(failure, *lacking);
+            AddFailure(failure, std::move(*lacking));
         } else {
             typable.push_back(segment);
         }
     }
     if (typable.empty()) return failure;
     if (w.keymap.Changed()) {
-        if (!w.Upload()) return std::string("cannot make a keyboard layout for the keys");
+        if (!w.Upload()) return Failure({KeyProblem::What::CannotMakeLayout});
         w.client.Roundtrip();
     }
     // Every key is in the uploaded layout now. Modifiers go both as keys
@@ -171,7 +171,7 @@ KeyFailure VirtualKeyboardKeySender::TypeRun(const std::vector<Segment>& segment
     const OwnKeymap::Compiled& layout = w.uploaded;
     const std::vector<PlannedKey> presses = PlanRun(
         typable,
-        [&w, &layout](const Segment& segment, std::vector<PlannedKey>& planned) -> std::optional<std::string> {
+        [&w, &layout](const Segment& segment, std::vector<PlannedKey>& planned) -> std::optional<KeyProblem> {
             for (const KeyStroke& stroke : segment.strokes) {
                 const OwnKeyPlace place = *w.keymap.Find(KeySymOf(stroke));
                 PlannedKey press{place.code, {}, 0};
@@ -194,7 +194,7 @@ KeyFailure VirtualKeyboardKeySender::TypeRun(const std::vector<Segment>& segment
     // type.
     w.client.Roundtrip();
     if (w.Broken()) {
-        AddFailure(failure, "the compositor refused the keys and closed the connection");
+        AddFailure(failure, {KeyProblem::What::CompositorRefused});
     }
     return failure;
 }

@@ -20,7 +20,7 @@ public:
     VirtualKeyboardKeySender(const VirtualKeyboardKeySender&) = delete;
     VirtualKeyboardKeySender& operator=(const VirtualKeyboardKeySender&) = delete;
 
-    std::string Way() const override { return "Keys are typed through a Wayland virtual keyboard."; }
+    std::optional<TypingWay> Way() const override { return TypingWay::VirtualKeyboard; }
 
     // Reads what the compositor sent, so nothing piles up.
     void Tick(bool armed) override;
@@ -39,7 +39,7 @@ public:
     // A channel edited while armed: its new keys join the layout, which
     // the compositor grants without asking anyone.
     KeyFailure Refresh(const std::vector<std::string>& keys) override {
-        return Unavailable().empty() ? GetReady(keys) : std::nullopt;
+        return !Unavailable() ? GetReady(keys) : std::nullopt;
     }
 
 private:

@@ -199,17 +199,17 @@ std::optional<std::uint32_t> SeatLayout::KeyOf(std::uint32_t keysym) const {
     return found->second.code;
 }
 
-std::optional<std::string> SeatLayout::LackingKey(const std::vector<KeyStroke>& strokes) const {
+std::optional<KeyProblem> SeatLayout::LackingKey(const std::vector<KeyStroke>& strokes) const {
     if (!keyboard_->known) return std::nullopt;
     for (const KeyStroke& stroke : strokes) {
-        if (!Place(stroke)) return "the keyboard layout has no key for " + DescribeStroke(stroke);
+        if (!Place(stroke)) return StrokeProblem(KeyProblem::What::LayoutLacksKey, stroke);
     }
     return std::nullopt;
 }
 
-std::optional<std::string> SeatLayout::Lacking(const std::vector<KeyStroke>& strokes) const {
+std::optional<KeyProblem> SeatLayout::Lacking(const std::vector<KeyStroke>& strokes) const {
     for (const KeyStroke& stroke : strokes) {
-        if (!KeySymFor(stroke)) return "the keyboard layout has no key for " + DescribeStroke(stroke);
+        if (!KeySymFor(stroke)) return StrokeProblem(KeyProblem::What::LayoutLacksKey, stroke);
     }
     return std::nullopt;
 }

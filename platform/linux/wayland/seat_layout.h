@@ -42,7 +42,7 @@ public:
     // Why the strokes cannot all be typed in the layout: "the keyboard
     // layout has no key for €"; nothing when they can, or when the layout
     // is not known.
-    std::optional<std::string> Lacking(const std::vector<KeyStroke>& strokes) const;
+    std::optional<KeyProblem> Lacking(const std::vector<KeyStroke>& strokes) const;
 
     // The keysym the layout types the stroke's key or character with (a
     // layout may name € EuroSign or U20AC); the stroke's own when the
@@ -56,7 +56,7 @@ public:
     // The key of a modifier keysym (Shift_L, ISO_Level3_Shift...).
     std::optional<std::uint32_t> KeyOf(std::uint32_t keysym) const;
     // As Lacking, for typing by key codes in the first layout.
-    std::optional<std::string> LackingKey(const std::vector<KeyStroke>& strokes) const;
+    std::optional<KeyProblem> LackingKey(const std::vector<KeyStroke>& strokes) const;
 
     // For the tests: a layout given as XKB text, without a display.
     static std::unique_ptr<SeatLayout> FromText(const std::string& keymap);

@@ -57,19 +57,19 @@ private:
 
 bool IsPressed(const char keys[32], KeyCode code) { return keys[code / 8] & (1 << (code % 8)); }
 
-// "no free key was left for 3 characters: ŋ ŧ ŀ"
-std::string NoKeyFor(const std::vector<KeyStroke>& strokes) {
-    std::string text = "no free key was left for " + std::to_string(strokes.size()) +
-                       (strokes.size() == 1 ? " character:" : " characters:");
+// No free key was left for these strokes: their count, and them as written
+// ("ŋ ŧ {F13}").
+KeyProblem NoKeyFor(const std::vector<KeyStroke>& strokes) {
+    KeyProblem problem{.what = KeyProblem::What::NoFreeKeys, .count = static_cast<std::int64_t>(strokes.size())};
     for (const KeyStroke& stroke : strokes) {
-        text += ' ';
+        if (!problem.text.empty()) problem.text += ' ';
         if (stroke.named == NamedKey::Character) {
-            AppendUtf8(text, stroke.character);
+            AppendUtf8(problem.text, stroke.character);
         } else {
-            text += DescribeStroke(stroke);
+            problem.text += "{" + std::string(KeyName(stroke.named)) + "}";
         }
     }
-    return text;
+    return problem;
 }
 
 // Finds a key for every stroke of a segment before any is typed, or says
@@ -79,7 +79,7 @@ std::string NoKeyFor(const std::vector<KeyStroke>& strokes) {
 // client tells when it has.) The modifier keys come from the cached keymap
 // too: Xlib's own lookup would fetch the whole mapping again after every
 // change of it.
-std::optional<std::string> PlanSegment(X11Keyboard& keyboard, const std::vector<KeyStroke>& strokes,
+std::optional<KeyProblem> PlanSegment(X11Keyboard& keyboard, const std::vector<KeyStroke>& strokes,
                                        std::uint64_t run, std::vector<QueuedKeySender::PlannedKey>& presses) {
     std::vector<KeyStroke> keyless;
     for (const KeyStroke& stroke : strokes) {
@@ -95,7 +95,7 @@ std::optional<std::string> PlanSegment(X11Keyboard& keyboard, const std::vector<
         QueuedKeySender::PlannedKey press{place->code, {}, 0};
         for (std::uint32_t modifier : HeldModifiers(stroke, place->shifted)) {
             const auto key = keyboard.Find(modifier, run);
-            if (!key) return std::string("the keyboard layout has no ") + XKeysymToString(modifier) + " key";
+            if (!key) return KeyProblem{.what = KeyProblem::What::LayoutLacksModifier, .text = XKeysymToString(modifier)};
             press.held.push_back(key->code);
         }
         presses.push_back(std::move(press));
@@ -147,17 +147,17 @@ X11KeySender::X11KeySender(X11Display display)
     XSetErrorHandler(RecordXError);
     x_->display = XOpenDisplay(nullptr);
     if (!x_->display) {
-        SetUnavailable("there is no X display to type into (keys reach X applications only)");
+        SetUnavailable({KeyProblem::What::NoXDisplay});
         return;
     }
     int event, error, major, minor;
     if (!XTestQueryExtension(x_->display, &event, &error, &major, &minor)) {
-        SetUnavailable("the X display has no XTest extension, so keys cannot be typed");
+        SetUnavailable({KeyProblem::What::NoXTest});
         return;
     }
     int opcode, xkbEvent, xkbError, xkbMajor = XkbMajorVersion, xkbMinor = XkbMinorVersion;
     if (!XkbQueryExtension(x_->display, &opcode, &xkbEvent, &xkbError, &xkbMajor, &xkbMinor)) {
-        SetUnavailable("the X display has no XKB extension, so keys cannot be typed");
+        SetUnavailable({KeyProblem::What::NoXkb});
         return;
     }
     x_->keyboard = std::make_unique<X11Keyboard>(x_->display);
@@ -173,10 +173,7 @@ void X11KeySender::Poll() {
     if (x_->keyboard) x_->keyboard->ReadEvents();
 }
 
-std::string X11KeySender::Way() const {
-    if (xwayland_) return "Keys are typed through XTest on XWayland: they reach X applications only.";
-    return "Keys are typed through XTest.";
-}
+std::optional<TypingWay> X11KeySender::Way() const { return xwayland_ ? TypingWay::XTestOnXWayland : TypingWay::XTest; }
 
 void X11KeySender::Tick(bool armed) {
     Poll();
@@ -191,7 +188,7 @@ KeyFailure X11KeySender::TypeRun(const std::vector<Segment>& segments) {
     Display* display = x_->display;
     X11Keyboard& keyboard = *x_->keyboard;
     keyboard.ReadEvents();
-    if (!keyboard.Ready()) return std::string("cannot read the keyboard layout");
+    if (!keyboard.Ready()) return Failure({KeyProblem::What::CannotReadLayout});
     const std::uint64_t run = ++x_->runs;
 
     // Whether a locker holds the keyboard was asked just before, once for
@@ -246,7 +243,7 @@ KeyFailure X11KeySender::TypeRun(const std::vector<Segment>& segments) {
                                                            : KeysWent::Elsewhere);
     }
     if (errors.Error()) {
-        AddFailure(failure, "the X server refused the keys (error " + std::to_string(errors.Error()) + ")");
+        AddFailure(failure, KeyProblem{.what = KeyProblem::What::XServerRefused, .code = errors.Error()});
     }
     return failure;
 }

@@ -26,7 +26,7 @@ public:
     // Whether the X display could be opened at all.
     bool DisplayOpen() const;
 
-    std::string Way() const override;
+    std::optional<TypingWay> Way() const override;
 
     // Keycodes lent to characters the layout lacks stay lent while the
     // program is armed, so a slow receiver still reads its character; they

@@ -493,6 +493,33 @@ class EndToEnd(DesktopTestCase):
             self.assertEqual(answer.returncode, 0, "answered without a display")
             self.assertTrue(answer.stdout.startswith(said), answer.stdout)
 
+    def test_it_answers_in_the_users_language(self):
+        # The language as gettext's programs take it: LANGUAGE, then the
+        # locale for messages; English where no catalogue serves.
+        for language, said in (
+                ({"LANG": "de_DE.UTF-8"}, ("Aufruf: Kalvero [--start TIME]", "Kalvero: Nicht aktiviert: „25:00“ ist "
+                                                                              "keine Uhrzeit.")),
+                ({"LANG": "fr_FR.UTF-8"}, ("Utilisation : Kalvero [--start TIME]",
+                                           "Kalvero: Non programmé : « 25:00 » n'est pas une heure.")),
+                ({"LANG": "de_DE.UTF-8", "LC_MESSAGES": "fr_FR.UTF-8"}, ("Utilisation", "Kalvero: Non programmé")),
+                ({"LANG": "de_DE.UTF-8", "LANGUAGE": "ja:fr"}, ("Utilisation", "Kalvero: Non programmé")),
+                ({"LANG": "de_DE.UTF-8", "LANGUAGE": "en"}, ("Usage", "Kalvero: Not armed")),
+                ({"LANG": "ja_JP.UTF-8"}, ("Usage", "Kalvero: Not armed"))):
+            with self.subTest(language=language):
+                env = {name: value for name, value in self.env.items()
+                       if name not in ("LANGUAGE", "LC_ALL", "LC_MESSAGES")}
+                env.update(language)
+                # French sets its colons and quotes off with no-break spaces.
+                help_, refusal = (text.replace(" : ", "\u00a0: ").replace("« ", "«\u00a0").replace(" »", "\u00a0»")
+                                  for text in said)
+                answer = subprocess.run([self.kalvero, "--help"], env=env, capture_output=True, text=True,
+                                        timeout=10)
+                self.assertTrue(answer.stdout.startswith(help_), answer.stdout)
+                refused = subprocess.run([self.kalvero, "--start", "25:00", "--stop", "23:00", "--enable"], env=env,
+                                         capture_output=True, text=True, timeout=30)
+                self.assertEqual(refused.returncode, 2)
+                self.assertIn(refusal, refused.stderr)
+
     def test_a_session_manager_restores_the_armed_recording(self):
         # KDE Plasma on X11, Xfce and MATE restore programs after a restart
         # through XSMP: while armed Kalvero gives the recording's command

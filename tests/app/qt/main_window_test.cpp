@@ -17,6 +17,7 @@
 #include "app/help_text.h"
 #include "app/qt/main_window.h"
 #include "app/window_layout.h"
+#include "app/words.h"
 #include "platform/linux/time_text/qt_time_text.h"
 #include "platform/portable/time_text_platform.h"
 #include "tests/schedule/fakes.h"
@@ -103,6 +104,7 @@ private slots:
     void cleanup() {
         watchdog.stop();
         window.reset();
+        ChooseLanguage({});
     }
 
     void controlsStandWhereTheLayoutPutsThem() {
@@ -320,7 +322,7 @@ private slots:
         QCOMPARE(window->windowTitle(), QStringLiteral("Kalvero"));
         QTRY_VERIFY_WITH_TIMEOUT(window->windowTitle().startsWith(QStringLiteral("Start in ")), 700);
 
-        window->Presenter().KeepAwakeRefused("the desktop declined");
+        window->Presenter().KeepAwakeRefused({{AwakeProblem::What::Declined}});
         QVERIFY(Tip(Control<QPushButton>(Command1)).endsWith(QStringLiteral("\nSleep is not prevented: the desktop declined")));
 
         ClickButton();
@@ -371,6 +373,38 @@ private slots:
         window->show();
         window->TellEnding("ended by SIGTERM");
         QVERIFY2(window->close(), "ended from outside: nothing asked");
+    }
+
+    // In the user's language: the close question, the refusal at the box,
+    // and the answers to Disable. The Parts' own words stay as they are:
+    // the button still reads "Disable".
+    void theWindowSpeaksTheUsersLanguage() {
+        ChooseLanguage({"fr_FR.UTF-8"});
+        Control<QLineEdit>(Start)->setText(QStringLiteral("25:99"));
+        Control<QLineEdit>(Stopp)->setText(QStringLiteral("23:00"));
+        ClickButton();
+        // (The tooltip's plain text has the no-break spaces as spaces.)
+        QVERIFY2(Tip(Control<QLineEdit>(Start)).replace(QChar(0xA0), u' ').startsWith(
+                     QStringLiteral("« 25:99 » n'est pas une heure.")),
+                 qPrintable(Tip(Control<QLineEdit>(Start))));
+
+        const FarTimes far = Far();
+        Control<QLineEdit>(Start)->setText(far.start);
+        Control<QLineEdit>(Stopp)->setText(far.stop);
+        ClickButton();
+        QCOMPARE(Control<QPushButton>(Command1)->text(), QStringLiteral("Disable"));
+        QString asked;
+        QTimer::singleShot(0, [&asked] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box) return;
+            asked = box->text();
+            box->button(QMessageBox::No)->click();
+        });
+        QVERIFY(!window->close());
+        QVERIFY2(asked.startsWith(QStringLiteral("Un enregistrement est programmé (démarrage %1, arrêt %2).")
+                                      .arg(far.startLong, far.stopLong)),
+                 qPrintable(asked));
+        QVERIFY2(asked.endsWith(QStringLiteral("Fermer Kalvero\u00A0?")), qPrintable(asked));
     }
 
     // The close question follows the recording: in its words once the start
@@ -440,12 +474,12 @@ private slots:
         QVERIFY(Tip(channel).startsWith(QStringLiteral("position 2: + holds Shift for the next key")));
         channel->setText(QStringLiteral("7"));
         QVERIFY(!channel->property("invalid").toBool());
-        QCOMPARE(Tip(channel), QString::fromUtf8(NotationSummary.data(), static_cast<qsizetype>(NotationSummary.size())) +
+        QCOMPARE(Tip(channel), QString::fromStdString(NotationSummary()) +
                                    QStringLiteral("\nKeys are typed through a test."));
-        window->Presenter().ReportKeys({KeysReport::Kind::RunNotTyped, "display gone"});
+        window->Presenter().ReportKeys({KeysReport::Kind::RunNotTyped, {{KeyProblem::What::CompositorClosed}}});
         QVERIFY(!channel->property("invalid").toBool());
         QVERIFY(Tip(channel).startsWith(QStringLiteral("At ")));
-        QVERIFY(Tip(channel).contains(QStringLiteral(": Keys not typed: display gone\n")));
+        QVERIFY(Tip(channel).contains(QStringLiteral(": Keys not typed: the compositor closed the connection\n")));
     }
 
     // Both boxes are emptied; the refused one says why in grey where its

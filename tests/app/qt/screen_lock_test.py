@@ -151,6 +151,24 @@ class DesktopLocker(DesktopTestCase):
                 self.d.close()
                 self.d = type(self.d)(self.env, self.kalvero, self.receiver)
 
+    def test_a_user_away_is_told_in_their_language(self):
+        # German from LANG, with nothing in LANGUAGE to say otherwise: the
+        # notification and its recording's name, and the line on stderr.
+        notices = os.path.join(self.dir, "notifications.log")
+        self.bus.start_screen_saver(self.log, "freedesktop")
+        self.bus.start_notifications(notices)
+        window = self.d.start_kalvero(stderr_path=self.errors, DBUS_SESSION_BUS_ADDRESS=self.bus.address,
+                                      DBUS_SYSTEM_BUS_ADDRESS=NOWHERE, LANGUAGE="")
+        start = future(4)
+        self.d.arm(window, hhmmss(start), hhmmss(future(3600)), "7")
+        self.d.focus_receiver()
+        self.bus.set_screen_saver_active(True, "freedesktop")
+        waits = f"Der Bildschirm war um {hhmmss(start)} gesperrt: Der Start wartet, bis er entsperrt ist"
+        self.assertTrue(wait_for(lambda: said(notices, waits), 15))
+        self.assertTrue(said(notices, f"Aufnahme: Start {hhmmss(start)}, Stopp "), "it names its recording")
+        self.assertTrue(said(self.errors, "Kalvero: " + waits))
+        self.assertEqual(self.d.keys(), [])
+
     def test_a_screen_saver_that_leaves_the_bus_locked_holds_the_start_no_longer(self):
         # As GNOME Shell restarting while locked: no ActiveChanged(false)
         # comes, the name goes; a locker that comes back is asked afresh.

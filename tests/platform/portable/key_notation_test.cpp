@@ -22,7 +22,7 @@ class GoodNotation : public ::testing::TestWithParam<Good> {};
 
 TEST_P(GoodNotation, GivesTheseKeys) {
     const ParsedKeys parsed = ParseKeyNotation(GetParam().text);
-    ASSERT_TRUE(parsed.ok()) << parsed.error->Describe();
+    ASSERT_TRUE(parsed.ok()) << static_cast<int>(parsed.error->what) << " at " << parsed.error->position;
     EXPECT_EQ(parsed.strokes, GetParam().strokes);
 }
 
@@ -62,61 +62,59 @@ TEST(KeyNotation, RepeatCountReachesItsLimit) {
     EXPECT_EQ(ParseKeyNotation("{a 0255}").strokes.size(), 255u);
 }
 
+using What = KeyProblem::What;
+
 struct Bad {
     const char* text;
     std::size_t position;
-    const char* reason;
+    What what;
+    std::string name = {};  // of an unknown key
 };
 
 void PrintTo(const Bad& b, std::ostream* os) { *os << '"' << b.text << '"'; }
 
 class BadNotation : public ::testing::TestWithParam<Bad> {};
 
-TEST_P(BadNotation, NamesThePositionAndTheReason) {
+TEST_P(BadNotation, NamesThePositionAndWhatIsWrong) {
     const ParsedKeys parsed = ParseKeyNotation(GetParam().text);
     ASSERT_FALSE(parsed.ok());
     EXPECT_TRUE(parsed.strokes.empty()) << "nothing of a bad string is typed";
     EXPECT_EQ(parsed.error->position, GetParam().position);
-    EXPECT_TRUE(parsed.error->reason.starts_with(GetParam().reason)) << parsed.error->reason;
+    EXPECT_EQ(parsed.error->what, GetParam().what);
+    EXPECT_EQ(parsed.error->text, GetParam().name);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     KeyNotation, BadNotation,
-    ::testing::Values(Bad{"ab{FOO}", 4, "unknown key name FOO (the names are"},
-                      Bad{"{F17}", 2, "unknown key name F17"},
-                      Bad{"ä{ÄÖ}", 3, "unknown key name ÄÖ"},
-                      Bad{"{", 1, "{ starts a key name, as in {ENTER}, and is not closed; for a brace write {{}"},
-                      Bad{"x{R", 2, "{ starts a key name, as in {ENTER}, and is not closed; for a brace write {{}"},
-                      Bad{"{}", 1, "{ starts a key name, as in {ENTER}, and is not closed; for a brace write {{}"},
-                      Bad{"{a 3", 1, "{ starts a key name, as in {ENTER}, and is not closed; for a brace write {{}"},
-                      Bad{"a}", 2, "} closes no key name; for a brace write {}}"},
-                      Bad{"a)", 2, ") closes no group; for a parenthesis write {)}"},
-                      Bad{"+(ab", 2, "( starts a group for a modifier, as in +(ab), and is not closed; for a parenthesis write {(}"},
-                      Bad{"((a)", 1, "( starts a group for a modifier, as in +(ab), and is not closed; for a parenthesis write {(}"},
-                      Bad{"a+", 2, "+ holds Shift for the next key, and none follows; for a plus sign write {+}"},
-                      Bad{"(a^)", 3, "^ holds Ctrl for the next key, and none follows; for a caret write {^}"},
-                      Bad{"C++", 2, "+ holds Shift"},
-                      Bad{"%^", 1, "% holds Alt for the next key, and none follows; for a percent sign write {%}"},
-                      Bad{"{a 256}", 4, "repeat count must be 1 to 255"},
-                      Bad{"{a 0}", 4, "repeat count must be 1 to 255"},
-                      Bad{"{a 99999999999999999999}", 4, "repeat count must be 1 to 255"},
-                      Bad{"{a x}", 4, "repeat count is not a number"},
-                      Bad{"{a }", 4, "repeat count is not a number"},
-                      Bad{"{a 3 }", 4, "repeat count is not a number"},
-                      Bad{"ok\xC3", 3, "not valid UTF-8"},
-                      Bad{"\xED\xA0\x80", 1, "not valid UTF-8"},
-                      Bad{"\xC0\xAF", 1, "not valid UTF-8"}));
-
-TEST(KeyNotation, DescribesAnErrorForTheUser) {
-    EXPECT_EQ(ParseKeyNotation("ab{FOO}").error->Describe(),
-              "position 4: unknown key name FOO (the names are ENTER, TAB, ESC, BACKSPACE or BS, DELETE or DEL, "
-              "INSERT, HOME, END, PGUP, PGDN, UP, DOWN, LEFT, RIGHT, SPACE and F1 to F16)");
-}
+    ::testing::Values(Bad{"ab{FOO}", 4, What::UnknownKeyName, "FOO"},
+                      Bad{"{F17}", 2, What::UnknownKeyName, "F17"},
+                      Bad{"ä{ÄÖ}", 3, What::UnknownKeyName, "ÄÖ"},
+                      Bad{"{", 1, What::UnclosedKeyName},
+                      Bad{"x{R", 2, What::UnclosedKeyName},
+                      Bad{"{}", 1, What::UnclosedKeyName},
+                      Bad{"{a 3", 1, What::UnclosedKeyName},
+                      Bad{"a}", 2, What::KeyNameNotOpened},
+                      Bad{"a)", 2, What::GroupNotOpened},
+                      Bad{"+(ab", 2, What::UnclosedGroup},
+                      Bad{"((a)", 1, What::UnclosedGroup},
+                      Bad{"a+", 2, What::ShiftWithoutKey},
+                      Bad{"(a^)", 3, What::CtrlWithoutKey},
+                      Bad{"C++", 2, What::ShiftWithoutKey},
+                      Bad{"%^", 1, What::AltWithoutKey},
+                      Bad{"{a 256}", 4, What::RepeatOutOfRange},
+                      Bad{"{a 0}", 4, What::RepeatOutOfRange},
+                      Bad{"{a 99999999999999999999}", 4, What::RepeatOutOfRange},
+                      Bad{"{a x}", 4, What::RepeatNotANumber},
+                      Bad{"{a }", 4, What::RepeatNotANumber},
+                      Bad{"{a 3 }", 4, What::RepeatNotANumber},
+                      Bad{"ok\xC3", 3, What::InvalidUtf8},
+                      Bad{"\xED\xA0\x80", 1, What::InvalidUtf8},
+                      Bad{"\xC0\xAF", 1, What::InvalidUtf8}));
 
 TEST(KeyNotation, TypableKeysRefuseControlCharacters) {
     const ParsedKeys bell = ParseTypableKeys("ab{\x07}");
     ASSERT_FALSE(bell.ok());
-    EXPECT_EQ(bell.error->Describe(), "position 4: the control character U+0007 cannot be typed");
+    EXPECT_EQ(*bell.error, (KeyProblem{.what = What::ControlCharacter, .position = 4, .character = 7}));
     const ParsedKeys tab = ParseTypableKeys("a\tb\n+\r");
     ASSERT_TRUE(tab.ok());
     EXPECT_EQ(tab.strokes, (std::vector<KeyStroke>{Char('a'), Named(NamedKey::Tab), Char('b'),
@@ -124,22 +122,25 @@ TEST(KeyNotation, TypableKeysRefuseControlCharacters) {
     EXPECT_FALSE(ParseTypableKeys("{BAD}").ok()) << "notation is still checked";
 }
 
-// Characters that type nothing visible are refused by name and position:
+// Characters that type nothing visible are refused by kind and position:
 // typed, they would change the receiver's text unseen.
 TEST(KeyNotation, TypableKeysRefuseInvisibleCharacters) {
-    for (const auto& [text, said] : std::vector<std::pair<std::string, std::string>>{
-             {"7\u200B8", "position 2: the invisible character U+200B (zero width space) would be typed unseen; "
-                          "delete it"},
-             {"\u202E123", "position 1: the invisible character U+202E (direction embedding or override) would be "
-                           "typed unseen; delete it"},
-             {"\uFEFF7", "position 1: the invisible character U+FEFF (zero width no-break space) would be typed "
-                         "unseen; delete it"},
-             {"12\u2028", "position 3: the invisible character U+2028 (line separator) would be typed unseen; "
-                          "delete it"},
-         }) {
-        const ParsedKeys parsed = ParseTypableKeys(text);
-        ASSERT_FALSE(parsed.ok()) << said;
-        EXPECT_EQ(parsed.error->Describe(), said);
+    struct Case {
+        std::string text;
+        std::size_t position;
+        char32_t character;
+        InvisibleKind kind;
+    };
+    for (const Case& c : {Case{"7\u200B8", 2, 0x200B, InvisibleKind::ZeroWidthSpace},
+                          Case{"\u202E123", 1, 0x202E, InvisibleKind::DirectionEmbeddingOrOverride},
+                          Case{"\uFEFF7", 1, 0xFEFF, InvisibleKind::ZeroWidthNoBreakSpace},
+                          Case{"12\u2028", 3, 0x2028, InvisibleKind::LineSeparator}}) {
+        const ParsedKeys parsed = ParseTypableKeys(c.text);
+        ASSERT_FALSE(parsed.ok()) << c.text;
+        EXPECT_EQ(*parsed.error, (KeyProblem{.what = What::InvisibleCharacter,
+                                             .position = c.position,
+                                             .character = c.character,
+                                             .code = static_cast<std::int64_t>(c.kind)}));
     }
     EXPECT_TRUE(ParseTypableKeys("é€ñ 7").ok()) << "visible characters are typed";
 }
@@ -149,17 +150,19 @@ TEST(KeyNotation, TypableKeysAreBounded) {
     EXPECT_TRUE(ParseTypableKeys("{1 32}").ok());
     const ParsedKeys long_ = ParseTypableKeys("{1 255}{2 255}");
     ASSERT_FALSE(long_.ok());
-    EXPECT_EQ(long_.error->Describe(),
-              "the text types 510 keys; at most 32 are typed, so that a trigger's keys keep to its second");
+    EXPECT_EQ(*long_.error, (KeyProblem{.what = What::TooManyKeys, .count = 510, .limit = 32}));
     EXPECT_FALSE(ParseTypableKeys(std::string(33, '7')).ok());
 }
 
-// Messages name a named key by its notation, not as a character.
-TEST(KeyNotation, DescribesStrokesForMessages) {
-    EXPECT_EQ(DescribeStroke({NamedKey::Character, U'\u00E4'}), "the character U+00E4");
-    EXPECT_EQ(DescribeStroke({NamedKey::F16, 0}), "the key {F16}");
-    EXPECT_EQ(DescribeStroke({NamedKey::Backspace, 0}), "the key {BACKSPACE}");
-    EXPECT_EQ(DescribeStroke({NamedKey::Enter, 0, ShiftModifier}), "the key {ENTER}");
+// A problem with one stroke names a named key by its notation, not as a
+// character.
+TEST(KeyNotation, StrokeProblemsNameTheCharacterOrTheKey) {
+    EXPECT_EQ(StrokeProblem(What::LayoutLacksKey, {NamedKey::Character, U'\u00E4'}),
+              (KeyProblem{.what = What::LayoutLacksKey, .character = U'\u00E4'}));
+    EXPECT_EQ(StrokeProblem(What::LayoutLacksKey, {NamedKey::Backspace, 0}),
+              (KeyProblem{.what = What::LayoutLacksKey, .text = "BACKSPACE"}));
+    EXPECT_EQ(StrokeProblem(What::NoFreeKeyFor, {NamedKey::Enter, 0, ShiftModifier}),
+              (KeyProblem{.what = What::NoFreeKeyFor, .text = "ENTER"}));
 }
 
 // Whatever the text, the parser ends with keys or an error, never a crash.

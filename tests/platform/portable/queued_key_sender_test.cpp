@@ -33,7 +33,7 @@ public:
     RecordingSender(std::vector<std::string>& log, bool lockFree)
         : QueuedKeySender(std::make_unique<FakeLock>(log, lockFree), std::chrono::milliseconds(20)), log_(&log) {}
     std::vector<std::string> events;
-    void Unavailable(std::string why) { SetUnavailable(std::move(why)); }
+    void Unavailable(KeyProblem why) { SetUnavailable(std::move(why)); }
 
 private:
     KeyFailure TypeRun(const std::vector<Segment>& segments) override {
@@ -60,8 +60,7 @@ TEST(QueuedKeySender, ARunHoldsTheTypingLockOrSaysItWentWithout) {
             EXPECT_EQ(keys.Misdirected(), std::nullopt);
         } else {
             EXPECT_EQ(events, (std::vector<std::string>{"run of 2"}));
-            EXPECT_EQ(keys.Misdirected(), "another Kalvero was typing for more than 20 ms, so these keys went without "
-                                          "waiting for it and may have mixed with its keys");
+            EXPECT_EQ(keys.Misdirected(), Failure({.what = KeyProblem::What::LockWaitedOut, .count = 20}));
         }
     }
 }
@@ -83,10 +82,11 @@ TEST(QueuedKeySender, ARefusedStringIsNotTyped) {
 // keys sent meanwhile are dropped, not typed later.
 TEST(QueuedKeySender, UnavailableRefusesEveryRunAndArming) {
     RecordingSender keys;
-    keys.Unavailable("no XTest");
+    const KeyProblem noXTest{KeyProblem::What::NoXTest};
+    keys.Unavailable(noXTest);
     ASSERT_FALSE(keys.Send("7{R}"));
-    EXPECT_EQ(keys.EndTick(), "no XTest");
-    EXPECT_EQ(keys.Prepare({"7", "{R}"}), "no XTest");
+    EXPECT_EQ(keys.EndTick(), Failure(noXTest));
+    EXPECT_EQ(keys.Prepare({"7", "{R}"}), Failure(noXTest));
     EXPECT_FALSE(keys.EndTick()) << "nothing was sent since";
     EXPECT_TRUE(keys.events.empty());
 }

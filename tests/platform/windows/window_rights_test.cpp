@@ -67,17 +67,15 @@ protected:
     HWND kalvero_ = nullptr;
 };
 
-constexpr const char* Dropped =
-    "Windows drops Kalvero's keys to DScaler.exe, which runs with higher rights (as administrator): start Kalvero "
-    "as administrator too";
+const KeyProblem Dropped{.what = KeyProblem::What::HigherRightsProgram, .text = "DScaler.exe"};
 
 TEST_F(WindowRightsTest, ArmingNamesTheProgramBehindKalveroWhenItRunsHigher) {
     struct Case {
         bool higher;
         KeyFailure said;
     };
-    for (const Case& c : {Case{true, Dropped}, Case{false, std::nullopt}}) {
-        programs_[tv_] = WindowProgram{"DScaler.exe", c.higher};
+    for (const Case& c : {Case{true, Failure(Dropped)}, Case{false, std::nullopt}}) {
+        programs_[tv_] = WindowProgram{"DScaler.exe", false, c.higher};
         EXPECT_EQ(sender_.Prepare({"7", "{R}", "{S}"}), c.said);
     }
 }
@@ -101,20 +99,20 @@ TEST_F(WindowRightsTest, TheWindowBehindIsTheFirstAUserSees) {
 }
 
 TEST_F(WindowRightsTest, KeysTypedIntoAProgramRunningHigherAreSaidToBeDropped) {
-    programs_[tv_] = WindowProgram{"DScaler.exe", true};
+    programs_[tv_] = WindowProgram{"DScaler.exe", false, true};
     SetForegroundWindow(tv_);
     Pump();
     ASSERT_EQ(GetForegroundWindow(), tv_);
     EXPECT_EQ(sender_.Send("{R}"), std::nullopt);
     EXPECT_EQ(sender_.EndTick(), std::nullopt) << "SendInput counts them typed";
-    EXPECT_EQ(sender_.Misdirected(), std::optional<std::string>(Dropped));
+    EXPECT_EQ(sender_.Misdirected(), Failure(Dropped));
 
     // (Here the stand-in of the TV application is a window of the test's
     // own process, which is then said to be Kalvero's own.)
     programs_[tv_].higher = false;
     EXPECT_EQ(sender_.Send("{R}"), std::nullopt);
     EXPECT_EQ(sender_.EndTick(), std::nullopt);
-    EXPECT_NE(sender_.Misdirected(), std::optional<std::string>(Dropped));
+    EXPECT_NE(sender_.Misdirected(), Failure(Dropped));
 }
 
 // Windows itself: Kalvero's own window belongs to no other program, and a

@@ -89,7 +89,9 @@ TEST(BusProbe, ASilentSessionBusIsReplacedByOneThatFailsAtOnce) {
     const FakeBus bus(false);
     setenv("DBUS_SESSION_BUS_ADDRESS", bus.Address().c_str(), 1);
     setenv("DBUS_SYSTEM_BUS_ADDRESS", "unix:path=/nonexistent/system", 1);
-    EXPECT_EQ(SilenceHungBuses(300ms), "the session bus");
+    const SilencedBuses silenced = SilenceHungBuses(300ms);
+    EXPECT_TRUE(silenced.session);
+    EXPECT_FALSE(silenced.system);
     EXPECT_EQ(ProbeBus(std::getenv("DBUS_SESSION_BUS_ADDRESS"), 300ms), BusAnswer::Unreachable);
 }
 

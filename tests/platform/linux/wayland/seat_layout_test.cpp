@@ -33,23 +33,24 @@ TEST(SeatLayout, TellsWhichCharactersTheLayoutLacks) {
     struct Case {
         const char* layout;
         const char* keys;
-        const char* lacking;  // nullptr: all can be typed
+        char32_t lacking;  // 0: all can be typed
     } cases[] = {
-        {"us", "7R+x{F5}^{ENTER}", nullptr},
-        {"us", "7ü", "the keyboard layout has no key for the character U+00FC"},
-        {"de", "7üß€", nullptr},  // € on AltGr+e
-        {"de", "ñ", "the keyboard layout has no key for the character U+00F1"},
-        {"us,ru", "Жжq7", nullptr},  // a second layout counts
-        {"ru", "Жq", "the keyboard layout has no key for the character U+0071"},
+        {"us", "7R+x{F5}^{ENTER}", 0},
+        {"us", "7ü", U'ü'},
+        {"de", "7üß€", 0},  // € on AltGr+e
+        {"de", "ñ", U'ñ'},
+        {"us,ru", "Жжq7", 0},  // a second layout counts
+        {"ru", "Жq", U'q'},
     };
     for (const Case& c : cases) {
         auto layout = Layout(c.layout);
         ASSERT_TRUE(layout->Known()) << c.layout;
         const auto lacking = layout->Lacking(Strokes(c.keys));
         if (c.lacking) {
-            EXPECT_EQ(lacking.value_or("(nothing)"), c.lacking) << c.layout << " " << c.keys;
+            EXPECT_EQ(lacking, (KeyProblem{.what = KeyProblem::What::LayoutLacksKey, .character = c.lacking}))
+                << c.layout << " " << c.keys;
         } else {
-            EXPECT_FALSE(lacking) << c.layout << " " << c.keys << ": " << *lacking;
+            EXPECT_FALSE(lacking) << c.layout << " " << c.keys << ": " << static_cast<std::uint32_t>(lacking->character);
         }
     }
 }
@@ -93,8 +94,8 @@ TEST(SeatLayout, PlacesKeysInTheFirstLayoutWithTheFewestLevels) {
     EXPECT_TRUE(Layout("de")->KeyOf(0xfe03));      // ISO_Level3_Shift
     EXPECT_EQ(Layout("us")->KeyOf(0xffe1), 42u);   // Shift_L
     // A second layout's characters are not typed by key code.
-    EXPECT_EQ(Layout("us,ru")->LackingKey(Strokes("qЖ")).value_or(""),
-              "the keyboard layout has no key for the character U+0416");
+    EXPECT_EQ(Layout("us,ru")->LackingKey(Strokes("qЖ")),
+              (KeyProblem{.what = KeyProblem::What::LayoutLacksKey, .character = U'Ж'}));
 }
 
 TEST(SeatLayout, WithoutALayoutEveryKeyIsTypedAsItself) {
