@@ -16,6 +16,7 @@
 #include "app/win32/dpi.h"
 #include "app/win32/resource_ids.h"
 #include "app/window_layout.h"
+#include "app/words.h"
 #include "platform/windows/wide_text.h"
 
 namespace kalvero::win32 {
@@ -275,7 +276,7 @@ void MainWindow::KeepForRestart(const std::vector<std::string>& arguments) {
     const std::wstring line = arguments.empty() ? std::wstring() : Widen(WindowsCommandLine(arguments));
     restartRegistered_ = !line.empty() && line.size() < RESTART_MAX_CMD_LINE;
     if (line.size() >= RESTART_MAX_CMD_LINE)
-        WriteNote("Kalvero: the recording's command line is too long for Windows to restart Kalvero with it.");
+        WriteNote("Kalvero: " + Tr("the recording's command line is too long for Windows to restart Kalvero with it."));
     if (restartRegistered_) {
         RegisterApplicationRestart(line.c_str(), 0);
     } else {
@@ -386,7 +387,7 @@ LRESULT MainWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             return presenter_.Armed() ? FALSE : TRUE;
         case WM_ENDSESSION:
             if (wParam) {
-                presenter_.TellEnding("the session ended");
+                presenter_.TellEnding(Tr("the session ended"));
                 DestroyWindow(window_);
             }
             return 0;
@@ -399,7 +400,7 @@ LRESULT MainWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
                                                 MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2, IDYES);
             closeAsked_ = false;
             if (answer != IDYES) return 0;
-            if (presenter_.Armed()) presenter_.TellEnding("closed by the user");
+            if (presenter_.Armed()) presenter_.TellEnding(Tr("closed by the user"));
             DestroyWindow(window_);
             return 0;
         }

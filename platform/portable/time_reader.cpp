@@ -130,61 +130,58 @@ TimeReader::TimeReader(LocaleTimeForms forms) {
 std::optional<int> TimeReader::TimeOfDay(std::u32string_view text) const {
     text = Trimmed(text);
     if (text.empty()) return std::nullopt;
+    if (auto second = PlainNumbers(text)) return second;
+    for (const auto& parts : times_) {
+        if (auto second = ByPicture(text, parts)) return second;
+    }
+    return std::nullopt;
+}
 
-    // Plain numbers, with a day half before or after them.
-    {
-        std::u32string_view rest = text;
-        std::optional<bool> afternoon = TakeDayHalf(rest, dayHalves_);
-        int numbers[3] = {0, 0, 0};
-        int count = 0;
+// Up to three numbers joined by the locale's separators, with a day half
+// before or after them: "22", "22:15", "10.15.30 PM", "오후 10:15".
+std::optional<int> TimeReader::PlainNumbers(std::u32string_view rest) const {
+    std::optional<bool> afternoon = TakeDayHalf(rest, dayHalves_);
+    int numbers[3] = {0, 0, 0};
+    int count = 0;
+    while (count < 3) {
+        SkipIgnored(rest);
+        const auto value = TakeNumber(rest, 2);
+        if (!value) return std::nullopt;
+        numbers[count++] = *value;
+        SkipIgnored(rest);
+        if (rest.empty()) return SecondOfDay(numbers[0], numbers[1], numbers[2], afternoon, false);
+        if (!afternoon) {
+            std::u32string_view after = rest;
+            if ((afternoon = TakeDayHalf(after, dayHalves_)) && Trimmed(after).empty())
+                return SecondOfDay(numbers[0], numbers[1], numbers[2], afternoon, false);
+            afternoon.reset();
+        }
+        const bool joined = std::any_of(joiners_.begin(), joiners_.end(),
+                                        [&rest](const std::u32string& joiner) { return TakeLiteral(rest, joiner); });
+        if (!joined) return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+// One of the locale's own time pictures, part by part.
+std::optional<int> TimeReader::ByPicture(std::u32string_view rest, const std::vector<PicturePart>& parts) const {
+    int hour = -1, minute = 0, second = 0;
+    bool twelveHours = false;
+    std::optional<bool> afternoon;
+    for (const PicturePart& part : parts) {
         bool read = false;
-        while (count < 3) {
+        if (part.kind == Kind::Literal) {
+            read = TakeLiteral(rest, part.text);
+        } else if (part.kind == Kind::DayHalf) {
+            SkipIgnored(rest);
+            afternoon = TakeDayHalf(rest, dayHalves_);
+            if (!afternoon && part.Width() == 1) afternoon = TakeDayHalfLetter(rest, ownHalves_);
+            read = afternoon.has_value();
+        } else {
             SkipIgnored(rest);
             const auto value = TakeNumber(rest, 2);
-            if (!value) break;
-            numbers[count++] = *value;
-            SkipIgnored(rest);
-            if (rest.empty()) {
-                read = true;
-                break;
-            }
-            if (!afternoon) {
-                std::u32string_view after = rest;
-                if ((afternoon = TakeDayHalf(after, dayHalves_)) && Trimmed(after).empty()) {
-                    read = true;
-                    break;
-                }
-                afternoon.reset();
-            }
-            const bool joined = std::any_of(joiners_.begin(), joiners_.end(),
-                                            [&rest](const std::u32string& joiner) { return TakeLiteral(rest, joiner); });
-            if (!joined) break;
-        }
-        if (read) {
-            if (auto second = SecondOfDay(numbers[0], numbers[1], numbers[2], afternoon, false)) return second;
-        }
-    }
-
-    // The locale's own time pictures.
-    for (const auto& parts : times_) {
-        std::u32string_view rest = text;
-        int hour = -1, minute = 0, second = 0;
-        bool twelveHours = false;
-        std::optional<bool> afternoon;
-        bool read = true;
-        for (const PicturePart& part : parts) {
-            if (part.kind == Kind::Literal) {
-                read = TakeLiteral(rest, part.text);
-            } else if (part.kind == Kind::DayHalf) {
-                SkipIgnored(rest);
-                afternoon = TakeDayHalf(rest, dayHalves_);
-                if (!afternoon && part.Width() == 1) afternoon = TakeDayHalfLetter(rest, ownHalves_);
-                read = afternoon.has_value();
-            } else {
-                SkipIgnored(rest);
-                const auto value = TakeNumber(rest, 2);
-                read = value.has_value();
-                if (!read) break;
+            read = value.has_value();
+            if (read) {
                 switch (part.kind) {
                     case Kind::Hour12: hour = *value, twelveHours = true; break;
                     case Kind::Hour24: hour = *value; break;
@@ -193,12 +190,11 @@ std::optional<int> TimeReader::TimeOfDay(std::u32string_view text) const {
                     default: read = false; break;
                 }
             }
-            if (!read) break;
         }
-        if (!read || hour < 0 || !Trimmed(rest).empty()) continue;
-        if (auto value = SecondOfDay(hour, minute, second, afternoon, twelveHours)) return value;
+        if (!read) return std::nullopt;
     }
-    return std::nullopt;
+    if (hour < 0 || !Trimmed(rest).empty()) return std::nullopt;
+    return SecondOfDay(hour, minute, second, afternoon, twelveHours);
 }
 
 std::optional<int> TimeReader::Day(std::u32string_view text) const {

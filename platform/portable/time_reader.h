@@ -56,6 +56,10 @@ public:
     std::optional<TimeValue> Read(std::u32string_view text) const;
 
 private:
+    // The two ways TimeOfDay reads a trimmed text.
+    std::optional<int> PlainNumbers(std::u32string_view text) const;
+    std::optional<int> ByPicture(std::u32string_view text, const std::vector<PicturePart>& parts) const;
+
     std::vector<std::vector<PicturePart>> times_;
     std::vector<std::vector<PicturePart>> dates_;
     // The locale's own day halves, whose first letters Windows' "t" writes.
