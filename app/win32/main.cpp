@@ -4,7 +4,6 @@
 #include <commctrl.h>
 
 #include <cstdlib>
-#include <cwchar>
 #include <string>
 #include <vector>
 
@@ -15,6 +14,7 @@
 #include "platform/windows/windows_obstacles.h"
 #include "platform/windows/ole_time_text.h"
 #include "platform/windows/sendinput_key_sender.h"
+#include "platform/windows/ui_languages.h"
 #include "platform/windows/win32_keep_awake.h"
 #include "platform/windows/wide_text.h"
 
@@ -58,24 +58,11 @@ kalvero::CommandLine ReadOurCommandLine() {
     return kalvero::ReadCommandLine(arguments);
 }
 
-// The languages the user chose for Windows' own words, most preferred
-// first ("de-DE", "en-US").
-std::vector<std::string> UserInterfaceLanguages() {
-    ULONG count = 0, size = 0;
-    if (!GetUserPreferredUILanguages(MUI_LANGUAGE_NAME, &count, nullptr, &size) || size == 0) return {};
-    std::wstring names(size, L'\0');
-    if (!GetUserPreferredUILanguages(MUI_LANGUAGE_NAME, &count, names.data(), &size)) return {};
-    std::vector<std::string> languages;
-    for (const wchar_t* name = names.c_str(); *name; name += std::wcslen(name) + 1)
-        languages.push_back(kalvero::Narrow(name));
-    return languages;
-}
-
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show) {
     // Before anything is said: in the user's language.
-    kalvero::ChooseLanguage(UserInterfaceLanguages());
+    kalvero::ChooseLanguage(kalvero::UserInterfaceLanguages());
     const kalvero::CommandLine line = ReadOurCommandLine();
     // Started from a shortcut or a scheduled task there is nowhere to
     // write: the help is laid out for the message box it shows in.

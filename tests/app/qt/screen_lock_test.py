@@ -164,7 +164,7 @@ class DesktopLocker(DesktopTestCase):
         self.d.focus_receiver()
         self.bus.set_screen_saver_active(True, "freedesktop")
         waits = f"Der Bildschirm war um {hhmmss(start)} gesperrt: Der Start wartet, bis er entsperrt ist"
-        self.assertTrue(wait_for(lambda: said(notices, waits), 15))
+        self.assertTrue(wait_for(lambda: os.path.exists(notices) and said(notices, waits), 15))
         self.assertTrue(said(notices, f"Aufnahme: Start {hhmmss(start)}, Stopp "), "it names its recording")
         self.assertTrue(said(self.errors, "Kalvero: " + waits))
         self.assertEqual(self.d.keys(), [])

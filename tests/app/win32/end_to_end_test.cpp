@@ -10,14 +10,26 @@
 #include <string>
 #include <vector>
 
+#include "app/channel_problems.h"
 #include "app/help_text.h"
 #include "app/win32/control_ids.h"
 #include "harness/win32/kalvero_process.h"
 #include "app/window_layout.h"
+#include "app/words.h"
+#include "platform/windows/ui_languages.h"
 #include "platform/windows/wide_text.h"
 
 namespace kalvero::win32 {
 namespace {
+
+// What Kalvero says, in the language it speaks here: the test chooses as
+// Kalvero does, from the user's display languages (under Wine, LANG's).
+// Where a message is only begun, the words before its first placeholder
+// still to fill.
+std::wstring Said(std::string_view english, std::initializer_list<Placeholder> values = {}) {
+    const std::string said = Tr(english, values);
+    return Widen(said.substr(0, said.find('{')));
+}
 
 std::wstring KalveroPath;
 
@@ -291,10 +303,10 @@ TEST_F(EndToEnd, AStartDueWhileKalveroIsInFrontWaitsForAnotherWindow) {
         return colour == RGB(0xFF, 0xD0, 0xD0);
     };
     EXPECT_TRUE(PumpUntil([this] {
-        return kalvero_.ToolTip(IdChannel).find(L"A Kalvero window was in front at ") != std::wstring::npos;
+        return kalvero_.ToolTip(IdChannel).find(Said("A Kalvero window was in front at {time}: the start waits until a window that is not Kalvero's is active")) != std::wstring::npos;
     })) << Narrow(kalvero_.ToolTip(IdChannel));
     EXPECT_FALSE(channelRed());
-    EXPECT_TRUE(PumpUntil([this] { return kalvero_.Title() == L"Start waits: Kalvero in front"; }))
+    EXPECT_TRUE(PumpUntil([this] { return kalvero_.Title() == Said("Start waits: Kalvero in front"); }))
         << Narrow(kalvero_.Title());
     Pump(1500);
     EXPECT_EQ(received, L"");
@@ -318,9 +330,9 @@ TEST_F(EndToEnd, AnotherKalveroInFrontKeepsTheKeysUntilAnotherWindowIsActive) {
     ASSERT_TRUE(other.Window());
     other.SetText(IdStart, L"21:00");
     SetForegroundWindow(other.Window());
-    EXPECT_TRUE(PumpUntil([this] { return kalvero_.Title() == L"Start waits: Kalvero in front"; }, 15))
+    EXPECT_TRUE(PumpUntil([this] { return kalvero_.Title() == Said("Start waits: Kalvero in front"); }, 15))
         << Narrow(kalvero_.Title());
-    EXPECT_NE(kalvero_.ToolTip(IdChannel).find(L"A Kalvero window was in front at "), std::wstring::npos)
+    EXPECT_NE(kalvero_.ToolTip(IdChannel).find(Said("A Kalvero window was in front at {time}: the start waits until a window that is not Kalvero's is active")), std::wstring::npos)
         << Narrow(kalvero_.ToolTip(IdChannel));
     EXPECT_EQ(received, L"");
     EXPECT_EQ(other.Text(IdStart), L"21:00") << "nothing typed into the other's boxes";
@@ -362,7 +374,7 @@ TEST_F(EndToEnd, AStartDueWhileKalveroAsksWhetherToCloseWaitsForAnotherWindow) {
     ASSERT_TRUE(PumpUntil([&] { return (question = CloseQuestion(kalvero_.Window())) != nullptr; }));
     ASSERT_TRUE(PumpUntil([&] { return GetForegroundWindow() == question; })) << "the question is not in front";
     ASSERT_LT(std::chrono::steady_clock::now() - armed, std::chrono::seconds(5)) << "asked too late for the start";
-    EXPECT_TRUE(PumpUntil([this] { return kalvero_.Title() == L"Start waits: Kalvero in front"; }, 15))
+    EXPECT_TRUE(PumpUntil([this] { return kalvero_.Title() == Said("Start waits: Kalvero in front"); }, 15))
         << Narrow(kalvero_.Title());
     EXPECT_EQ(received, L"");
     EXPECT_EQ(CloseQuestion(kalvero_.Window()), question) << "the question was answered";
@@ -399,14 +411,14 @@ TEST_F(EndToEnd, TheCloseQuestionFollowsTheRecording) {
     PostMessageW(kalvero_.Window(), WM_CLOSE, 0, 0);
     HWND question = nullptr;
     ASSERT_TRUE(PumpUntil([&] { return (question = CloseQuestion(kalvero_.Window())) != nullptr; }));
-    EXPECT_TRUE(PumpUntil([&] { return QuestionTexts(question).find(L"A recording is armed") != std::wstring::npos; }))
+    EXPECT_TRUE(PumpUntil([&] { return QuestionTexts(question).find(Said("A recording is armed ({times}). Closed now, Kalvero types nothing: the recording will not start.\n\nClose Kalvero?")) != std::wstring::npos; }))
         << Narrow(QuestionTexts(question));
     EXPECT_EQ(GetForegroundWindow(), question) << "the question comes to the front";
     BringReceiverToFront();
     EXPECT_TRUE(PumpUntil(
         [&] {
             const HWND now = CloseQuestion(kalvero_.Window());
-            return now && QuestionTexts(now).find(L"The TV application is recording") != std::wstring::npos;
+            return now && QuestionTexts(now).find(Said("The TV application is recording ({times}). Closed now, Kalvero will not type S at the stop, and the TV application keeps recording.\n\nClose Kalvero?")) != std::wstring::npos;
         },
         15));
     BringReceiverToFront();
@@ -427,10 +439,10 @@ TEST_F(EndToEnd, DisableDuringARecordingOffersToStopIt) {
     HWND question = nullptr;
     ASSERT_TRUE(PumpUntil([&] { return (question = CloseQuestion(kalvero_.Window())) != nullptr; }));
     EXPECT_TRUE(PumpUntil([&] {
-        return QuestionTexts(question).find(L"Yes: stop the recording now.") != std::wstring::npos;
+        return QuestionTexts(question).find(Said("Yes: stop the recording now. No: leave it recording. Cancel: keep it armed.")) != std::wstring::npos;
     })) << Narrow(QuestionTexts(question));
     PostMessageW(question, WM_COMMAND, IDYES, 0);
-    EXPECT_TRUE(PumpUntil([this] { return kalvero_.Title() == L"Stop waits: Kalvero in front"; }))
+    EXPECT_TRUE(PumpUntil([this] { return kalvero_.Title() == Said("Stop waits: Kalvero in front"); }))
         << Narrow(kalvero_.Title());
     BringReceiverToFront();
     WaitForKeys(3, 10);
@@ -467,7 +479,7 @@ TEST_F(EndToEnd, EscClosesNothingAndClosingWhileArmedAsks) {
                     return TRUE;
                 },
                 reinterpret_cast<LPARAM>(&texts));
-            return texts.find(L"A recording is armed (start ") != std::wstring::npos;
+            return texts.find(Said("A recording is armed ({times}). Closed now, Kalvero types nothing: the recording will not start.\n\nClose Kalvero?") + Said("start {start}, stop {stop}")) != std::wstring::npos;
         };
         EXPECT_TRUE(PumpUntil(asks)) << Narrow(texts);
         PostMessageW(question, WM_COMMAND, static_cast<WPARAM>(answer), 0);
@@ -588,23 +600,28 @@ TEST_F(EndToEnd, TooltipsSayWhyATimeOrAChannelIsRefused) {
     kalvero_.Arm(L"25:00", L"23:40");
     EXPECT_EQ(kalvero_.Text(IdCommand1), L"Enable");
     const std::wstring why = kalvero_.ToolTip(IdStart);
-    EXPECT_EQ(why.rfind(L"“25:00” is not a time of day. Type ", 0), 0u) << Narrow(why);
+    EXPECT_EQ(why.rfind(Said("“{text}” is not a time of day. Type {examples}", {{"text", "25:00"}}), 0), 0u) << Narrow(why);
     EXPECT_EQ(kalvero_.Placeholder(IdStart), why) << "seen in the emptied box without hovering";
     EXPECT_EQ(kalvero_.ToolTip(IdStopp), L"");
     EXPECT_EQ(kalvero_.Placeholder(IdStopp), L"23:40") << "emptied though read: its own text, not an example";
 
     kalvero_.SetText(IdChannel, L"C++");
-    EXPECT_EQ(kalvero_.ToolTip(IdChannel).rfind(L"position 2: + holds Shift for the next key", 0), 0u)
+    EXPECT_EQ(kalvero_.ToolTip(IdChannel).rfind(
+                  Said("position {position}: {problem}",
+                       {{"position", "2"},
+                        {"problem", Tr("+ holds Shift for the next key, and none follows; for a plus sign write {+}")}}),
+                  0), 0u)
         << Narrow(kalvero_.ToolTip(IdChannel));
     kalvero_.SetText(IdChannel, L"C{+}{+}");
-    EXPECT_EQ(kalvero_.ToolTip(IdChannel).rfind(L"Typed as written, before R.", 0), 0u)
+    EXPECT_EQ(kalvero_.ToolTip(IdChannel).rfind(Widen(NotationSummary().substr(0, NotationSummary().find('\n'))), 0), 0u)
         << Narrow(kalvero_.ToolTip(IdChannel));
 
     // A channel that cannot be typed does not arm; every box keeps its text.
     const std::wstring start = FarQuarterPast().typed;
     kalvero_.Arm(start, L"23:40", L"12{BADKEY}");
     EXPECT_EQ(kalvero_.Text(IdCommand1), L"Enable");
-    EXPECT_NE(kalvero_.ToolTip(IdChannel).find(L"Not armed: the channel text cannot be typed: position 4: "),
+    EXPECT_NE(kalvero_.ToolTip(IdChannel).find(Said("Not armed: the channel text cannot be typed: {reason}",
+                                                {{"reason", Tr("position {position}: {problem}", {{"position", "4"}})}})),
               std::wstring::npos)
         << Narrow(kalvero_.ToolTip(IdChannel));
     EXPECT_EQ(kalvero_.Text(IdStart), start);
@@ -634,7 +651,8 @@ TEST_F(EndToEnd, RejectedArmingEmptiesBothBoxes) {
     EXPECT_EQ(kalvero_.Text(IdStopp), L"");
     // The reason shows at once at the refused box, naming its text; the
     // stop, emptied though it was read, shows its own text in grey.
-    EXPECT_TRUE(PumpUntil([this] { return kalvero_.Balloon().find(L"“2215”") != std::wstring::npos; }))
+    const std::wstring named = Said("“{text}” is not a time of day. Type {examples}", {{"text", "2215"}});
+    EXPECT_TRUE(PumpUntil([&] { return kalvero_.Balloon().find(named) != std::wstring::npos; }))
         << Narrow(kalvero_.Balloon());
     EXPECT_NE(kalvero_.Placeholder(IdStopp).find(L"23:45"), std::wstring::npos) << Narrow(kalvero_.Placeholder(IdStopp));
     // Typing into the box takes it away.
@@ -697,12 +715,17 @@ std::wstring AnswerMessageBoxes(DWORD process, int seconds) {
 TEST(CommandLineWithoutConsole, SaysWhatItWouldPrintInAMessageBox) {
     struct Case {
         const wchar_t* arguments;
-        const wchar_t* said;
+        std::wstring said;
         DWORD status;
     };
-    for (const Case& c : {Case{L" --start 25:00 --stop 23:00 --enable", L"Not armed: “25:00” is not a time of day.", 2},
-                          Case{L" --help", L"--enable: presses Enable once the window is up; a refusal ends Kalvero "
-                                           L"with status 2 and the reason.", 0},
+    const std::string refused = Tr("“{text}” is not a time of day. Type {examples}", {{"text", "25:00"}});
+    for (const Case& c : {Case{L" --start 25:00 --stop 23:00 --enable", Said("Not armed: {reason}", {{"reason", refused}}), 2},
+                          Case{L" --help",
+                               L"--enable: " +
+                                   Said("presses Enable once the window is up; a refusal ends Kalvero with status 2 "
+                                        "and the reason") +
+                                   L".",
+                               0},
                           Case{L" --help", L"start \"\" Kalvero.exe --start 22:15 --channel 7{ENTER} --stop 23:00 "
                                            L"--enable", 0}}) {
         SCOPED_TRACE(Narrow(c.arguments));
@@ -816,5 +839,6 @@ int main(int argc, char** argv) {
         return 2;
     }
     kalvero::win32::KalveroPath = kalvero::Widen(argv[1]);
+    kalvero::ChooseLanguage(kalvero::UserInterfaceLanguages());
     return RUN_ALL_TESTS();
 }

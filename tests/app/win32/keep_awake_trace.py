@@ -87,7 +87,8 @@ def main():
     expect(KEEP_DISPLAY_ON in near and near.index(KEEP_DISPLAY_ON) < len(near) - 1,
            "the display is kept on around the triggers, until the stop")
     expect(KEEP_DISPLAY_ON not in arm_far, "a trigger an hour ahead does not keep the display on")
-    expect(any(re.fullmatch(r"ShutdownBlockReasonCreate\(Recording armed: start [^,]+, stop .+\)", c) for c in arm_far),
+    # (In the user's language: the trace runs in German.)
+    expect(any(re.fullmatch(r"ShutdownBlockReasonCreate\(Aufnahme aktiviert: Start [^,]+, Stopp .+\)", c) for c in arm_far),
            "arming tells a shutdown why to wait: the recording's start and stop")
     expect(any(c.startswith("ShutdownBlockReasonDestroy") for c in disable), "Disable takes the reason back")
     expect(any(c.startswith("ShutdownBlockReasonDestroy") for c in steps.get("arm-near", [])),
