@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/linux/kde_fake_input/kde_fake_input_key_sender.h"
+#include "platform/portable/key_queue.h"
 #include "platform/linux/virtual_keyboard/virtual_keyboard_key_sender.h"
 
 namespace {
@@ -29,11 +30,12 @@ int main(int argc, char* argv[]) {
     // typist then needs a desktop entry of its own, and types in the layout).
     std::unique_ptr<kalvero::DesktopKeySender> typing = std::make_unique<kalvero::VirtualKeyboardKeySender>();
     if (typing->Unavailable()) typing = std::make_unique<kalvero::KdeFakeInputKeySender>("types for Kalvero's tests");
-    kalvero::DesktopKeySender& keys = *typing;
-    if (keys.Unavailable()) {
-        std::fprintf(stderr, "typist: %s\n", Said(*keys.Unavailable()).c_str());
+    if (typing->Unavailable()) {
+        std::fprintf(stderr, "typist: %s\n", Said(*typing->Unavailable()).c_str());
         return 1;
     }
+    kalvero::KeyQueue keys;
+    keys.SetWay(*typing);
     std::string characters;
     for (char c = ' '; c <= '~'; ++c) characters += std::string("{") + c + "}";
     if (argc > 1) characters += argv[1];  // letters beyond ASCII: no notation in them

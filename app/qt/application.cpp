@@ -15,11 +15,11 @@
 namespace kalvero {
 
 Application::Application(std::unique_ptr<X11KeySender> xtest)
-    : keys_(ChooseKeySender(std::move(xtest))),
-      platform_(QtTimeText(), *keys_, awake_, obstacles_) {
+    : choice_(ChooseKeySender(std::move(xtest))),
+      platform_(QtTimeText(), keys_, awake_, obstacles_) {
     window_.emplace(platform_, [this] {
         if (signals_) signals_->HearPending();
-        keys_->Tick(window_->Presenter().Armed());
+        choice_->Tick(window_->Presenter().Armed());
     });
     obstacles_.SetOwnWindows(&MainWindow::OwnQuestionActive, [this] { return window_ && window_->isActiveWindow(); });
     // The note follows every window of ours, the question and message
@@ -46,14 +46,17 @@ Application::Application(std::unique_ptr<X11KeySender> xtest)
     // What the services tell later reaches the window from the event loop,
     // and only while it stands: each connection goes with the window.
     MainWindow* window = &*window_;
-    QObject::connect(keys_.get(), &KeySenderChoice::Refused, window, [window](const KeyProblems& why) {
+    QObject::connect(choice_.get(), &KeySenderChoice::Refused, window, [window](const KeyProblems& why) {
         window->Presenter().ReportKeys({KeysReport::Kind::WillNotBeTyped, why});
     }, Qt::QueuedConnection);
-    QObject::connect(keys_.get(), &KeySenderChoice::LateNote, window, [window](const KeyProblems& why) {
-        window->Presenter().ReportKeys({KeysReport::Kind::MayNotBeTyped, why});
-    }, Qt::QueuedConnection);
-    QObject::connect(keys_.get(), &KeySenderChoice::WayChanged, window, [this, window] {
-        if (keys_->Chosen()) window->Presenter().SetTypingWay(TypingWayWords(*keys_->Chosen()));
+    // Found when the way came, maybe inside a tick: said after it.
+    keys_.WhenLateNote([window](const KeyProblems& why) {
+        QTimer::singleShot(0, window, [window, why] {
+            window->Presenter().ReportKeys({KeysReport::Kind::MayNotBeTyped, why});
+        });
+    });
+    QObject::connect(choice_.get(), &KeySenderChoice::WayChanged, window, [this, window] {
+        if (choice_->Chosen()) window->Presenter().SetTypingWay(TypingWayWords(*choice_->Chosen()));
     }, Qt::QueuedConnection);
     QObject::connect(&awake_, &DBusKeepAwake::Refused, window,
                      [window](const AwakeProblems& why) { window->Presenter().KeepAwakeRefused(why); },
@@ -84,7 +87,7 @@ int Application::Run(const CommandLine& line) {
     });
     // The window shows before the way is chosen where that waits for the
     // desktop portal; the window tells it once it is.
-    keys_->WhenChosen([this](DesktopKeySender& way) { Chosen(way); });
+    choice_->Serve(keys_, [this](DesktopKeySender& way) { Chosen(way); });
 
     // Ended from outside, the program leaves its loop and gives back what it
     // holds as its parts go; an armed recording is said to be lost.
@@ -109,10 +112,11 @@ void Application::Chosen(DesktopKeySender& way) {
     window_->Presenter().SetTypingWay(words);
     // Where keys go to an X display, X tells where its keyboard is; and
     // where Kalvero is a client of it, whether the keys came back to us.
-    if (auto* x11 = dynamic_cast<X11KeySender*>(&way)) {
+    const std::optional<TypingWayKind> kind = way.Way();
+    if (kind == TypingWayKind::XTest || kind == TypingWayKind::XTestOnXWayland) {
         obstacles_.WatchX(std::make_unique<X11Focus>());
         if (QGuiApplication::platformName() == QStringLiteral("xcb")) {
-            x11->SetOwnWindow(window_->winId());
+            way.SetOwnWindow(window_->winId());
             obstacles_.X()->SetOwnWindow(window_->winId());
         }
     }

@@ -18,6 +18,7 @@
 #include "app/qt/main_window.h"
 #include "app/qt/termination_signals.h"
 #include "platform/linux/keep_awake/dbus_keep_awake.h"
+#include "platform/linux/keys/typing_lock.h"
 #include "platform/linux/notifications/desktop_notifications.h"
 #include "platform/linux/screen_lock/desktop_screen_lock.h"
 #include "platform/linux/time_text/qt_time_text.h"
@@ -45,7 +46,10 @@ public:
 private:
     void Chosen(DesktopKeySender& way);
 
-    std::unique_ptr<KeySenderChoice> keys_;
+    // The choice of the way of typing, which owns the way, and the queue
+    // every key goes through, which types through it (and goes first).
+    std::unique_ptr<KeySenderChoice> choice_;
+    KeyQueue keys_{std::make_unique<FileTypingLock>()};
     // Whether any window is active, where a wlroots compositor tells it;
     // read as it tells, so an unlock is heard at once.
     ToplevelActivation toplevels_;

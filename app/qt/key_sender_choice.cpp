@@ -22,58 +22,31 @@ KeySenderChoice::KeySenderChoice(const QDBusPendingCall& question, Answered answ
 
 KeySenderChoice::~KeySenderChoice() = default;
 
-void KeySenderChoice::WhenChosen(std::function<void(DesktopKeySender&)> chosen) {
+void KeySenderChoice::Serve(KeyQueue& queue, std::function<void(DesktopKeySender&)> chosen) {
+    queue_ = &queue;
+    whenChosen_ = std::move(chosen);
     if (chosen_) {
-        chosen(*chosen_);
-    } else {
-        whenChosen_ = std::move(chosen);
+        queue.SetWay(*chosen_);
+        whenChosen_(*chosen_);
+        return;
     }
-}
-
-// A trigger's keys before the answer came: they wait for it (at most the
-// D-Bus call's timeout).
-DesktopKeySender& KeySenderChoice::Sender() {
-    if (!chosen_) {
-        question_->waitForFinished();
+    // A trigger's keys before the answer came wait for it (at most the
+    // D-Bus call's timeout).
+    queue.WhenWayNeeded([this] {
+        if (question_) question_->waitForFinished();
         Choose();
-    }
-    return *chosen_;
-}
-
-KeyFailure KeySenderChoice::Prepare(const std::vector<std::string>& keys) {
-    if (chosen_) return chosen_->Prepare(keys);
-    toPrepare_ = keys;
-    return std::nullopt;
-}
-
-KeyFailure KeySenderChoice::Refresh(const std::vector<std::string>& keys) {
-    if (chosen_) return chosen_->Refresh(keys);
-    if (toPrepare_) toPrepare_ = keys;
-    return std::nullopt;
-}
-
-void KeySenderChoice::Unprepare() {
-    toPrepare_.reset();
-    if (chosen_) chosen_->Unprepare();
-}
-
-KeyFailure KeySenderChoice::Check(std::string_view keys) const {
-    if (chosen_) return chosen_->Check(keys);
-    const ParsedKeys parsed = ParseTypableKeys(keys);
-    return parsed.ok() ? std::nullopt : Failure(*parsed.error);
+    });
 }
 
 void KeySenderChoice::Choose() {
-    if (chosen_) return;
+    if (chosen_ || !question_) return;
     chosen_ = answered_(*question_, *this);
     // The watcher may be inside its own signal: it goes later, and says
     // nothing more.
     question_->disconnect();
     question_.release()->deleteLater();
+    if (queue_) queue_->SetWay(*chosen_);
     if (whenChosen_) whenChosen_(*chosen_);
-    if (auto keys = std::exchange(toPrepare_, std::nullopt)) {
-        if (const KeyFailure failure = chosen_->Prepare(*keys)) emit LateNote(*failure);
-    }
 }
 
 namespace {
@@ -90,10 +63,9 @@ public:
         if (why.empty()) why.push_back({KeyProblem::What::NoWayOfTyping});
         SetUnavailable(std::move(why));
     }
-    std::optional<TypingWay> Way() const override { return std::nullopt; }
+    std::optional<TypingWayKind> Way() const override { return std::nullopt; }
 
-private:
-    // Never called: a sender that cannot type runs nothing.
+    // Never called: a way that cannot type runs nothing.
     KeyFailure TypeRun(const std::vector<Segment>&) override { return Unavailable(); }
 };
 
@@ -102,16 +74,16 @@ std::string FakeInputPurpose() { return Tr("types the TV application's recording
 
 // Makes a way other than the portal; `xtest`, where given, is XTest on the
 // X display already opened.
-std::unique_ptr<DesktopKeySender> MakeWay(TypingWay way, std::unique_ptr<X11KeySender>& xtest) {
+std::unique_ptr<DesktopKeySender> MakeWay(TypingWayKind way, std::unique_ptr<X11KeySender>& xtest) {
     switch (way) {
-        case TypingWay::XTest:
-        case TypingWay::XTestOnXWayland:
+        case TypingWayKind::XTest:
+        case TypingWayKind::XTestOnXWayland:
             if (xtest) return std::move(xtest);
-            return std::make_unique<X11KeySender>(way == TypingWay::XTest ? X11Display::Desktop
+            return std::make_unique<X11KeySender>(way == TypingWayKind::XTest ? X11Display::Desktop
                                                                           : X11Display::XWayland);
-        case TypingWay::VirtualKeyboard: return std::make_unique<VirtualKeyboardKeySender>();
-        case TypingWay::KdeFakeInput: return std::make_unique<KdeFakeInputKeySender>(FakeInputPurpose());
-        case TypingWay::Portal: break;
+        case TypingWayKind::VirtualKeyboard: return std::make_unique<VirtualKeyboardKeySender>();
+        case TypingWayKind::KdeFakeInput: return std::make_unique<KdeFakeInputKeySender>(FakeInputPurpose());
+        case TypingWayKind::Portal: break;
     }
     return nullptr;
 }
@@ -120,9 +92,9 @@ std::unique_ptr<DesktopKeySender> MakeWay(TypingWay way, std::unique_ptr<X11KeyS
 // the first that can type (a way `named` alone whatever it can do), or
 // nothing; `next` is left at the portal or the end. `why` gathers why each
 // way passed over cannot type.
-std::unique_ptr<DesktopKeySender> FirstThatTypes(const std::vector<TypingWay>& ways, std::size_t& next, bool named,
+std::unique_ptr<DesktopKeySender> FirstThatTypes(const std::vector<TypingWayKind>& ways, std::size_t& next, bool named,
                                                  KeyProblems& why, std::unique_ptr<X11KeySender>& xtest) {
-    for (; next < ways.size() && ways[next] != TypingWay::Portal; ++next) {
+    for (; next < ways.size() && ways[next] != TypingWayKind::Portal; ++next) {
         auto typing = MakeWay(ways[next], xtest);
         if (named || !typing->Unavailable()) return typing;
         why.insert(why.end(), typing->Unavailable()->begin(), typing->Unavailable()->end());
@@ -133,11 +105,11 @@ std::unique_ptr<DesktopKeySender> FirstThatTypes(const std::vector<TypingWay>& w
 }  // namespace
 
 std::unique_ptr<KeySenderChoice> ChooseKeySender(std::unique_ptr<X11KeySender> xtest) {
-    const std::vector<TypingWay> ways =
+    const std::vector<TypingWayKind> ways =
         TypingWaysInOrder(Set("KALVERO_KEYS") ? std::getenv("KALVERO_KEYS") : "", Set("WAYLAND_DISPLAY"),
                           Set("DISPLAY"));
     // The X display already open serves only where XTest comes first.
-    if (ways.front() != TypingWay::XTest && ways.front() != TypingWay::XTestOnXWayland) xtest.reset();
+    if (ways.front() != TypingWayKind::XTest && ways.front() != TypingWayKind::XTestOnXWayland) xtest.reset();
     const bool named = ways.size() == 1;
     KeyProblems why;
     std::size_t next = 0;

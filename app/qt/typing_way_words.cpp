@@ -5,15 +5,15 @@
 namespace kalvero {
 
 std::string TypingWayWords(const DesktopKeySender& way) {
-    const std::optional<TypingWay> typing = way.Way();
+    const std::optional<TypingWayKind> typing = way.Way();
     if (!typing) return Tr("Keys cannot be typed on this desktop.");
     switch (*typing) {
-        case TypingWay::XTest: return Tr("Keys are typed through XTest.");
-        case TypingWay::XTestOnXWayland:
+        case TypingWayKind::XTest: return Tr("Keys are typed through XTest.");
+        case TypingWayKind::XTestOnXWayland:
             return Tr("Keys are typed through XTest on XWayland: they reach X applications only.");
-        case TypingWay::VirtualKeyboard: return Tr("Keys are typed through a Wayland virtual keyboard.");
-        case TypingWay::KdeFakeInput: return Tr("Keys are typed through KDE's fake input, in your first keyboard layout.");
-        case TypingWay::Portal:
+        case TypingWayKind::VirtualKeyboard: return Tr("Keys are typed through a Wayland virtual keyboard.");
+        case TypingWayKind::KdeFakeInput: return Tr("Keys are typed through KDE's fake input, in your first keyboard layout.");
+        case TypingWayKind::Portal:
             // GNOME's dialog does not say who asks, and its switch is off.
             if (way.Asking())
                 return Tr("Keys are typed through the desktop portal's remote desktop. The desktop is asking now: on "

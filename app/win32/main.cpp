@@ -10,10 +10,12 @@
 #include "app/command_line.h"
 #include "app/win32/main_window.h"
 #include "app/words.h"
+#include "platform/portable/key_queue.h"
 #include "platform/portable/time_text_platform.h"
 #include "platform/windows/windows_obstacles.h"
 #include "platform/windows/ole_time_text.h"
 #include "platform/windows/sendinput_key_sender.h"
+#include "platform/windows/typing_mutex.h"
 #include "platform/windows/ui_languages.h"
 #include "platform/windows/win32_keep_awake.h"
 #include "platform/windows/wide_text.h"
@@ -73,14 +75,18 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show) {
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES | ICC_TAB_CLASSES};
     InitCommonControlsEx(&controls);
 
-    kalvero::SendInputKeySender keys;
+    // Keys go through the one queue, typed by SendInput, apart from other
+    // instances' by a mutex of the session.
+    kalvero::SendInputKeySender sendInput;
+    kalvero::KeyQueue keys(std::make_unique<kalvero::TypingMutex>());
+    keys.SetWay(sendInput);
     kalvero::Win32KeepAwake awake;
     kalvero::WindowsObstacles obstacles;
     kalvero::TimeTextPlatform<kalvero::OleTimeText> platform(kalvero::OleTimeText(), keys, awake, obstacles);
     kalvero::win32::MainWindow window(platform);
     if (!window.Create(instance, show)) return 1;
     awake.SetWindow(window.Handle());
-    keys.SetOwnWindow(window.Handle());
+    sendInput.SetOwnWindow(window.Handle());
     obstacles.SetOwnWindow(window.Handle());
     // Once the window is up, as a user would fill it; a refusal of its
     // Enable ends the program, the reason said where the caller reads, or

@@ -99,7 +99,7 @@ private:
 constexpr std::uint32_t ExtendedKey = 1u << 24;
 constexpr std::uint32_t UnicodeKey = 1u << 25;
 
-QueuedKeySender::PlannedKey PlanStroke(const KeyStroke& stroke, HKL layout) {
+TypingWay::PlannedKey PlanStroke(const KeyStroke& stroke, HKL layout) {
     VirtualKey key = NamedVirtualKey(stroke.named);
     bool shift = stroke.modifiers & ShiftModifier;
     if (stroke.named == NamedKey::Character) {
@@ -111,7 +111,7 @@ QueuedKeySender::PlannedKey PlanStroke(const KeyStroke& stroke, HKL layout) {
         key = {LOBYTE(scan), false};
         shift = shift || (HIBYTE(scan) & 1);
     }
-    QueuedKeySender::PlannedKey press{key.code | (key.extended ? ExtendedKey : 0u), {}, 0};
+    TypingWay::PlannedKey press{key.code | (key.extended ? ExtendedKey : 0u), {}, 0};
     if (shift) press.held.push_back(VK_SHIFT);
     if (stroke.modifiers & ControlModifier) press.held.push_back(VK_CONTROL);
     if (stroke.modifiers & AltModifier) press.held.push_back(VK_MENU);

@@ -7,18 +7,17 @@
 #include <optional>
 #include <string>
 
-#include "platform/portable/queued_key_sender.h"
-#include "platform/windows/typing_mutex.h"
+#include "platform/portable/typing_way.h"
 #include "platform/windows/window_rights.h"
 
 namespace kalvero {
 
-class SendInputKeySender : public QueuedKeySender {
+class SendInputKeySender : public TypingWay {
 public:
     // `rights` tells which programs Windows keeps our keys from; Windows
     // itself is asked unless a test says otherwise.
     explicit SendInputKeySender(std::unique_ptr<WindowRights> rights = std::make_unique<ProcessWindowRights>())
-        : QueuedKeySender(std::make_unique<TypingMutex>()), rights_(std::move(rights)) {}
+        : rights_(std::move(rights)) {}
 
     // Kalvero's own window: the window behind it at arming is the one the
     // user means to record from.

@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/portable/queued_key_sender.h"
+#include "platform/portable/key_queue.h"
 #include "platform/portable/utf8.h"
 #include "schedule/platform_operations.h"
 #include "schedule/window_operations.h"
@@ -198,12 +198,12 @@ public:
     }
 };
 
-// Records what is typed. "|" in `typed` marks the end of a tick's run.
-// It is the real queue with the real parser behind it (bad notation is
-// refused at Send, a tick's keys typed as one run, letting go waits for
-// the keys already sent); only the run itself is recorded, and a string
-// the "platform" cannot type is left out of it.
-class FakeKeys : public QueuedKeySender {
+// A way of typing that records what is typed. "|" in `typed` marks the end
+// of a tick's run. It types through the real queue with the real parser
+// (bad notation is refused at Send, a tick's keys typed as one run, letting
+// go waits for the keys already sent); only the run itself is recorded,
+// and a string the "platform" cannot type is left out of it.
+class FakeKeys : public TypingWay {
 public:
     std::vector<std::string> typed;
     std::set<std::string> refused;  // key strings the "platform" cannot type
@@ -231,7 +231,6 @@ public:
         }
         return std::nullopt;
     }
-    KeyFailure Misdirected() override { return FailureIf(misdirected); }
     // As a way of typing the desktop does not offer.
     void MakeUnavailable(KeyProblem why) { SetUnavailable(std::move(why)); }
     int coming = 0;  // how often the keys were said to be coming
@@ -256,8 +255,19 @@ private:
             typed.push_back(segment.keys);
         }
         typed.push_back("|");
+        NoteWhereTyped(KeysWent::Elsewhere, misdirected);
         return failure;
     }
+};
+
+// The recording way behind the real queue, as a platform hands them to
+// the schedule.
+struct FakeTyping {
+    FakeKeys keys;
+    KeyQueue queue;
+    FakeTyping() { queue.SetWay(keys); }
+    FakeTyping(const FakeTyping&) = delete;
+    FakeTyping& operator=(const FakeTyping&) = delete;
 };
 
 inline std::string SecondsToText(long long s, const std::string& sep) {
@@ -299,8 +309,13 @@ public:
     std::map<std::string, TimeValue> dated;
     bool parseThrows = false;
     FakeKeys keys;
+    KeyQueue queue;
     FakeKeepAwake awake;
     FakeObstacles obstacles;
+
+    FakePlatform() { queue.SetWay(keys); }
+    FakePlatform(const FakePlatform&) = delete;
+    FakePlatform& operator=(const FakePlatform&) = delete;
 
     // Time passes to that time of day, on the next day if it is earlier.
     void SetClock(int h, int m, int s = 0) {
@@ -347,7 +362,7 @@ public:
         return text.substr(0, text.size() - 1 - separator.size() - 1);
     }
     std::string TimeSeparator() override { return separator; }
-    KeySender& Keys() override { return keys; }
+    KeySender& Keys() override { return queue; }
     KeepAwake& Awake() override { return awake; }
     TypingObstacles& Obstacles() override { return obstacles; }
 };

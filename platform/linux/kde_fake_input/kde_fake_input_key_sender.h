@@ -24,7 +24,7 @@ public:
     KdeFakeInputKeySender(const KdeFakeInputKeySender&) = delete;
     KdeFakeInputKeySender& operator=(const KdeFakeInputKeySender&) = delete;
 
-    std::optional<TypingWay> Way() const override { return TypingWay::KdeFakeInput; }
+    std::optional<TypingWayKind> Way() const override { return TypingWayKind::KdeFakeInput; }
     void Tick(bool armed) override;
 
     KeyFailure CheckLayout(const std::vector<KeyStroke>& strokes) const override;

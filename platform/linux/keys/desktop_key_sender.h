@@ -5,21 +5,22 @@
 #include <optional>
 #include <string>
 
-#include "platform/linux/keys/typing_lock.h"
 #include "platform/linux/keys/typing_ways.h"
-#include "platform/portable/queued_key_sender.h"
+#include "platform/portable/typing_way.h"
 
 namespace kalvero {
 
-class DesktopKeySender : public QueuedKeySender {
+class DesktopKeySender : public TypingWay {
 public:
-    DesktopKeySender() : QueuedKeySender(std::make_unique<FileTypingLock>()) {}
-
     // How keys are typed (nothing where they cannot be), for the window to
     // tell the user, with what the keys cannot reach that way.
-    virtual std::optional<TypingWay> Way() const = 0;
+    virtual std::optional<TypingWayKind> Way() const = 0;
     // Whether the desktop is asking the user now to let Kalvero type.
     virtual bool Asking() const { return false; }
+
+    // Kalvero's own window on the display the keys go to, where they can
+    // come back to it (an X window).
+    virtual void SetOwnWindow(unsigned long window) { (void)window; }
 
     // At the start of every tick: reads what the display server sent, so
     // nothing piles up between runs. `armed` tells whether the schedule is.

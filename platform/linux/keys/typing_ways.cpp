@@ -2,14 +2,14 @@
 
 namespace kalvero {
 
-std::vector<TypingWay> TypingWaysInOrder(std::string_view forced, bool wayland, bool x11Display) {
-    if (forced == "xtest") return {wayland ? TypingWay::XTestOnXWayland : TypingWay::XTest};
-    if (forced == "virtual-keyboard") return {TypingWay::VirtualKeyboard};
-    if (forced == "kde-fake-input") return {TypingWay::KdeFakeInput};
-    if (forced == "portal") return {TypingWay::Portal};
-    if (!wayland) return {TypingWay::XTest};
-    std::vector<TypingWay> ways{TypingWay::VirtualKeyboard, TypingWay::KdeFakeInput, TypingWay::Portal};
-    if (x11Display) ways.push_back(TypingWay::XTestOnXWayland);
+std::vector<TypingWayKind> TypingWaysInOrder(std::string_view forced, bool wayland, bool x11Display) {
+    if (forced == "xtest") return {wayland ? TypingWayKind::XTestOnXWayland : TypingWayKind::XTest};
+    if (forced == "virtual-keyboard") return {TypingWayKind::VirtualKeyboard};
+    if (forced == "kde-fake-input") return {TypingWayKind::KdeFakeInput};
+    if (forced == "portal") return {TypingWayKind::Portal};
+    if (!wayland) return {TypingWayKind::XTest};
+    std::vector<TypingWayKind> ways{TypingWayKind::VirtualKeyboard, TypingWayKind::KdeFakeInput, TypingWayKind::Portal};
+    if (x11Display) ways.push_back(TypingWayKind::XTestOnXWayland);
     return ways;
 }
 

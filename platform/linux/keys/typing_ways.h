@@ -7,7 +7,7 @@
 
 namespace kalvero {
 
-enum class TypingWay { XTest, VirtualKeyboard, KdeFakeInput, Portal, XTestOnXWayland };
+enum class TypingWayKind { XTest, VirtualKeyboard, KdeFakeInput, Portal, XTestOnXWayland };
 
 // Without a Wayland display: XTest. On Wayland, the first the desktop
 // offers of: a virtual keyboard, KDE's fake input, the RemoteDesktop portal,
@@ -19,6 +19,6 @@ enum class TypingWay { XTest, VirtualKeyboard, KdeFakeInput, Portal, XTestOnXWay
 // The first way in the list that can type is taken; the forced way is the
 // only one in it, and is taken even where it cannot type, so the user
 // learns why.
-std::vector<TypingWay> TypingWaysInOrder(std::string_view forced, bool wayland, bool x11Display);
+std::vector<TypingWayKind> TypingWaysInOrder(std::string_view forced, bool wayland, bool x11Display);
 
 }  // namespace kalvero

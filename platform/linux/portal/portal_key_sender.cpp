@@ -165,8 +165,9 @@ void PortalKeySender::Start() {
 // as soon as Kalvero may type, well before the start, and the session is
 // kept until the stop.
 void PortalKeySender::AnnounceKeyboard() {
-    const TypingHold hold = HoldTyping();
-    if (SendKeySym(ShiftKeySym, true)) SendKeySym(ShiftKeySym, false);
+    TypeOutsideRun([this] {
+        if (SendKeySym(ShiftKeySym, true)) SendKeySym(ShiftKeySym, false);
+    });
 }
 
 // One key event, waited for: the portal handles calls in threads of its

@@ -47,7 +47,7 @@ public:
                     std::shared_ptr<SeatLayout> layout = nullptr, std::function<void()> wayChanged = {});
     ~PortalKeySender() override;
 
-    std::optional<TypingWay> Way() const override { return TypingWay::Portal; }
+    std::optional<TypingWayKind> Way() const override { return TypingWayKind::Portal; }
     bool Asking() const override;
     void Tick(bool armed) override;
 

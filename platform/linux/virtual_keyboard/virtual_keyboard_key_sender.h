@@ -20,7 +20,7 @@ public:
     VirtualKeyboardKeySender(const VirtualKeyboardKeySender&) = delete;
     VirtualKeyboardKeySender& operator=(const VirtualKeyboardKeySender&) = delete;
 
-    std::optional<TypingWay> Way() const override { return TypingWay::VirtualKeyboard; }
+    std::optional<TypingWayKind> Way() const override { return TypingWayKind::VirtualKeyboard; }
 
     // Reads what the compositor sent, so nothing piles up.
     void Tick(bool armed) override;

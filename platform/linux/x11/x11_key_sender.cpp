@@ -80,7 +80,7 @@ KeyProblem NoKeyFor(const std::vector<KeyStroke>& strokes) {
 // too: Xlib's own lookup would fetch the whole mapping again after every
 // change of it.
 std::optional<KeyProblem> PlanSegment(X11Keyboard& keyboard, const std::vector<KeyStroke>& strokes,
-                                       std::uint64_t run, std::vector<QueuedKeySender::PlannedKey>& presses) {
+                                       std::uint64_t run, std::vector<TypingWay::PlannedKey>& presses) {
     std::vector<KeyStroke> keyless;
     for (const KeyStroke& stroke : strokes) {
         const KeySym sym = KeySymOf(stroke);
@@ -92,7 +92,7 @@ std::optional<KeyProblem> PlanSegment(X11Keyboard& keyboard, const std::vector<K
             if (std::find(keyless.begin(), keyless.end(), stroke) == keyless.end()) keyless.push_back(stroke);
             continue;
         }
-        QueuedKeySender::PlannedKey press{place->code, {}, 0};
+        TypingWay::PlannedKey press{place->code, {}, 0};
         for (std::uint32_t modifier : HeldModifiers(stroke, place->shifted)) {
             const auto key = keyboard.Find(modifier, run);
             if (!key) return KeyProblem{.what = KeyProblem::What::LayoutLacksModifier, .text = XKeysymToString(modifier)};
@@ -107,8 +107,8 @@ std::optional<KeyProblem> PlanSegment(X11Keyboard& keyboard, const std::vector<K
 // The modifier keys the user holds, and Caps Lock. Asking the server which
 // keys are down costs a round trip, so it is asked only when a modifier is
 // held.
-QueuedKeySender::UserHeld UserHeldKeys(Display* display, const X11Keyboard& keyboard) {
-    QueuedKeySender::UserHeld held;
+TypingWay::UserHeld UserHeldKeys(Display* display, const X11Keyboard& keyboard) {
+    TypingWay::UserHeld held;
     held.capsLock = keyboard.CapsLock();
     if (!keyboard.ModifiersHeld()) return held;
     char pressed[32];
@@ -173,7 +173,7 @@ void X11KeySender::Poll() {
     if (x_->keyboard) x_->keyboard->ReadEvents();
 }
 
-std::optional<TypingWay> X11KeySender::Way() const { return xwayland_ ? TypingWay::XTestOnXWayland : TypingWay::XTest; }
+std::optional<TypingWayKind> X11KeySender::Way() const { return xwayland_ ? TypingWayKind::XTestOnXWayland : TypingWayKind::XTest; }
 
 void X11KeySender::Tick(bool armed) {
     Poll();

@@ -26,7 +26,7 @@ public:
     // Whether the X display could be opened at all.
     bool DisplayOpen() const;
 
-    std::optional<TypingWay> Way() const override;
+    std::optional<TypingWayKind> Way() const override;
 
     // Keycodes lent to characters the layout lacks stay lent while the
     // program is armed, so a slow receiver still reads its character; they
@@ -42,7 +42,7 @@ public:
 
     // Kalvero's own window: a run that went there is said to have gone
     // astray.
-    void SetOwnWindow(unsigned long window) { ownWindow_ = window; }
+    void SetOwnWindow(unsigned long window) override { ownWindow_ = window; }
 
 private:
     KeyFailure TypeRun(const std::vector<Segment>& segments) override;

@@ -65,10 +65,11 @@ class MainWindowTest : public QObject {
     Q_OBJECT
 
     // Real German time text and the real clock; keys are only recorded.
-    testing::FakeKeys keys;
+    testing::FakeTyping typing;
+    testing::FakeKeys& keys = typing.keys;
     testing::FakeKeepAwake awake;
     NoObstacles lock;
-    TimeTextPlatform<QtTimeText> platform{QtTimeText(QLocale(QStringLiteral("de_DE"))), keys, awake, lock};
+    TimeTextPlatform<QtTimeText> platform{QtTimeText(QLocale(QStringLiteral("de_DE"))), typing.queue, awake, lock};
     std::unique_ptr<MainWindow> window;
     QTimer watchdog;
 
@@ -182,8 +183,8 @@ private slots:
     // with the font at 144 and 192 dots per inch.
     void textsFitInEveryLocale() {
         for (const char* name : {"en_US", "fr_CA", "ja_JP", "ko_KR", "fi_FI", "de_DE"}) {
-            testing::FakeKeys localKeys;
-            TimeTextPlatform<QtTimeText> local{QtTimeText(QLocale(QString::fromLatin1(name))), localKeys, awake, lock};
+            testing::FakeTyping localKeys;
+            TimeTextPlatform<QtTimeText> local{QtTimeText(QLocale(QString::fromLatin1(name))), localKeys.queue, awake, lock};
             MainWindow shown(local);
             shown.show();
             const auto box = [&shown](const ControlLayout& layout) {
@@ -233,8 +234,8 @@ private slots:
         };
         for (const auto& [name, typed] : rows) {
             const QString row = QStringLiteral("%1 \"%2\"").arg(Latin1(name), typed);
-            testing::FakeKeys localKeys;
-            TimeTextPlatform<QtTimeText> local{QtTimeText(QLocale(Latin1(name))), localKeys, awake, lock};
+            testing::FakeTyping localKeys;
+            TimeTextPlatform<QtTimeText> local{QtTimeText(QLocale(Latin1(name))), localKeys.queue, awake, lock};
             MainWindow shown(local);
             auto* start = shown.findChild<QLineEdit*>(Latin1(Start.name));
             auto* button = shown.findChild<QPushButton*>(Latin1(Command1.name));
@@ -251,8 +252,8 @@ private slots:
             QTest::mouseClick(button, Qt::LeftButton);
         }
 
-        testing::FakeKeys thaiKeys;
-        TimeTextPlatform<QtTimeText> thai{QtTimeText(QLocale(QStringLiteral("th_TH"))), thaiKeys, awake, lock};
+        testing::FakeTyping thaiKeys;
+        TimeTextPlatform<QtTimeText> thai{QtTimeText(QLocale(QStringLiteral("th_TH"))), thaiKeys.queue, awake, lock};
         MainWindow thaiWindow(thai);
         auto* start = thaiWindow.findChild<QLineEdit*>(Latin1(Start.name));
         start->setText(day.addYears(543).toString(QStringLiteral("d/M/yyyy 22:15")));
@@ -261,8 +262,8 @@ private slots:
         QCOMPARE(start->text(), QString());
         QVERIFY2(Tip(start).contains(QStringLiteral(" lies 543 years ahead: ")), qPrintable(Tip(start)));
 
-        testing::FakeKeys canadianKeys;
-        TimeTextPlatform<QtTimeText> canadian{QtTimeText(QLocale(QStringLiteral("fr_CA"))), canadianKeys, awake, lock};
+        testing::FakeTyping canadianKeys;
+        TimeTextPlatform<QtTimeText> canadian{QtTimeText(QLocale(QStringLiteral("fr_CA"))), canadianKeys.queue, awake, lock};
         MainWindow canadianWindow(canadian);
         const FarTimes far = Far();
         canadianWindow.findChild<QLineEdit*>(Latin1(Start.name))->setText(QString(far.start).replace(':', " h "));

@@ -3,6 +3,7 @@
 // Kalvero's window, and again after a trigger typed into such a program.
 // Wine runs every program with the same rights, so what Windows tells of a
 // program is a stand-in here; the windows and the typing are real.
+#include "platform/portable/key_queue.h"
 #include "platform/windows/sendinput_key_sender.h"
 
 #include <gtest/gtest.h>
@@ -54,7 +55,8 @@ protected:
         kalvero_ = MakeWindow(L"Kalvero");
         SetWindowPos(kalvero_, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
         Pump();
-        sender_.SetOwnWindow(kalvero_);
+        way_.SetOwnWindow(kalvero_);
+        sender_.SetWay(way_);
     }
     void TearDown() override {
         DestroyWindow(kalvero_);
@@ -62,7 +64,8 @@ protected:
     }
 
     std::map<HWND, WindowProgram> programs_;
-    SendInputKeySender sender_{std::make_unique<FakeRights>(programs_)};
+    SendInputKeySender way_{std::make_unique<FakeRights>(programs_)};
+    KeyQueue sender_;
     HWND tv_ = nullptr;
     HWND kalvero_ = nullptr;
 };

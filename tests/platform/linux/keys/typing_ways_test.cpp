@@ -8,12 +8,12 @@ namespace kalvero {
 namespace {
 
 TEST(TypingWays, AreTriedInTheDesktopsOrderUnlessOneIsNamed) {
-    using enum TypingWay;
+    using enum TypingWayKind;
     struct Case {
         const char* forced;
         bool wayland;
         bool x11Display;
-        std::vector<TypingWay> ways;
+        std::vector<TypingWayKind> ways;
     };
     for (const Case& c : {
              Case{"", false, true, {XTest}},
