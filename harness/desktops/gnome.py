@@ -54,6 +54,8 @@ class GnomeShell:
             self.write(os.path.join(services, f"{name}.service"), f"[D-BUS Service]\nName={name}\nExec={executable}\n")
         self.env = {
             "PATH": "/usr/local/bin:/usr/bin:/bin", "HOME": home, "LANG": "C.UTF-8",
+            # Kalvero's words in the language the tests read them in.
+            "LANGUAGE": os.environ.get("LANGUAGE", "en"),
             "USER": self.user.pw_name if self.user else os.environ.get("USER", ""),
             "XDG_RUNTIME_DIR": runtime, "XDG_CONFIG_HOME": os.path.join(home, ".config"),
             "XDG_DATA_HOME": os.path.join(home, ".local/share"), "XDG_CACHE_HOME": os.path.join(home, ".cache"),

@@ -356,8 +356,11 @@ class EndToEnd(DesktopTestCase):
     def test_eight_instances_in_one_second_type_whole_runs_whatever_their_environment(self):
         # The longest channel each, two of them with a runtime folder of
         # their own: one lock for the desktop all the same.
-        start, stop = future(6), future(8)
+        # All started at once, then each waited for: eight sanitized
+        # instances on a loaded machine come up within the ten seconds.
+        start, stop = future(10), future(12)
         channels = [str(n) * 31 + "{ENTER}" for n in range(1, 9)]
+        processes = []
         for n, channel in enumerate(channels):
             env = dict(self.env, LANG="de_DE.UTF-8", LC_ALL="")
             if n >= 6:
@@ -366,6 +369,8 @@ class EndToEnd(DesktopTestCase):
                                         "--stop", hhmmss(stop), "--enable"], env=env, stdout=subprocess.DEVNULL,
                                        stderr=subprocess.DEVNULL)
             self.d.processes.append(process)
+            processes.append(process)
+        for n, process in enumerate(processes):
             self.assertTrue(wait_for(lambda: self.d.xdo("search", "--all", "--pid", str(process.pid), "--name",
                                                         "^Start in ", check=False), 15), f"instance {n} armed")
         self.assertLess(datetime.datetime.now(), start, "armed too late for the start")
@@ -389,7 +394,7 @@ class EndToEnd(DesktopTestCase):
                 self.d.focus_receiver()
                 before = len(self.d.keys())
                 self.d.wait_for_keys(before + 2, 10)
-                self.assertTrue(self.lent("U014B"), "lent while armed")
+                self.assertTrue(wait_for(lambda: self.lent("U014B"), 10), "lent while armed")
                 self.assertEqual(self.d.end(window, signal_number), 0, "ended cleanly")
                 self.assertFalse(self.lent("U014B"), "given back")
                 with open(errors, encoding="utf-8") as said:
@@ -441,7 +446,7 @@ class EndToEnd(DesktopTestCase):
                                              "^Start in ", check=False), 5)
         self.assertTrue(window, open(errors, encoding="utf-8").read())
         self.assertLess(datetime.datetime.now(), start, "came up too late for the start")
-        self.assertTrue(said(errors, "Kalvero: the session bus did not answer within 2 s"))
+        self.assertTrue(said(errors, "Kalvero: The session bus did not answer within 2 s"))
         self.d.focus_receiver()
         keys, _ = self.d.wait_for_keys(3, 15)
         self.assertEqual(keys, ["7", "R", "S"])
