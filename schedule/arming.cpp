@@ -92,7 +92,7 @@ void Schedule::Arm() {
             return;
         }
         notBefore_ = ToSeconds(wall_);
-        }
+    }
     state_.StartTime = start.read;
     state_.StopTime = stop.read;
     texts_.SetStartText(platform_.TimeToText(state_.StartTime));

@@ -8,6 +8,7 @@ import os
 import re
 import signal
 import subprocess
+import sys
 import tempfile
 import time
 import unittest
@@ -296,6 +297,21 @@ def wait_for(condition, seconds=15):
             return result
         time.sleep(0.05)
     return condition()
+
+
+def run_tests():
+    """Runs the module's tests as unittest.main does, and says what was
+    skipped: a run in which every test was skipped (a desktop this machine
+    lacks) exits with 77, which CTest reports as skipped rather than
+    passed."""
+    program = unittest.main(verbosity=2, exit=False)
+    result = program.result
+    if result.skipped:
+        print(f"SKIPPED {len(result.skipped)} of {result.testsRun}: " +
+              ", ".join(test.id().rsplit(".", 1)[-1] for test, _ in result.skipped), file=sys.stderr)
+    if not result.wasSuccessful():
+        sys.exit(1)
+    sys.exit(77 if result.testsRun and len(result.skipped) == result.testsRun else 0)
 
 
 class DesktopTestCase(unittest.TestCase):

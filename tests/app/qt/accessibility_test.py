@@ -5,6 +5,7 @@ box named by its label, and the button by its caption."""
 
 import unittest
 
+import desktops
 from desktops import DesktopTestCase, future, hhmmss, wait_for
 from desktops.private_bus import PrivateBus
 
@@ -31,4 +32,4 @@ class Accessibility(DesktopTestCase):
 
 
 if __name__ == "__main__":
-    unittest.main(verbosity=2)
+    desktops.run_tests()

@@ -13,6 +13,7 @@ import tempfile
 import time
 import unittest
 
+import desktops
 from desktops import (BUTTON, CHANNEL_BOX, START_BOX, STOP_BOX, Desktop, DesktopTestCase, WindowManager, XServer,
                       future, hhmmss, said, wait_for)
 
@@ -639,4 +640,4 @@ class EndToEnd(DesktopTestCase):
 
 
 if __name__ == "__main__":
-    unittest.main(verbosity=2)
+    desktops.run_tests()

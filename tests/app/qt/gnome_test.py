@@ -16,6 +16,7 @@ import tempfile
 import time
 import unittest
 
+import desktops
 from desktops import future, hhmmss, wait_for
 from desktops.gnome import GnomeShell
 from desktops.private_bus import SYSTEM_PYTHON
@@ -297,4 +298,4 @@ class GnomeLockScreen(OnGnome):
 del OnGnome  # the cases are in the classes above
 
 if __name__ == "__main__":
-    unittest.main(verbosity=2)
+    desktops.run_tests()

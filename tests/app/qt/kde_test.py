@@ -11,6 +11,7 @@ import subprocess
 import tempfile
 import unittest
 
+import desktops
 from desktops import future, hhmmss, wait_for
 from desktops.kwin import KWin
 from desktops.sway import KeyLog, Typist, arming_keys
@@ -142,4 +143,4 @@ class OnKWin(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    unittest.main(verbosity=2)
+    desktops.run_tests()

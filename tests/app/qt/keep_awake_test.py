@@ -8,6 +8,7 @@ import os
 import tempfile
 import unittest
 
+import desktops
 from desktops import BUTTON, DesktopTestCase, future, hhmmss, wait_for
 from desktops.private_bus import PrivateBus
 
@@ -121,4 +122,4 @@ class KeepAwake(DesktopTestCase):
 
 
 if __name__ == "__main__":
-    unittest.main(verbosity=2)
+    desktops.run_tests()

@@ -14,6 +14,7 @@ import tempfile
 import time
 import unittest
 
+import desktops
 from desktops import (BUTTON, DesktopTestCase, FAKED_CLOCK, START_BOX, STOP_BOX, future, hhmmss, said,
                       wait_for)
 
@@ -152,4 +153,4 @@ class LocaleAndClock(DesktopTestCase):
 
 
 if __name__ == "__main__":
-    unittest.main(verbosity=2)
+    desktops.run_tests()

@@ -11,6 +11,7 @@ import tempfile
 import time
 import unittest
 
+import desktops
 from desktops import BUTTON, DesktopTestCase, future, hhmmss, wait_for
 from desktops.private_bus import PrivateBus
 
@@ -169,4 +170,4 @@ class PortalKeys(DesktopTestCase):
 
 
 if __name__ == "__main__":
-    unittest.main(verbosity=2)
+    desktops.run_tests()

@@ -11,6 +11,7 @@ import subprocess
 import tempfile
 import unittest
 
+import desktops
 from desktops import Desktop, WindowManager, XServer, future, hhmmss, wait_for
 
 KALVERO = os.environ.get("KALVERO_BIN", "build/Kalvero")
@@ -111,4 +112,4 @@ class RealApplications(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    unittest.main(verbosity=2)
+    desktops.run_tests()

@@ -11,6 +11,7 @@ import tempfile
 import time
 import unittest
 
+import desktops
 from desktops import FAKED_CLOCK, DesktopTestCase, future, hhmmss, said, wait_for
 from desktops.lockers import keyboard_grabbed
 from desktops.private_bus import PrivateBus
@@ -216,4 +217,4 @@ class DesktopLocker(DesktopTestCase):
 
 
 if __name__ == "__main__":
-    unittest.main(verbosity=2)
+    desktops.run_tests()

@@ -13,6 +13,7 @@ import os
 import tempfile
 import unittest
 
+import desktops
 from desktops import BUTTON, DesktopTestCase, FAKED_CLOCK, future, hhmmss
 
 DAYS = int(os.environ.get("KALVERO_SOAK_DAYS", "30"))
@@ -72,4 +73,4 @@ class Soak(DesktopTestCase):
 
 
 if __name__ == "__main__":
-    unittest.main(verbosity=2)
+    desktops.run_tests()

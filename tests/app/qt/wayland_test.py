@@ -13,6 +13,7 @@ import tempfile
 import time
 import unittest
 
+import desktops
 from desktops import future, hhmmss, said, wait_for
 from desktops.sway import SwayDesktop
 
@@ -240,4 +241,4 @@ class OnSway(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    unittest.main(verbosity=2)
+    desktops.run_tests()

@@ -178,5 +178,20 @@ TEST(TypingWay, TypePressesHoldsModifiersAroundEachKey) {
     EXPECT_EQ(sent, (std::vector<std::string>{"+1", "+10", "-10", "-1"}));
 }
 
+// What the user holds is let go around a run and held again after it:
+// modifiers come up and Caps Lock goes off first, Caps Lock goes on and
+// the modifiers down again last; with nothing held, the run alone.
+TEST(TypingWay, WhatTheUserHoldsIsLetGoAroundARunAndGivenBack) {
+    std::vector<std::string> sent;
+    const auto key = [&](std::uint32_t code, bool down) { sent.push_back((down ? "+" : "-") + std::to_string(code)); };
+    const auto caps = [&](bool on) { sent.push_back(on ? "caps on" : "caps off"); };
+    const auto run = [&] { sent.push_back("run"); };
+    TypingWay::TypeWithUserHeldLetGo({{50, 62}, true}, key, caps, run);
+    EXPECT_EQ(sent, (std::vector<std::string>{"-50", "-62", "caps off", "run", "caps on", "+50", "+62"}));
+    sent.clear();
+    TypingWay::TypeWithUserHeldLetGo({}, key, caps, run);
+    EXPECT_EQ(sent, (std::vector<std::string>{"run"}));
+}
+
 }  // namespace
 }  // namespace kalvero

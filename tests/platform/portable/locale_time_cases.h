@@ -1,7 +1,7 @@
-// What a user of each locale types into a time box, and what it means: one
-// table that both programs' time texts are run against, the Qt one natively
-// and the Windows one under Wine. Each case also checks that what Enable
-// writes for the time arms again.
+// What a user of each locale types into a time box, what it means, and
+// what Enable does with it: one table that both programs' time texts are
+// run against, the Qt one natively and the Windows one under Wine. Each
+// case also checks that what Enable writes for the time arms again.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -9,14 +9,22 @@
 #include <optional>
 #include <string>
 
+#include "platform/portable/time_text_platform.h"
+#include "schedule/schedule.h"
 #include "schedule/time_value.h"
+#include "tests/schedule/fakes.h"
 
 namespace kalvero {
+
+// Enable takes a time only where hours and minutes are apart by ":" or the
+// locale's own separator: "10 PM" reads, but Enable refuses it.
+enum class Enable { Arms, Refuses };
 
 struct LocaleTimeCase {
     const char* locale;  // as POSIX names it ("en_GB"); Windows takes "en-GB"
     const char* typed;
     std::optional<std::int64_t> seconds;  // since 30 December 1899; none for a refusal
+    Enable enable = seconds ? Enable::Arms : Enable::Refuses;
 };
 
 namespace locale_time_cases {
@@ -36,14 +44,14 @@ inline constexpr LocaleTimeCase LocaleTimeCases[] = {
     {"en_US", "10:15 PM", locale_time_cases::At(22, 15)},
     {"en_US", "10:15pm", locale_time_cases::At(22, 15)},
     {"en_US", "12:30 AM", locale_time_cases::At(0, 30)},
-    {"en_US", "10 PM", locale_time_cases::At(22, 0)},
+    {"en_US", "10 PM", locale_time_cases::At(22, 0), Enable::Refuses},
     {"en_US", "22:15", locale_time_cases::At(22, 15)},
     {"en_US", "12/16/26 10:15 PM", locale_time_cases::Dec16(22, 15)},
     {"en_US", "12/16/2026 10:15 PM", locale_time_cases::Dec16(22, 15)},
     {"en_GB", "22:15", locale_time_cases::At(22, 15)},
     {"en_GB", "10:15 pm", locale_time_cases::At(22, 15)},
     {"en_GB", "16/12/2026 22:15", locale_time_cases::Dec16(22, 15)},
-    {"fr_FR", "21h30", locale_time_cases::At(21, 30)},
+    {"fr_FR", "21h30", locale_time_cases::At(21, 30), Enable::Refuses},
     {"fr_FR", "22:15", locale_time_cases::At(22, 15)},
     {"fr_CA", "22 h 15", locale_time_cases::At(22, 15)},
     {"fr_CA", "22h15", locale_time_cases::At(22, 15)},
@@ -89,13 +97,33 @@ inline constexpr LocaleTimeCase LocaleTimeCases[] = {
     {"fi_FI", "25.00", std::nullopt},
 };
 
+// What Enable does with `typed` in both boxes, on the real schedule with
+// the time text `text` and the real clock.
+template <typename Text>
+Enable EnableWith(Text text, const std::string& typed) {
+    testing::FakeWindow window;
+    testing::FakeTyping typing;
+    testing::FakeKeepAwake awake;
+    testing::FakeObstacles obstacles;
+    TimeTextPlatform<Text> platform(std::move(text), typing.queue, awake, obstacles);
+    Schedule schedule{window, window, platform};
+    schedule.Load();
+    window.start = window.stop = typed;
+    schedule.Click();
+    return schedule.State().Armed ? Enable::Arms : Enable::Refuses;
+}
+
 // Runs the table against the time text `makeText(locale)` makes: each
-// text reads as the table says, and what is written for it reads back.
+// text reads as the table says, Enable takes it or refuses it as the table
+// says (a time of day; a date would pass), and what is written for it
+// reads back.
 template <typename MakeText>
 void ExpectLocaleTimeCases(MakeText makeText) {
     for (const LocaleTimeCase& row : LocaleTimeCases) {
         SCOPED_TRACE(std::string(row.locale) + " \"" + row.typed + "\"");
         const auto text = makeText(row.locale);
+        if (!row.seconds || *row.seconds < SecondsPerDay)
+            EXPECT_EQ(EnableWith(makeText(row.locale), row.typed), row.enable);
         const auto read = text.ParseTime(row.typed);
         EXPECT_EQ(read.has_value(), row.seconds.has_value());
         if (!read || !row.seconds) continue;
