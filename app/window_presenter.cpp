@@ -12,7 +12,7 @@
 
 namespace kalvero {
 
-WindowPresenter::WindowPresenter(WindowControls& controls, PlatformOperations& platform,
+WindowPresenter::WindowPresenter(WindowControls& controls, PlatformOperations platform,
                                  std::function<void()> beforeTick, TickClock& clock)
     : controls_(controls),
       platform_(platform),
@@ -106,7 +106,7 @@ void WindowPresenter::FitTexts() {
     // narrows, so every later fit starts from them.
     if (!loaded_) {
         for (const int second : WidthTrials()) {
-            const std::string text = platform_.TimeToText(FromSeconds(second));
+            const std::string text = platform_.time.TimeToText(FromSeconds(second));
             fit(needed.times, Start, text);
             fit(needed.clock, Clock, text);
         }
@@ -163,7 +163,7 @@ int WindowPresenter::MillisecondsToNextTick(int millisecondOfSecond) const {
 void WindowPresenter::ChannelEdited() {
     if (loaded_) FitTexts();
     channelProblems_.ClearRefusal();
-    channelProblems_.CheckChannel(controls_.ChannelText(), &platform_.Keys());
+    channelProblems_.CheckChannel(controls_.ChannelText(), &platform_.keys);
     ShowChannelProblems();
     schedule_.ChannelEdited();
     NameRecording();
@@ -183,7 +183,7 @@ std::vector<std::string> WindowPresenter::RestartArguments(bool ending) const {
         arguments.insert(arguments.end(), {"--channel", channel});
     }
     arguments.insert(arguments.end(), {"--stop", controls_.StopText(), "--enable"});
-    if (ending) arguments.insert(arguments.end(), {"--since", SinceText(platform_.CurrentDateTime())});
+    if (ending) arguments.insert(arguments.end(), {"--since", SinceText(platform_.time.CurrentDateTime())});
     return arguments;
 }
 
@@ -203,7 +203,7 @@ void WindowPresenter::SetKeysUnavailable(std::string_view reason) {
 // again.
 void WindowPresenter::SetTypingWay(std::string_view way) {
     channelProblems_.SetTypingWay(way);
-    channelProblems_.CheckChannel(controls_.ChannelText(), &platform_.Keys());
+    channelProblems_.CheckChannel(controls_.ChannelText(), &platform_.keys);
     ShowChannelProblems();
 }
 
@@ -212,7 +212,7 @@ void WindowPresenter::ReportFailure(std::string_view message) { Report(message, 
 void WindowPresenter::Report(std::string_view message, bool timed, bool ofChannelText) {
     lastReport_ = message;
     WriteNote(message);
-    const std::string at = timed ? platform_.TimeToText(FromSeconds(SecondOfDay(platform_.CurrentDateTime()))) : "";
+    const std::string at = timed ? platform_.time.TimeToText(FromSeconds(SecondOfDay(platform_.time.CurrentDateTime()))) : "";
     if (ofChannelText) {
         channelProblems_.SetRefusal(message, at);
     } else {
@@ -222,7 +222,7 @@ void WindowPresenter::Report(std::string_view message, bool timed, bool ofChanne
 }
 
 // What an empty time box shows: the locale's short form of a time.
-std::string WindowPresenter::TimeForm() { return platform_.ShortTimeText(FromSeconds(22 * 3600 + 15 * 60)); }
+std::string WindowPresenter::TimeForm() { return platform_.time.ShortTimeText(FromSeconds(22 * 3600 + 15 * 60)); }
 
 void WindowPresenter::ReportToAbsentUser(std::string_view message) {
     ReportFailure(message);
@@ -301,7 +301,7 @@ std::string WindowPresenter::KeepAwakeReason(const std::string& start, const std
 std::string WindowPresenter::ArmedTimes() const {
     if (!Armed()) return {};
     const ScheduleState& state = schedule_.State();
-    return ArmedTimesWords(platform_.TimeToText(state.StartTime), platform_.TimeToText(state.StopTime));
+    return ArmedTimesWords(platform_.time.TimeToText(state.StartTime), platform_.time.TimeToText(state.StopTime));
 }
 
 std::string WindowPresenter::ArmedSummary() const {

@@ -30,7 +30,7 @@ public:
     // `beforeTick` runs in every tick before the schedule's (a way of typing
     // reading what its display server sent). The ticks are aimed by
     // `clock`, which reads what the platform's time of day reads.
-    WindowPresenter(WindowControls& controls, PlatformOperations& platform, std::function<void()> beforeTick = {},
+    WindowPresenter(WindowControls& controls, PlatformOperations platform, std::function<void()> beforeTick = {},
                     TickClock& clock = SystemTickClock());
     WindowPresenter(const WindowPresenter&) = delete;
     WindowPresenter& operator=(const WindowPresenter&) = delete;
@@ -150,7 +150,7 @@ private:
     std::string TimeForm();
 
     WindowControls& controls_;
-    PlatformOperations& platform_;
+    PlatformOperations platform_;
     std::function<void()> beforeTick_;
     TickClock& clock_;
     ChannelProblems channelProblems_;

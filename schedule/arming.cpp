@@ -22,9 +22,9 @@ void Schedule::Disarm() {
     state_.StartTime = ClearedTime;
     state_.StopTime = ClearedTime;
     state_.Armed = false;
-    platform_.Keys().Unprepare();
+    platform_.keys.Unprepare();
     // Letting the computer sleep lets the display turn off too.
-    platform_.Awake().Release();
+    platform_.awake.Release();
     displayHeld_ = false;
     held_ = Held{};
     ahead_.reset();
@@ -67,11 +67,11 @@ void Schedule::Arm() {
     // as typed.
     // Where no key can be typed at all (no display, no way the desktop
     // offers), an armed recording would come to nothing.
-    if (const KeyFailure why = platform_.Keys().Check(RecordKey)) {
+    if (const KeyFailure why = platform_.keys.Check(RecordKey)) {
         window_.ReportKeys({KeysReport::Kind::NotArmed, *why});
         return;
     }
-    if (const KeyFailure why = platform_.Keys().Check(texts_.ChannelText())) {
+    if (const KeyFailure why = platform_.keys.Check(texts_.ChannelText())) {
         window_.ReportKeys({KeysReport::Kind::ChannelUntypable, *why});
         return;
     }
@@ -95,8 +95,8 @@ void Schedule::Arm() {
     }
     state_.StartTime = start.read;
     state_.StopTime = stop.read;
-    texts_.SetStartText(platform_.TimeToText(state_.StartTime));
-    texts_.SetStopText(platform_.TimeToText(state_.StopTime));
+    texts_.SetStartText(platform_.time.TimeToText(state_.StartTime));
+    texts_.SetStopText(platform_.time.TimeToText(state_.StopTime));
     window_.ShowTimeRefusals({}, {});
     state_.Armed = true;
     texts_.SetButtonCaption(DisableCaption);
@@ -111,7 +111,7 @@ void Schedule::Arm() {
 
 // What an armed schedule holds from the platform until it is disarmed.
 void Schedule::GetReady() {
-    platform_.Obstacles().AskForState();
+    platform_.obstacles.AskForState();
     PrepareKeys();
     HoldAwake();
 }
@@ -120,7 +120,7 @@ void Schedule::GetReady() {
 // own, which is how we write the boxes back; with or without the spaces
 // around it ("22 h 15" and "22h15" in Canadian French).
 bool Schedule::LooksLikeTime(const std::string& text) {
-    std::string separator = platform_.TimeSeparator();
+    std::string separator = platform_.time.TimeSeparator();
     separator.erase(0, separator.find_first_not_of(' '));
     separator.erase(separator.find_last_not_of(' ') + 1);
     return text.find(':') != std::string::npos || (!separator.empty() && text.find(separator) != std::string::npos);
@@ -147,7 +147,7 @@ bool Schedule::TooFarAhead(TimeValue value) const {
 // A box's text as arming reads it: empty where it has no separator or the
 // platform cannot read it.
 std::optional<TimeValue> Schedule::ReadsAs(const std::string& text) {
-    return LooksLikeTime(text) ? platform_.ParseTime(text) : std::nullopt;
+    return LooksLikeTime(text) ? platform_.time.ParseTime(text) : std::nullopt;
 }
 
 Schedule::BoxReading Schedule::ReadTimeBox(std::string text) {
@@ -188,12 +188,12 @@ std::vector<std::string> Schedule::TimeExamples() {
     std::vector<std::string> examples;
     const auto add = [&](TimeValue value, std::string text) {
         const auto read = ReadsAs(text);
-        if (!read || ToSeconds(*read) != ToSeconds(value)) text = platform_.TimeToText(value);
+        if (!read || ToSeconds(*read) != ToSeconds(value)) text = platform_.time.TimeToText(value);
         if (std::find(examples.begin(), examples.end(), text) == examples.end()) examples.push_back(text);
     };
-    add(evening, platform_.ShortTimeText(evening));
-    add(evening + FromSeconds(30), platform_.TimeToText(evening + FromSeconds(30)));
-    add(tomorrow, platform_.ShortTimeText(tomorrow));
+    add(evening, platform_.time.ShortTimeText(evening));
+    add(evening + FromSeconds(30), platform_.time.TimeToText(evening + FromSeconds(30)));
+    add(tomorrow, platform_.time.ShortTimeText(tomorrow));
     return examples;
 }
 
@@ -212,13 +212,13 @@ std::vector<std::string> Schedule::TriggerKeys() const {
 // still at the screen.
 void Schedule::PrepareKeys() {
     keysNote_.clear();
-    ReportKeysNote(platform_.Keys().Prepare(TriggerKeys()));
+    ReportKeysNote(platform_.keys.Prepare(TriggerKeys()));
 }
 
 // An edit while armed gets the new text ready without asking the desktop
 // again (a declined permission would be asked at every keystroke).
 void Schedule::ChannelEdited() {
-    if (state_.Armed) ReportKeysNote(platform_.Keys().Refresh(TriggerKeys()));
+    if (state_.Armed) ReportKeysNote(platform_.keys.Refresh(TriggerKeys()));
 }
 
 // What getting the keys ready found is said once: an edit that finds the
@@ -235,8 +235,8 @@ void Schedule::ReportKeysNote(const KeyFailure& failure) {
 // told, and the schedule runs as long as the computer is awake.
 void Schedule::HoldAwake() {
     const std::string reason =
-        window_.KeepAwakeReason(platform_.TimeToText(state_.StartTime), platform_.TimeToText(state_.StopTime));
-    if (const auto refusal = platform_.Awake().Hold(reason)) {
+        window_.KeepAwakeReason(platform_.time.TimeToText(state_.StartTime), platform_.time.TimeToText(state_.StopTime));
+    if (const auto refusal = platform_.awake.Hold(reason)) {
         KeepAwakeRefused(*refusal);
     } else {
         window_.ShowSleep({SleepReport::Kind::KeepsAwake, {}});

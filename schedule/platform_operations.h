@@ -1,6 +1,7 @@
-// What the schedule needs from the platform: the clock, locale-aware time
-// text, the keyboard, a say in when the computer sleeps, and what may keep
-// keys from the TV application. Each platform fills it in.
+// What the schedule needs from the platform: the clock and locale-aware
+// time text, the keyboard, a say in when the computer sleeps, and what may
+// keep keys from the TV application. Each platform fills in each part; the
+// schedule holds them as plain references.
 #pragma once
 
 #include <cstdint>
@@ -15,39 +16,37 @@
 
 namespace kalvero {
 
-class PlatformOperations {
+class TimeText {
 public:
-    virtual ~PlatformOperations() = default;
+    virtual ~TimeText() = default;
 
     // The local date and time, to the second.
-    virtual TimeValue CurrentDateTime() = 0;
-
+    virtual TimeValue CurrentDateTime() const = 0;
     // Milliseconds on a clock that keeps running while the computer sleeps
     // and that no change of the wall clock moves (a daylight-saving change,
     // a correction by hand or from the network).
-    virtual std::int64_t BootMilliseconds() = 0;
-
+    virtual std::int64_t BootMilliseconds() const = 0;
     // Reads a time of day, a date, or both, by the user's locale. A text
     // holding only a time of day gives whole part 0. Empty for a text that
     // cannot be read.
-    virtual std::optional<TimeValue> ParseTime(std::string_view text) = 0;
-
+    virtual std::optional<TimeValue> ParseTime(std::string_view text) const = 0;
     // The locale's standard text: the long time form for a time of day, with
     // the date in front when the value has one.
-    virtual std::string TimeToText(TimeValue value) = 0;
-
+    virtual std::string TimeToText(TimeValue value) const = 0;
     // The locale's short text, as users type it: the time of day without
     // seconds, with the locale's short date in front when the value has one.
     // A time that was refused is answered with examples in it.
-    virtual std::string ShortTimeText(TimeValue value) = 0;
-
+    virtual std::string ShortTimeText(TimeValue value) const = 0;
     // The locale's time separator, ":" in most locales. The countdown is
     // written with it, and arming accepts it in place of ":".
-    virtual std::string TimeSeparator() = 0;
+    virtual std::string TimeSeparator() const = 0;
+};
 
-    virtual KeySender& Keys() = 0;
-    virtual KeepAwake& Awake() = 0;
-    virtual TypingObstacles& Obstacles() = 0;
+struct PlatformOperations {
+    TimeText& time;
+    KeySender& keys;
+    KeepAwake& awake;
+    TypingObstacles& obstacles;
 };
 
 }  // namespace kalvero

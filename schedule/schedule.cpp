@@ -11,7 +11,7 @@ void Schedule::Load() {
 // knows how the clock moved.
 void Schedule::Timer() {
     ReadClock();
-    texts_.SetClockText(platform_.TimeToText(now_));
+    texts_.SetClockText(platform_.time.TimeToText(now_));
     if (state_.Armed) ScheduleTick();
 }
 
@@ -26,8 +26,8 @@ bool Schedule::TriggerAtNextSecond() const {
 // while the computer sleeps, the boot clock runs on with the wall clock; a
 // daylight-saving change or a correction moves only the wall clock.
 void Schedule::ReadClock() {
-    const TimeValue wall = ToWholeSeconds(platform_.CurrentDateTime());
-    const std::int64_t boot = platform_.BootMilliseconds();
+    const TimeValue wall = ToWholeSeconds(platform_.time.CurrentDateTime());
+    const std::int64_t boot = platform_.time.BootMilliseconds();
     jumpedFrom_.reset();
     previousWall_.reset();
     if (clockRead_) {

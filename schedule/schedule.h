@@ -38,7 +38,7 @@ class Schedule {
 public:
     // `texts` are the window's controls; `window` says what the schedule
     // reports in the window's words.
-    Schedule(WindowTexts& texts, WindowOperations& window, PlatformOperations& platform)
+    Schedule(WindowTexts& texts, WindowOperations& window, PlatformOperations platform)
         : texts_(texts), window_(window), platform_(platform) {}
 
     // The window's Load event, once, before it is first shown.
@@ -189,7 +189,7 @@ private:
     KeyProblems keysNote_;
     WindowTexts& texts_;
     WindowOperations& window_;
-    PlatformOperations& platform_;
+    PlatformOperations platform_;
     // The title last set: set again only when it changes, as each title
     // wakes the desktop.
     std::string title_;

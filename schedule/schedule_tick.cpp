@@ -73,7 +73,7 @@ void Schedule::TellPassedUnseen() {
     }
     if (!PassedUnseen(state_.StartTime)) return;
     window_.ReportHeldTrigger(
-        HeldTrigger{true, Obstacle::NotRunning, HeldTrigger::Fate::Missed, platform_.TimeToText(now_)});
+        HeldTrigger{true, Obstacle::NotRunning, HeldTrigger::Fate::Missed, platform_.time.TimeToText(now_)});
 }
 
 // A dated start past its window, or a dated stop past its own while
@@ -93,7 +93,7 @@ std::string Schedule::CountdownTitle() const {
     std::string title(towardsStop ? StopLabel : StartLabel);
     // More than a day ahead (a date), the whole days come first: "2d 04:05:06".
     if (left >= SecondsPerDay) title += std::to_string(left / SecondsPerDay) + "d ";
-    return title + FormatTime(FromSeconds(left), CountdownPattern, CountdownSeparator(platform_.TimeSeparator()));
+    return title + FormatTime(FromSeconds(left), CountdownPattern, CountdownSeparator(platform_.time.TimeSeparator()));
 }
 
 // The armed part of a tick, on the clock the tick read.
@@ -118,7 +118,7 @@ void Schedule::ScheduleTick() {
     // The stop disarms, which forgets what waited; it is told after typing.
     const Held waited = std::exchange(held_, Held{});
 
-    KeySender& keys = platform_.Keys();
+    KeySender& keys = platform_.keys;
     bool typed = false;
 
     if (startDue) {
@@ -184,7 +184,7 @@ bool Schedule::Waits(Trigger due) {
     if (!found) return false;
     if (held_.due != due || held_.by != *found) {
         held_ = Held{due, *found};
-        window_.ReportHeldTrigger(HeldReport(held_, HeldTrigger::Fate::Waits, platform_.TimeToText(now_)));
+        window_.ReportHeldTrigger(HeldReport(held_, HeldTrigger::Fate::Waits, platform_.time.TimeToText(now_)));
     }
     return true;
 }
@@ -198,7 +198,7 @@ HeldTrigger Schedule::HeldReport(Held held, HeldTrigger::Fate fate, std::string 
 std::optional<Obstacle> Schedule::ObstacleNow() {
     const std::optional<ObstacleAhead> ahead = std::exchange(ahead_, std::nullopt);
     if (ahead && ahead->second == ToSeconds(wall_)) return ahead->by;
-    return platform_.Obstacles().Now();
+    return platform_.obstacles.Now();
 }
 
 // Only a trigger whose time is the coming second is foreseen; one fired late
@@ -208,13 +208,13 @@ void Schedule::AskObstaclesAhead() {
     ahead_.reset();
     if (!TriggerAtNextSecond()) return;
     ahead_ = ObstacleAhead{ToSeconds(wall_) + 1, ObstacleNow()};
-    if (!ahead_->by) platform_.Keys().KeysComing();
+    if (!ahead_->by) platform_.keys.KeysComing();
 }
 
 // Says what became of a trigger that waited.
 // Raised like the wait was, so the word a user away finds is the last one.
 void Schedule::TellTypedAfterWaiting(Held waited) {
-    window_.ReportHeldTrigger(HeldReport(waited, HeldTrigger::Fate::TypedLate, platform_.TimeToText(now_)));
+    window_.ReportHeldTrigger(HeldReport(waited, HeldTrigger::Fate::TypedLate, platform_.time.TimeToText(now_)));
 }
 
 // The display stays on from a minute before the next trigger until its keys
@@ -224,14 +224,14 @@ void Schedule::HoldDisplayNearTrigger() {
     const bool hold = state_.Armed && (left <= DisplayLeadSeconds || held_.due != Trigger::None);
     if (hold != displayHeld_) {
         displayHeld_ = hold;
-        platform_.Awake().HoldDisplay(hold);
+        platform_.awake.HoldDisplay(hold);
     }
 }
 
 // Aims the wake-up at the next trigger: the start, or the stop once
 // recording.
 void Schedule::WakeForNextTrigger() {
-    platform_.Awake().WakeBefore(SecondsUntil(state_.Recording ? state_.StopTime : state_.StartTime));
+    platform_.awake.WakeBefore(SecondsUntil(state_.Recording ? state_.StopTime : state_.StartTime));
 }
 
 }  // namespace kalvero

@@ -15,8 +15,7 @@
 namespace kalvero {
 
 Application::Application(std::unique_ptr<X11KeySender> xtest)
-    : choice_(ChooseKeySender(std::move(xtest))),
-      platform_(QtTimeText(), keys_, awake_, obstacles_) {
+    : choice_(ChooseKeySender(std::move(xtest))) {
     window_.emplace(platform_, [this] {
         if (signals_) signals_->HearPending();
         choice_->Tick(window_->Presenter().Armed());

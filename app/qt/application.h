@@ -24,7 +24,6 @@
 #include "platform/linux/time_text/qt_time_text.h"
 #include "platform/linux/wayland/toplevel_activation.h"
 #include "platform/linux/x11/x11_key_sender.h"
-#include "platform/portable/time_text_platform.h"
 
 namespace kalvero {
 
@@ -61,7 +60,8 @@ private:
     FrontWindowNote front_;
     DesktopObstacles obstacles_{lock_, toplevels_, front_};
     DesktopNotifications notifications_;
-    TimeTextPlatform<QtTimeText> platform_;
+    QtTimeText time_;
+    PlatformOperations platform_{time_, keys_, awake_, obstacles_};
     std::optional<MainWindow> window_;
     // Heard from Run on; asked again before each tick types.
     std::unique_ptr<TerminationSignals> signals_;

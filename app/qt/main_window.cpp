@@ -35,7 +35,7 @@ void Place(QWidget* control, const ControlLayout& layout) {
 
 }  // namespace
 
-MainWindow::MainWindow(PlatformOperations& platform, std::function<void()> beforeTick)
+MainWindow::MainWindow(PlatformOperations platform, std::function<void()> beforeTick)
     : QWidget(nullptr,
               Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),

@@ -24,7 +24,7 @@ struct ControlLayout;
 class MainWindow : public QWidget, private WindowControls {
 public:
     // `beforeTick` runs at the start of every tick, before the schedule's.
-    explicit MainWindow(PlatformOperations& platform, std::function<void()> beforeTick = {});
+    explicit MainWindow(PlatformOperations platform, std::function<void()> beforeTick = {});
 
     // What the window shows is the presenter's to decide: what the desktop
     // and the way of typing tell later goes to it.

@@ -11,7 +11,6 @@
 #include "app/win32/main_window.h"
 #include "app/words.h"
 #include "platform/portable/key_queue.h"
-#include "platform/portable/time_text_platform.h"
 #include "platform/windows/windows_obstacles.h"
 #include "platform/windows/ole_time_text.h"
 #include "platform/windows/sendinput_key_sender.h"
@@ -82,7 +81,8 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show) {
     keys.SetWay(sendInput);
     kalvero::Win32KeepAwake awake;
     kalvero::WindowsObstacles obstacles;
-    kalvero::TimeTextPlatform<kalvero::OleTimeText> platform(kalvero::OleTimeText(), keys, awake, obstacles);
+    kalvero::OleTimeText time;
+    const kalvero::PlatformOperations platform{time, keys, awake, obstacles};
     kalvero::win32::MainWindow window(platform);
     if (!window.Create(instance, show)) return 1;
     awake.SetWindow(window.Handle());

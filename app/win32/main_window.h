@@ -18,7 +18,7 @@ namespace kalvero::win32 {
 
 class MainWindow : private WindowControls {
 public:
-    explicit MainWindow(PlatformOperations& platform) : presenter_(*this, platform) {}
+    explicit MainWindow(PlatformOperations platform) : presenter_(*this, platform) {}
     // Windows holds a pointer to the object for its window procedure.
     MainWindow(const MainWindow&) = delete;
     MainWindow& operator=(const MainWindow&) = delete;

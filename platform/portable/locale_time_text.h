@@ -12,21 +12,20 @@
 #include <vector>
 
 #include "platform/portable/time_reader.h"
+#include "schedule/platform_operations.h"
 #include "schedule/time_value.h"
 
 namespace kalvero {
 
-class LocaleTimeText {
+class LocaleTimeText : public TimeText {
 public:
-    virtual ~LocaleTimeText() = default;
-
     // A time of day, or a date and a time, as the reader reads it.
-    std::optional<TimeValue> ParseTime(std::string_view text) const;
+    std::optional<TimeValue> ParseTime(std::string_view text) const override;
     // The time of day in the chosen form, with the date in front in the
     // chosen date form when the value has one.
-    std::string TimeToText(TimeValue value) const;
+    std::string TimeToText(TimeValue value) const override;
     // What the locale's short form writes between hours and minutes.
-    std::string TimeSeparator() const { return separator_; }
+    std::string TimeSeparator() const override { return separator_; }
 
 protected:
     // The locale's forms, read as they are. Its time forms are written in

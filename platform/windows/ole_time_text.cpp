@@ -72,7 +72,7 @@ TimeValue OleTimeText::CurrentTime() {
     return FromSeconds(now.wHour * 3600 + now.wMinute * 60 + now.wSecond);
 }
 
-TimeValue OleTimeText::CurrentDateTime() {
+TimeValue OleTimeText::CurrentDateTime() const {
     SYSTEMTIME now;
     GetLocalTime(&now);
     using namespace std::chrono;
@@ -80,7 +80,7 @@ TimeValue OleTimeText::CurrentDateTime() {
     return static_cast<TimeValue>(DayNumber(day)) + CurrentTime();
 }
 
-std::int64_t OleTimeText::BootMilliseconds() { return static_cast<std::int64_t>(GetTickCount64()); }
+std::int64_t OleTimeText::BootMilliseconds() const { return static_cast<std::int64_t>(GetTickCount64()); }
 
 std::string OleTimeText::ShortTimeText(TimeValue value) const {
     const SYSTEMTIME time = SystemTimeOf(DayOf(value), SecondOfDay(value));

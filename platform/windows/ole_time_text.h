@@ -18,13 +18,13 @@ public:
 
     static TimeValue CurrentTime();
     // The local date and time, to the second.
-    static TimeValue CurrentDateTime();
+    TimeValue CurrentDateTime() const override;
     // Milliseconds since Windows started, sleep included.
-    static std::int64_t BootMilliseconds();
+    std::int64_t BootMilliseconds() const override;
 
     // The locale's short time (GetTimeFormat without seconds), with its
     // short date in front for a value that has one.
-    std::string ShortTimeText(TimeValue value) const;
+    std::string ShortTimeText(TimeValue value) const override;
 
 private:
     std::string WriteTime(const WrittenForm& form, int second) const override;

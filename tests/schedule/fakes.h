@@ -300,7 +300,7 @@ public:
 // names in `dated`. Its clock is a date and a time of day, and a boot clock
 // that runs on with it (through a sleep too) unless the test jumps the wall
 // clock.
-class FakePlatform : public PlatformOperations {
+class FakePlatform : public TimeText {
 public:
     TimeValue now = 0;           // the time of day
     TimeValue date = 46368;      // 12 December 2026
@@ -332,9 +332,9 @@ public:
         date += days;
     }
 
-    TimeValue CurrentDateTime() override { return date + now; }
-    std::int64_t BootMilliseconds() override { return bootMs; }
-    std::optional<TimeValue> ParseTime(std::string_view text) override {
+    TimeValue CurrentDateTime() const override { return date + now; }
+    std::int64_t BootMilliseconds() const override { return bootMs; }
+    std::optional<TimeValue> ParseTime(std::string_view text) const override {
         if (parseThrows) throw std::runtime_error("parse failed");
         if (auto it = dated.find(std::string(text)); it != dated.end()) return it->second;
         int h = 0, m = 0, s = 0, used = 0;
@@ -351,20 +351,19 @@ public:
         if (h > 23 || m > 59 || s > 59) return std::nullopt;
         return FromSeconds(h * 3600 + m * 60 + s);
     }
-    std::string TimeToText(TimeValue value) override {
+    std::string TimeToText(TimeValue value) const override {
         std::string text = SecondsToText(SecondOfDay(value), separator);
         if (const auto days = ToSeconds(value) / SecondsPerDay) text = "day " + std::to_string(days) + " " + text;
         return text;
     }
     // "22:15", or "day 46369 22:15".
-    std::string ShortTimeText(TimeValue value) override {
+    std::string ShortTimeText(TimeValue value) const override {
         const std::string text = TimeToText(value);
         return text.substr(0, text.size() - 1 - separator.size() - 1);
     }
-    std::string TimeSeparator() override { return separator; }
-    KeySender& Keys() override { return queue; }
-    KeepAwake& Awake() override { return awake; }
-    TypingObstacles& Obstacles() override { return obstacles; }
+    std::string TimeSeparator() const override { return separator; }
+    // As the schedule holds the platform: each part a reference.
+    operator PlatformOperations() { return {*this, queue, awake, obstacles}; }
 };
 
 }  // namespace kalvero::testing

@@ -64,9 +64,9 @@ std::string QtTimeText::WriteDate(const WrittenForm& form, std::int64_t day) con
     return (form.plain ? QLocale::c() : locale_).toString(DateOf(day), FromCodePoints(form.picture)).toStdString();
 }
 
-TimeValue QtTimeText::CurrentDateTime() { return FromDateTime(QDateTime::currentDateTime()); }
+TimeValue QtTimeText::CurrentDateTime() const { return FromDateTime(QDateTime::currentDateTime()); }
 
-std::int64_t QtTimeText::BootMilliseconds() {
+std::int64_t QtTimeText::BootMilliseconds() const {
     timespec now{};
     clock_gettime(CLOCK_BOOTTIME, &now);
     return static_cast<std::int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;

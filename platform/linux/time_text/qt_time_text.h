@@ -18,14 +18,14 @@ public:
     explicit QtTimeText(QLocale locale = QLocale::system());
 
     // The local date and time, to the second.
-    static TimeValue CurrentDateTime();
+    TimeValue CurrentDateTime() const override;
     // Milliseconds on a clock that keeps running while the computer sleeps
     // and that no change of the wall clock moves.
-    static std::int64_t BootMilliseconds();
+    std::int64_t BootMilliseconds() const override;
 
     // The locale's short time, with its short date in front for a value
     // that has one.
-    std::string ShortTimeText(TimeValue value) const;
+    std::string ShortTimeText(TimeValue value) const override;
 
 private:
     std::string WriteTime(const WrittenForm& form, int second) const override;

@@ -19,7 +19,6 @@
 #include "app/window_layout.h"
 #include "app/words.h"
 #include "platform/linux/time_text/qt_time_text.h"
-#include "platform/portable/time_text_platform.h"
 #include "tests/schedule/fakes.h"
 
 namespace kalvero {
@@ -69,7 +68,8 @@ class MainWindowTest : public QObject {
     testing::FakeKeys& keys = typing.keys;
     testing::FakeKeepAwake awake;
     NoObstacles lock;
-    TimeTextPlatform<QtTimeText> platform{QtTimeText(QLocale(QStringLiteral("de_DE"))), typing.queue, awake, lock};
+    QtTimeText german{QLocale(QStringLiteral("de_DE"))};
+    PlatformOperations platform{german, typing.queue, awake, lock};
     std::unique_ptr<MainWindow> window;
     QTimer watchdog;
 
@@ -184,14 +184,15 @@ private slots:
     void textsFitInEveryLocale() {
         for (const char* name : {"en_US", "fr_CA", "ja_JP", "ko_KR", "fi_FI", "de_DE"}) {
             testing::FakeTyping localKeys;
-            TimeTextPlatform<QtTimeText> local{QtTimeText(QLocale(QString::fromLatin1(name))), localKeys.queue, awake, lock};
+            QtTimeText localText{QLocale(QString::fromLatin1(name))};
+            PlatformOperations local{localText, localKeys.queue, awake, lock};
             MainWindow shown(local);
             shown.show();
             const auto box = [&shown](const ControlLayout& layout) {
                 return shown.findChild<QLineEdit*>(Latin1(layout.name));
             };
             for (int hour = 0; hour < 24; ++hour) {
-                const QString text = QString::fromStdString(local.TimeToText(FromSeconds(hour * 3600 + 58 * 60 + 58)));
+                const QString text = QString::fromStdString(localText.TimeToText(FromSeconds(hour * 3600 + 58 * 60 + 58)));
                 for (const ControlLayout* layout : {&Start, &Stopp, &Clock})
                     QVERIFY2(ShowsWhole(box(*layout), text), qPrintable(QStringLiteral("%1 in %2: %3")
                                                                          .arg(Latin1(layout->name), Latin1(name), text)));
@@ -235,7 +236,8 @@ private slots:
         for (const auto& [name, typed] : rows) {
             const QString row = QStringLiteral("%1 \"%2\"").arg(Latin1(name), typed);
             testing::FakeTyping localKeys;
-            TimeTextPlatform<QtTimeText> local{QtTimeText(QLocale(Latin1(name))), localKeys.queue, awake, lock};
+            QtTimeText localText{QLocale(Latin1(name))};
+            PlatformOperations local{localText, localKeys.queue, awake, lock};
             MainWindow shown(local);
             auto* start = shown.findChild<QLineEdit*>(Latin1(Start.name));
             auto* button = shown.findChild<QPushButton*>(Latin1(Command1.name));
@@ -253,7 +255,8 @@ private slots:
         }
 
         testing::FakeTyping thaiKeys;
-        TimeTextPlatform<QtTimeText> thai{QtTimeText(QLocale(QStringLiteral("th_TH"))), thaiKeys.queue, awake, lock};
+        QtTimeText thaiText{QLocale(QStringLiteral("th_TH"))};
+        PlatformOperations thai{thaiText, thaiKeys.queue, awake, lock};
         MainWindow thaiWindow(thai);
         auto* start = thaiWindow.findChild<QLineEdit*>(Latin1(Start.name));
         start->setText(day.addYears(543).toString(QStringLiteral("d/M/yyyy 22:15")));
@@ -263,7 +266,8 @@ private slots:
         QVERIFY2(Tip(start).contains(QStringLiteral(" lies 543 years ahead: ")), qPrintable(Tip(start)));
 
         testing::FakeTyping canadianKeys;
-        TimeTextPlatform<QtTimeText> canadian{QtTimeText(QLocale(QStringLiteral("fr_CA"))), canadianKeys.queue, awake, lock};
+        QtTimeText canadianText{QLocale(QStringLiteral("fr_CA"))};
+        PlatformOperations canadian{canadianText, canadianKeys.queue, awake, lock};
         MainWindow canadianWindow(canadian);
         const FarTimes far = Far();
         canadianWindow.findChild<QLineEdit*>(Latin1(Start.name))->setText(QString(far.start).replace(':', " h "));

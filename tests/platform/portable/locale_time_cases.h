@@ -9,7 +9,6 @@
 #include <optional>
 #include <string>
 
-#include "platform/portable/time_text_platform.h"
 #include "schedule/schedule.h"
 #include "schedule/time_value.h"
 #include "tests/schedule/fakes.h"
@@ -105,8 +104,7 @@ Enable EnableWith(Text text, const std::string& typed) {
     testing::FakeTyping typing;
     testing::FakeKeepAwake awake;
     testing::FakeObstacles obstacles;
-    TimeTextPlatform<Text> platform(std::move(text), typing.queue, awake, obstacles);
-    Schedule schedule{window, window, platform};
+    Schedule schedule{window, window, PlatformOperations{text, typing.queue, awake, obstacles}};
     schedule.Load();
     window.start = window.stop = typed;
     schedule.Click();

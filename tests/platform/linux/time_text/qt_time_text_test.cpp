@@ -94,7 +94,7 @@ TEST(QtTimeText, EveryLocaleReadsBackWhatItWrites) {
 }
 
 TEST(QtTimeText, ClockIsTheLocalDateAndTimeInWholeSeconds) {
-    const TimeValue now = QtTimeText::CurrentDateTime();
+    const TimeValue now = QtTimeText().CurrentDateTime();
     EXPECT_GT(now, 46000.0) << "a date after 2025";
     EXPECT_EQ(now, ToWholeSeconds(now));
 }
