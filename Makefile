@@ -119,13 +119,13 @@ test-desktops: deps-test build
 # two at a time as above; the suites on a faked clock, whose bounds are of
 # seconds, one at a time with UndefinedBehaviorSanitizer alone (libfaketime
 # and AddressSanitizer cannot share a process, so under ASan they would only
-# skip).
+# skip), for which only the program and the receiver are built.
 test-sanitizers: deps-test deps-sanitizers
 	cmake --preset sanitize $(CONFIGURE_FLAGS)
 	cmake --build --preset sanitize
 	ctest --preset sanitize -j2 -LE faked_clock -E 'debian_package'
 	cmake --preset ubsan $(CONFIGURE_FLAGS)
-	cmake --build --preset ubsan
+	cmake --build --preset ubsan --target Kalvero key_receiver
 	ctest --preset ubsan
 
 SANITIZER_PACKAGES := clang libclang-rt-14-dev
@@ -144,7 +144,7 @@ fuzz: deps-test deps-sanitizers
 			-artifact_prefix=build-sanitize/tests/fuzz/ tests/fuzz/corpus/$$target || exit 1; \
 	done
 
-# A year on the fast clock instead of thirty days (about half an hour).
+# A year on the fast clock instead of ten days (about half an hour).
 SOAK_DAYS ?= 365
 soak: deps-test build
 	PYTHONPATH=harness KALVERO_SOAK_DAYS=$(SOAK_DAYS) KALVERO_BIN=build/Kalvero KEY_RECEIVER_BIN=build/harness/key_receiver \

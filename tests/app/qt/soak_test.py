@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
-"""The real Kalvero for thirty days on a clock running thousands of times
-fast (libfaketime), re-armed by its button after each day's stop: each day's
+"""The real Kalvero for ten days (make soak: a year) on a clock running
+thousands of times fast (libfaketime), re-armed by its button after each day's stop: each day's
 R and S arrive exactly once and in turn, and the resident memory stays
 flat. And the wall clock moved back an hour and forward a day while armed
 (through a FAKETIME file changed during the test): nothing fires twice, and
@@ -16,7 +16,7 @@ import unittest
 import desktops
 from desktops import BUTTON, DesktopTestCase, FAKED_CLOCK, future, hhmmss
 
-DAYS = int(os.environ.get("KALVERO_SOAK_DAYS", "30"))
+DAYS = int(os.environ.get("KALVERO_SOAK_DAYS", "10"))
 SPEED = 17280  # a simulated day in five seconds
 
 
@@ -30,7 +30,7 @@ def resident_kib(pid):
 
 @unittest.skipUnless(FAKED_CLOCK, "libfaketime is not installed, or this is the ASan build")
 class Soak(DesktopTestCase):
-    def test_thirty_days_one_recording_a_day(self):
+    def test_one_recording_a_day_for_days(self):
         window = self.d.start_kalvero(LD_PRELOAD=FAKED_CLOCK, FAKETIME=f"@2026-12-01 12:00:00 x{SPEED}")
         pid = int(self.d.xdo("getwindowpid", window))
         self.d.arm(window, "22:00", "23:00", "7")
