@@ -126,7 +126,7 @@ test-sanitizers: deps-test deps-sanitizers
 	ctest --preset sanitize -j2 -LE faked_clock -E 'debian_package'
 	cmake --preset ubsan $(CONFIGURE_FLAGS)
 	cmake --build --preset ubsan --target Kalvero key_receiver
-	ctest --preset ubsan
+	ctest --preset ubsan -j2
 
 SANITIZER_PACKAGES := clang libclang-rt-14-dev
 deps-sanitizers:

@@ -35,7 +35,7 @@ CommandLine ReadCommandLine(const std::vector<std::string>& arguments);
 
 // Where --help is read: printed to a terminal in columns of fixed width,
 // or shown in a message box, in a proportional font.
-enum class HelpShape { Terminal, MessageBox };
+enum class HelpShape { Terminal, Dialog };
 // Which shell its example is quoted for: a Unix shell, or cmd.exe (which
 // takes 7{ENTER} as it is, and quotes would stay in the text).
 enum class HelpShell { Posix, Cmd };

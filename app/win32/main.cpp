@@ -67,7 +67,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show) {
     const kalvero::CommandLine line = ReadOurCommandLine();
     // Started from a shortcut or a scheduled task there is nowhere to
     // write: the help is laid out for the message box it shows in.
-    const kalvero::HelpShape shape = CanWrite() ? kalvero::HelpShape::Terminal : kalvero::HelpShape::MessageBox;
+    const kalvero::HelpShape shape = CanWrite() ? kalvero::HelpShape::Terminal : kalvero::HelpShape::Dialog;
     const auto answered = kalvero::AnswerWithoutWindow(
         line, [](const std::string& text, bool error) { Say(text, error, true); }, kalvero::HelpShell::Cmd, shape);
     if (answered) return *answered;
