@@ -151,7 +151,7 @@ soak: deps-test build
 		python3 tests/app/qt/soak_test.py
 
 test-windows: build-windows
-	ctest --preset windows
+	ctest --preset windows -j2
 
 test: test-linux test-sanitizers test-windows
 

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -553,6 +554,11 @@ bool ShowsWhole(HWND box) {
 // The boxes show the whole of what arming writes (10:15:00 PM in en_US),
 // and of a time with a date.
 TEST_F(EndToEnd, BoxesShowTheirWholeText) {
+    // At the DPI the run asks for (one prefix serves every run).
+    const char* dpi = std::getenv("KALVERO_WINE_DPI");
+    const HDC screen = GetDC(nullptr);
+    EXPECT_EQ(GetDeviceCaps(screen, LOGPIXELSY), dpi ? std::atoi(dpi) : 96);
+    ReleaseDC(nullptr, screen);
     kalvero_.Arm(FarQuarterPast().typed, FarQuarterPast().typed, L"7{ENTER}");
     for (int id : {IdStart, IdStopp, IdChannel})
         EXPECT_TRUE(ShowsWhole(kalvero_.Control(id))) << Narrow(kalvero_.Text(id));
