@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "app/problem_words.h"
 #include "schedule/held_trigger.h"
-#include "schedule/key_problem.h"
 #include "schedule/keys_report.h"
 #include "schedule/sleep_report.h"
 #include "schedule/time_refusal.h"
@@ -34,20 +34,9 @@ std::string KeepAwakeWords(const std::string& start, const std::string& stop);
 // 22:15."; empty for a box that was taken.
 std::string TimeRefusalMessage(const TimeRefusal& refusal);
 
-// What the desktop did with the request to keep the computer awake: "no
-// desktop portal (no session bus), and there is no system bus to reach
-// logind".
-std::string AwakeProblemsWords(const AwakeProblems& problems);
-
 // "Keeps the computer awake until the stop", "Sleep is not prevented: the
 // desktop declined"; empty for nothing to tell.
 std::string SleepMessage(const SleepReport& report);
-
-// What the way of typing found, in words: "position 2: unknown key name
-// FOO (the names are …)", "the keyboard layout has no key for the
-// character U+00E4 (ä)". Several are joined with "; ".
-std::string KeyProblemWords(const KeyProblem& problem);
-std::string KeyProblemsWords(const KeyProblems& problems);
 
 // "Channel text not typed: position 2: unknown key name FOO".
 std::string KeysMessage(const KeysReport& report);
