@@ -32,6 +32,10 @@ public:
     explicit KeyQueue(std::unique_ptr<TypingLock> lock = std::make_unique<NoTypingLock>(),
                       std::chrono::milliseconds lockTimeout = TypingLockTimeout)
         : lock_(std::move(lock)), lockTimeout_(lockTimeout) {}
+    // The way keeps no hold on a lock that is gone.
+    ~KeyQueue() override {
+        if (way_) way_->LendLock({});
+    }
     KeyQueue(const KeyQueue&) = delete;
     KeyQueue& operator=(const KeyQueue&) = delete;
 

@@ -120,8 +120,9 @@ void ExpectLocaleTimeCases(MakeText makeText) {
     for (const LocaleTimeCase& row : LocaleTimeCases) {
         SCOPED_TRACE(std::string(row.locale) + " \"" + row.typed + "\"");
         const auto text = makeText(row.locale);
-        if (!row.seconds || *row.seconds < SecondsPerDay)
+        if (!row.seconds || *row.seconds < SecondsPerDay) {
             EXPECT_EQ(EnableWith(makeText(row.locale), row.typed), row.enable);
+        }
         const auto read = text.ParseTime(row.typed);
         EXPECT_EQ(read.has_value(), row.seconds.has_value());
         if (!read || !row.seconds) continue;
