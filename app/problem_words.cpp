@@ -1,7 +1,5 @@
 #include "app/problem_words.h"
 
-#include <cstdio>
-
 #include "app/words.h"
 #include "platform/portable/key_notation.h"
 #include "platform/portable/utf8.h"
@@ -44,12 +42,11 @@ namespace {
 
 // "U+00E4 (ä)": the code point, and the character itself where it shows.
 std::string CharacterName(char32_t c) {
-    char name[16];
-    std::snprintf(name, sizeof name, "U+%04X", static_cast<unsigned>(c));
-    if (c < 0x20 || (c >= 0x7F && c < 0xA0) || InvisibleKindOf(c) != InvisibleKind::None) return name;
+    const std::string name = CodePointName(c);
+    if (IsControlCharacter(c) || InvisibleKindOf(c) != InvisibleKind::None) return name;
     std::string shown;
     AppendUtf8(shown, c);
-    return std::string(name) + " (" + shown + ")";
+    return name + " (" + shown + ")";
 }
 
 // The stroke a problem names: "the character U+00E4 (ä)", "the key {F5}".

@@ -248,7 +248,7 @@ ParsedKeys ParseTypableKeys(std::string_view keys) {
     for (std::size_t i = 0; i < decoded.codePoints.size(); ++i) {
         const char32_t c = decoded.codePoints[i];
         if (c == '\t' || c == '\n' || c == '\r') continue;
-        if (c < 0x20 || (c >= 0x7F && c < 0xA0))
+        if (IsControlCharacter(c))
             return refuse(KeyProblem{What::ControlCharacter, i + 1, {}, c});
         if (const InvisibleKind kind = InvisibleKindOf(c); kind != InvisibleKind::None)
             return refuse(KeyProblem{What::InvisibleCharacter, i + 1, {}, c, 0, 0, static_cast<std::int64_t>(kind)});

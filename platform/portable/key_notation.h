@@ -87,6 +87,8 @@ enum class InvisibleKind : std::uint8_t {
     InterlinearAnnotation,
 };
 InvisibleKind InvisibleKindOf(char32_t c);
+// A C0 or C1 control character, which no key types.
+constexpr bool IsControlCharacter(char32_t c) { return c < 0x20 || (c >= 0x7F && c < 0xA0); }
 
 ParsedKeys ParseKeyNotation(std::string_view keys);
 
