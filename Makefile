@@ -6,6 +6,7 @@
 #               recording end to end on X11: 15 seconds after a build (two
 #               minutes from nothing built)
 .PHONY: run check-desktop check test build build-program windows-zip test-desktops deps-run benchmark build-windows test-linux test-sanitizers test-windows demo readme-picture package \
+	build-sanitize build-ubsan test-asan test-ubsan \
 	benchmark fuzz soak deps-linux deps-test deps-windows deps-package deps-sanitizers clean
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
@@ -70,12 +71,15 @@ deps-windows:
 # Warnings are errors when the tests build (and so in CI); a plain build
 # for running keeps going on a newer compiler's new warnings.
 WERROR ?= OFF
-test test-linux test-sanitizers test-windows: WERROR = ON
+test test-linux test-sanitizers test-asan test-ubsan test-windows: WERROR = ON
 CONFIGURE_FLAGS = -DCMAKE_COMPILE_WARNING_AS_ERROR=$(WERROR)
+# What a build runs under: in make test, the builds that go on beside the
+# desktop suites are niced (see test).
+LATER ?=
 
 build: deps-linux
 	cmake --preset default $(CONFIGURE_FLAGS) -DBUILD_TESTING=ON
-	cmake --build --preset default
+	$(LATER) cmake --build --preset default
 
 # The program alone, without the tests, the harness or the benchmark.
 build-program: deps-run
@@ -94,7 +98,7 @@ run: check-desktop
 
 build-windows: deps-windows
 	cmake --preset windows $(CONFIGURE_FLAGS)
-	cmake --build --preset windows
+	$(LATER) cmake --build --preset windows
 
 # The inner loop: everything but the end-to-end suites, and of those one
 # recording on a private X server.
@@ -115,17 +119,26 @@ test-desktops: deps-test build
 	ctest --preset default -LE faked_clock -R '^qt_' -j2
 
 # The unit tests, the end-to-end suites and the fuzz targets (a fixed number
-# of inputs each) built with AddressSanitizer and UndefinedBehaviorSanitizer,
-# two at a time as above; the suites on a faked clock, whose bounds are of
-# seconds, one at a time with UndefinedBehaviorSanitizer alone (libfaketime
-# and AddressSanitizer cannot share a process, so under ASan they would only
-# skip), for which only the program and the receiver are built.
-test-sanitizers: deps-test deps-sanitizers
+# of inputs each) built with AddressSanitizer and UndefinedBehaviorSanitizer
+# (test-asan); the suites on a faked clock with UndefinedBehaviorSanitizer
+# alone (test-ubsan: libfaketime and AddressSanitizer cannot share a process,
+# so under ASan they would only skip), for which only the program and the
+# receiver are built. The desktop suites run four at a time: they mostly
+# wait, and the longest start first.
+test-sanitizers: test-asan test-ubsan
+
+build-sanitize: deps-test deps-sanitizers
 	cmake --preset sanitize $(CONFIGURE_FLAGS)
 	cmake --build --preset sanitize
-	ctest --preset sanitize -j2 -LE faked_clock -E 'debian_package'
+
+test-asan: build-sanitize
+	ctest --preset sanitize -j4 -LE faked_clock -E 'debian_package'
+
+build-ubsan: deps-test deps-sanitizers
 	cmake --preset ubsan $(CONFIGURE_FLAGS)
-	cmake --build --preset ubsan --target Kalvero key_receiver
+	$(LATER) cmake --build --preset ubsan --target Kalvero key_receiver
+
+test-ubsan: build-ubsan
 	ctest --preset ubsan -j2
 
 SANITIZER_PACKAGES := clang libclang-rt-14-dev
@@ -153,7 +166,23 @@ soak: deps-test build
 test-windows: build-windows
 	ctest --preset windows -j2
 
-test: test-linux test-sanitizers test-windows
+# Every test, as four lanes that overlap: the sanitized build first, with
+# the machine to itself; then its suites, which mostly wait (for a
+# trigger's second, a compositor, a dialog) and use a fifth of two cores,
+# while the other builds go on beside them one after another, niced so that
+# a suite's Kalvero, compositor and receivers come first. Each build's tests
+# start as soon as it is done; the Windows build comes first, its Wine
+# suites being the longest of those. A lane's output is shown whole as it
+# ends, and every lane runs to its end even when another failed.
+test: deps-test deps-sanitizers deps-windows
+	@$(MAKE) --no-print-directory -k -j4 --output-sync=target WERROR=ON LATER="nice -n 19" LANES=1 \
+		test-asan test-windows test-ubsan test-linux
+
+ifdef LANES
+build-windows: build-sanitize
+build-ubsan: build-windows
+build: build-ubsan
+endif
 
 # Figures for BENCHMARKS.md; takes about twenty minutes (--seconds 30 halves the activity part).
 benchmark: deps-test build
