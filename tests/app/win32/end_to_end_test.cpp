@@ -407,14 +407,6 @@ std::wstring QuestionTexts(HWND question) {
 // the TV application in front: the question follows the recording. Asked
 // again in the recording's words once the start was typed, it goes once the
 // stop was typed, and Kalvero closes, as asked.
-//
-// A fault not yet mended, so told rather than failed: under Wine the start's
-// keys are lost in about half the runs of this case alone. At the start
-// tick no window is left active (GetForegroundWindow gives none, and the
-// receiver loses its focus), and the keys typed just then reach no one;
-// the stop's, after the receiver is brought up again, arrive. Ending the
-// question box later, or asking it again without activating it, does not
-// change that.
 TEST_F(EndToEnd, TheCloseQuestionFollowsTheRecording) {
     kalvero_.Arm(TimeAhead(4), TimeAhead(8), L"7");
     PostMessageW(kalvero_.Window(), WM_CLOSE, 0, 0);
@@ -434,11 +426,7 @@ TEST_F(EndToEnd, TheCloseQuestionFollowsTheRecording) {
     EXPECT_EQ(WaitForSingleObject(kalvero_.Process(), 15000), static_cast<DWORD>(WAIT_OBJECT_0))
         << "closed once the stop was typed";
     Pump(300);
-    if (received == L"S") {
-        std::fprintf(stderr, "Known fault: the start's keys were lost while the close question was open behind the receiver.\n");
-    } else {
-        EXPECT_EQ(received, L"7RS");
-    }
+    EXPECT_EQ(received, L"7RS");
 }
 
 // Disable during a recording asks; Yes stops it: S is typed once a window
