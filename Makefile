@@ -168,8 +168,8 @@ test-windows: build-windows
 
 # Every test, as four lanes that overlap: the sanitized build first, with
 # the machine to itself; then its suites, which mostly wait (for a
-# trigger's second, a compositor, a dialog) and use a fifth of two cores,
-# while the other builds go on beside them one after another, niced so that
+# trigger's second, a compositor, a dialog: two at a time they used a tenth
+# to a quarter of two cores), while the other builds go on beside them one after another, niced so that
 # a suite's Kalvero, compositor and receivers come first. Each build's tests
 # start as soon as it is done; the Windows build comes first, its Wine
 # suites being the longest of those. A lane's output is shown whole as it
