@@ -1,6 +1,8 @@
 // Arbitrary bytes, invalid UTF-8 included, through the key notation parser:
-// it never crashes, an error's position lies inside the text, and what it
-// takes as typable it also takes as notation, key for key.
+// it never crashes, an error's position lies inside the text (a problem of
+// the text as a whole, too many keys, has none, and counts more keys than
+// its limit), and what it takes as typable it also takes as notation, key
+// for key.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -14,8 +16,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const kalvero::ParsedKeys typable = kalvero::ParseTypableKeys(text);
     for (const kalvero::ParsedKeys* parsed : {&notation, &typable}) {
         if (parsed->ok()) continue;
-        // Positions count characters, so never more than the bytes.
-        if (parsed->error->position < 1 || parsed->error->position > size) std::abort();
+        if (parsed->error->what == kalvero::KeyProblem::What::TooManyKeys) {
+            if (parsed->error->position != 0 || parsed->error->count <= parsed->error->limit) std::abort();
+        } else if (parsed->error->position < 1 || parsed->error->position > size) {
+            // Positions count characters, so never more than the bytes.
+            std::abort();
+        }
         if (!parsed->strokes.empty()) std::abort();
     }
     if (typable.ok()) {
