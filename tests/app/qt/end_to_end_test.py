@@ -564,7 +564,14 @@ class EndToEnd(DesktopTestCase):
         self.d.processes.append(restarted)
         self.assertTrue(wait_for(lambda: self.d.xdo("search", "--all", "--pid", str(restarted.pid), "--name",
                                                     "^Start in ", check=False), 15), "the restarted Kalvero armed")
-        restarted.kill()  # its window would be over the first one's
+        # Its window lies over the first one's: the click below is meant for
+        # that one, so the restarted window must be gone first, not only its
+        # process (the X server unmaps it once it has seen the connection
+        # close).
+        restarted.kill()
+        restarted.wait(10)
+        self.assertTrue(wait_for(lambda: not self.d.xdo("search", "--all", "--onlyvisible", "--pid", str(restarted.pid),
+                                                        check=False), 10), "the restarted Kalvero's window went")
 
         self.d.click(window, BUTTON)  # Disable
         self.assertTrue(self.wait_title(window, "Ostrami"))
