@@ -169,11 +169,12 @@ test-windows: build-windows
 # Every test, as four lanes that overlap: the sanitized build first, with
 # the machine to itself; then its suites, which mostly wait (for a
 # trigger's second, a compositor, a dialog: two at a time they used a tenth
-# to a quarter of two cores), while the other builds go on beside them one after another, niced so that
-# a suite's Kalvero, compositor and receivers come first. Each build's tests
-# start as soon as it is done; the Windows build comes first, its Wine
-# suites being the longest of those. A lane's output is shown whole as it
-# ends, and every lane runs to its end even when another failed.
+# to a quarter of two cores), while the other builds go on beside them one
+# after another, niced so that a suite's Kalvero, compositor and receivers
+# come first. Each build's tests start as soon as it is done; the Windows
+# build comes first, its Wine suites being the longest of those. A lane's
+# output is shown whole as it ends, and every lane runs to its end even when
+# another failed.
 test: deps-test deps-sanitizers deps-windows
 	@$(MAKE) --no-print-directory -k -j4 --output-sync=target WERROR=ON LATER="nice -n 19" LANES=1 \
 		test-asan test-windows test-ubsan test-linux
