@@ -145,18 +145,19 @@ HeldWords HeldTriggerWords(Obstacle by, bool start) {
                     TrMark("A window that is not Kalvero's was active at {time}: the stop was typed then"),
                     TrMark("A Kalvero window stayed in front past the stop's window: the stop was missed")};
         case Obstacle::NotRunning:
-            // Nothing waits for Kalvero to run.
+            // Nothing waits for Kalvero to run. A clock or zone changed over
+            // a trigger's time hides it as a sleep does.
             if (start)
                 return {{},
-                        TrMark("Kalvero could not run until {time} (the computer slept, or Kalvero was stopped): the "
-                               "start was typed then, late"),
-                        TrMark("Kalvero could not run until {time} (the computer slept, or Kalvero was stopped): the "
-                               "start's window passed, and it was missed")};
+                        TrMark("Kalvero could not run until {time} (the computer slept, Kalvero was stopped, or the "
+                               "clock or its time zone was changed): the start was typed then, late"),
+                        TrMark("Kalvero could not run until {time} (the computer slept, Kalvero was stopped, or the "
+                               "clock or its time zone was changed): the start's window passed, and it was missed")};
             return {{},
-                    TrMark("Kalvero could not run until {time} (the computer slept, or Kalvero was stopped): the stop "
-                           "was typed then, late"),
-                    TrMark("Kalvero could not run until {time} (the computer slept, or Kalvero was stopped): the "
-                           "stop's window passed, and it was missed")};
+                    TrMark("Kalvero could not run until {time} (the computer slept, Kalvero was stopped, or the "
+                           "clock or its time zone was changed): the stop was typed then, late"),
+                    TrMark("Kalvero could not run until {time} (the computer slept, Kalvero was stopped, or the "
+                           "clock or its time zone was changed): the stop's window passed, and it was missed")};
     }
     return {};
 }
@@ -164,6 +165,11 @@ HeldWords HeldTriggerWords(Obstacle by, bool start) {
 }  // namespace
 
 std::string HeldTriggerMessage(const HeldTrigger& held) {
+    if (held.wholeRecording) {
+        return Tr("Kalvero could not run until {time} (the computer slept, Kalvero was stopped, or the clock or its "
+                  "time zone was changed): the whole recording passed meanwhile, so nothing was typed",
+                  {{"time", held.at}});
+    }
     const HeldWords words = HeldTriggerWords(held.by, held.start);
     using Fate = HeldTrigger::Fate;
     const std::string_view message = held.fate == Fate::Waits       ? words.waits
@@ -171,6 +177,14 @@ std::string HeldTriggerMessage(const HeldTrigger& held) {
                                                                     : words.missed;
     if (message.empty()) return {};
     return Tr(message, {{"time", held.at}});
+}
+
+std::string ClockSetBackMessage(const ClockSetBack& back, const std::string& length) {
+    if (back.stop)
+        return Tr("The clock was set back {length}: the stop at {time} comes {length} later",
+                  {{"length", length}, {"time", back.time}});
+    return Tr("The clock was set back {length}: the start at {time} comes {length} later",
+              {{"length", length}, {"time", back.time}});
 }
 
 std::string EndingWords(std::string_view how, const std::string& times, bool recording) {

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "app/problem_words.h"
+#include "schedule/clock_report.h"
 #include "schedule/held_trigger.h"
 #include "schedule/keys_report.h"
 #include "schedule/sleep_report.h"
@@ -49,6 +50,9 @@ bool RaisedForAbsentUser(const KeysReport& report);
 // "The screen was locked at 22:15:00: the start waits for it to be
 // unlocked". A message of a wait or of keys typed late names its own time.
 std::string HeldTriggerMessage(const HeldTrigger& held);
+// "The clock was set back 1 h 00 min: the stop at 23:00:00 comes 1 h 00 min
+// later", with the length in words.
+std::string ClockSetBackMessage(const ClockSetBack& back, const std::string& length);
 
 // What is written as the program ends from outside while armed (`how`:
 // "ended by SIGTERM"), naming the recording and, once its start was typed,

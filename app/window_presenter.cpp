@@ -46,7 +46,6 @@ void WindowPresenter::Click() {
     }
     NameRecording();
     KeepForRestart();
-    TellStateChange();
     ShowButtonTip();
     // A stop asked for is due now: it types, or says what it waits for.
     if (schedule_.StopAsked()) {
@@ -140,8 +139,6 @@ void WindowPresenter::Tick() {
     try {
         schedule_.Timer();
         lastFault_.clear();
-        KeepForRestart();  // the stop disarms
-        TellStateChange();
     } catch (const std::exception& fault) {
         TellTickFault(fault.what());
     } catch (...) {
@@ -313,15 +310,18 @@ std::string WindowPresenter::ArmedSummary() const {
     };
     if (state.Recording) return say(TrMark("Armed: {times}; the start was typed before, so only S is typed, at the stop"));
     if (HasDate(state.StartTime) != HasDate(state.StopTime)) return say(TrMark("Armed: {times}"));
+    // Real time: a recording across the change to or from daylight saving
+    // is an hour shorter or longer than its clock times say.
+    const std::optional<std::int64_t> length = schedule_.RecordingSeconds();
     if (HasDate(state.StartTime)) {
-        const std::int64_t length = ToSeconds(state.StopTime) - ToSeconds(state.StartTime);
-        if (length < 0) return say(TrMark("Armed: {times}; the stop comes before the start: S will not be typed"));
-        return say(TrMark("Armed: {times}; records {length}"), Length(length));
+        if (!length) return say(TrMark("Armed: {times}; the stop comes before the start: S will not be typed"));
+        return say(TrMark("Armed: {times}; records {length}"), Length(*length));
     }
     const std::int64_t start = SecondOfDay(state.StartTime), stop = SecondOfDay(state.StopTime);
     if (start == stop) return say(TrMark("Armed: {times}; start and stop are the same: S is typed right after R"));
-    if (stop > start) return say(TrMark("Armed: {times}; records {length}"), Length(stop - start));
-    return say(TrMark("Armed: {times}; records {length}, over midnight"), Length(stop - start + SecondsPerDay));
+    if (stop > start) return say(TrMark("Armed: {times}; records {length}"), Length(length.value_or(stop - start)));
+    return say(TrMark("Armed: {times}; records {length}, over midnight"),
+               Length(length.value_or(stop - start + SecondsPerDay)));
 }
 
 // The emptied box shows why in grey where the text was, so the reason is
@@ -396,12 +396,17 @@ std::string WindowPresenter::FollowCommandLine(const CommandLine& line) {
     return refusal;
 }
 
-void WindowPresenter::TellStateChange() {
-    const bool armed = Armed(), recording = schedule_.State().Recording;
-    if (armed == armedShown_ && recording == recordingShown_) return;
-    armedShown_ = armed;
-    recordingShown_ = recording;
+// What follows the state: the recording's name, the restart command, the
+// button's tooltip, and a question open about it.
+void WindowPresenter::ScheduleChanged() {
+    NameRecording();
+    KeepForRestart();
+    ShowButtonTip();
     controls_.StateChanged();
+}
+
+void WindowPresenter::ReportClockSetBack(const ClockSetBack& back) {
+    Report(ClockSetBackMessage(back, Length(back.seconds)), true);
 }
 
 std::string WindowPresenter::DisableQuestion() const {

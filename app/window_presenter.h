@@ -114,6 +114,8 @@ public:
 
 private:
     void ClearFailure() override;
+    void ReportClockSetBack(const ClockSetBack& back) override;
+    void ScheduleChanged() override;
     std::string WaitingTitle(const HeldTrigger& held) override;
     void ShowTimeRefusals(const TimeRefusal& start, const TimeRefusal& stop) override;
     void ShowSleep(const SleepReport& report) override;
@@ -159,9 +161,6 @@ private:
     std::string timeRefusals_;  // why Enable last refused the times
     // Whether each time box (start, stop) shows why it was refused.
     bool startRefused_ = false, stopRefused_ = false;
-    // Armed and recording as the window last learnt them.
-    bool armedShown_ = false, recordingShown_ = false;
-    void TellStateChange();
     std::string lastReport_;    // the last failure reported
     std::string lastFault_;     // what the last tick that failed threw
     std::string recording_;     // the recording armed last, in words

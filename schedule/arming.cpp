@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "schedule/calendar.h"
 #include "schedule/schedule.h"
 
 namespace kalvero {
@@ -17,43 +18,55 @@ void Schedule::Click() {
 }
 
 void Schedule::Disarm() {
+    const ScheduleState before = state_;
+    state_ = Disarmed(state_);
+    DisarmWindow();
+    Announce(before);
+}
+
+void Schedule::DisarmWindow() {
     texts_.SetButtonCaption(EnableCaption);
     SetTitle(DisarmedTitle);
-    state_.StartTime = ClearedTime;
-    state_.StopTime = ClearedTime;
-    state_.Armed = false;
     platform_.keys.Unprepare();
     // Letting the computer sleep lets the display turn off too.
     platform_.awake.Release();
-    displayHeld_ = false;
-    held_ = Held{};
     ahead_.reset();
-    stopOverdue_ = false;
-    stopAsked_ = false;
-    resumedAfter_.reset();
     // The stop key has not been typed: the TV application may record on.
     window_.ShowSleep({state_.Recording ? SleepReport::Kind::StillRecording : SleepReport::Kind::None, {}});
 }
 
 void Schedule::StopRecordingNow() {
     if (!state_.Armed || !state_.Recording) return;
-    stopAsked_ = true;
+    state_.stopAsked = true;
 }
 
 void Schedule::LeaveRecording() {
     const bool recording = state_.Recording;
     if (state_.Armed) Disarm();
     if (!recording) return;
+    const ScheduleState before = state_;
     state_.Recording = false;
     window_.ShowSleep({SleepReport::Kind::LeftRecording, {}});
+    Announce(before);
+}
+
+// The one before could run until `since`: the first start after it is the
+// one this Kalvero waits for, so one whose window passed meanwhile is said
+// to be missed, as after a sleep.
+void Schedule::ResumedAfter(TimeValue since) {
+    if (!state_.Armed || state_.Recording || !state_.lastReading) return;
+    const Moment from = RealOf(WallTime::Of(since), platform_.time);
+    if (from >= state_.lastReading->real) return;
+    const auto day = TriggerTime::Of(state_.StartTime).NextDay(from, platform_.time, true);
+    if (day && *day < state_.awaitedDay) state_.awaitedDay = *day;
 }
 
 // Both boxes are emptied; each tells why its text was refused.
-void Schedule::RejectArming(const BoxReading& start, const BoxReading& stop) {
+void Schedule::RejectArming(const BoxReading& start, const BoxReading& stop, const ClockReading& clock) {
     texts_.SetStartText("");
     texts_.SetStopText("");
-    const std::vector<std::string> examples = TimeExamples();
-    window_.ShowTimeRefusals(RefusalOf(start, examples), RefusalOf(stop, examples));
+    const std::vector<std::string> examples = TimeExamples(clock);
+    window_.ShowTimeRefusals(RefusalOf(start, examples, clock), RefusalOf(stop, examples, clock));
 }
 
 // Each box is read once, and that reading both decides and says why. Both
@@ -75,31 +88,33 @@ void Schedule::Arm() {
         window_.ReportKeys({KeysReport::Kind::ChannelUntypable, *why});
         return;
     }
-    ReadClock();
-    const BoxReading start = ReadTimeBox(texts_.StartText());
-    const BoxReading stop = ReadTimeBox(texts_.StopText());
+    const ClockReading clock = ReadClock();
+    const BoxReading start = ReadTimeBox(texts_.StartText(), clock);
+    const BoxReading stop = ReadTimeBox(texts_.StopText(), clock);
     if (!start.Taken() || !stop.Taken()) {
-        RejectArming(start, stop);
+        RejectArming(start, stop, clock);
         return;
     }
     // Enable again right after a recording ended must not replay it: the
     // recording as typed is the next day's. One with a date has no next day.
-    notBefore_ = 0;
-    if (!state_.Recording && WhollyPassed(start.read, stop.read)) {
-        if (HasDate(start.read) || HasDate(stop.read)) {
-            RejectArming({start.text, start.read, HasDate(start.read) ? Refusal::Passed : Refusal::None},
-                         {stop.text, stop.read, HasDate(stop.read) ? Refusal::Passed : Refusal::None});
-            return;
-        }
-        notBefore_ = ToSeconds(wall_);
+    const bool replay = !state_.Recording && WhollyPassed(start.read, stop.read, clock);
+    if (replay && (HasDate(start.read) || HasDate(stop.read))) {
+        RejectArming({start.text, start.read, HasDate(start.read) ? Refusal::Passed : Refusal::None},
+                     {stop.text, stop.read, HasDate(stop.read) ? Refusal::Passed : Refusal::None}, clock);
+        return;
     }
+    const ScheduleState before = state_;
     state_.StartTime = start.read;
     state_.StopTime = stop.read;
+    state_.lastReading = clock;
+    state_.awaitedDay = state_.Recording ? DayToAwait(state_.StopTime, clock.real, platform_.time)
+                                         : DayToAwait(state_.StartTime, clock.real, platform_.time, replay);
     texts_.SetStartText(platform_.time.TimeToText(state_.StartTime));
     texts_.SetStopText(platform_.time.TimeToText(state_.StopTime));
     window_.ShowTimeRefusals({}, {});
     state_.Armed = true;
     texts_.SetButtonCaption(DisableCaption);
+    Announce(before);
     window_.ClearFailure();
     try {
         GetReady();
@@ -127,21 +142,33 @@ bool Schedule::LooksLikeTime(const std::string& text) {
 }
 
 // A time with a date whose window has passed can never fire.
-bool Schedule::Passed(TimeValue value) const {
-    return HasDate(value) && ToSeconds(wall_) - ToSeconds(value) >= TriggerWindowSeconds;
+bool Schedule::Passed(TimeValue value, const ClockReading& clock) const {
+    if (!HasDate(value)) return false;
+    return SecondsBetween(RealOf(WallTime::Of(value), platform_.time), clock.real) >= TriggerWindowSeconds;
 }
 
-bool Schedule::WhollyPassed(TimeValue start, TimeValue stop) const {
-    // Past its window, or ahead, a time is not behind us.
-    const std::int64_t startAgo = SecondsPast(start), stopAgo = SecondsPast(stop);
+bool Schedule::WhollyPassed(TimeValue start, TimeValue stop, const ClockReading& clock) const {
+    // How long ago each time last occurred, in real time; past its window,
+    // or ahead, a time is not behind us.
+    const auto ago = [&](TimeValue value) -> std::optional<std::int64_t> {
+        const TriggerTime time = TriggerTime::Of(value);
+        const auto day = time.LastDay(clock.real, platform_.time);
+        if (!day) return std::nullopt;
+        const std::int64_t seconds = SecondsBetween(*time.On(*day, platform_.time), clock.real);
+        if (seconds >= TriggerWindowSeconds) return std::nullopt;
+        return seconds;
+    };
+    const auto startAgo = ago(start), stopAgo = ago(stop);
+    if (!startAgo || !stopAgo) return false;
     // A stop at this very second is due, not passed, unless its keys were
     // typed in it: Enable clicked in the second the recording ended.
-    const bool stopPassed = stopAgo > 0 || (stopAgo == 0 && stopTypedAt_ == ToSeconds(wall_));
-    return WithinTriggerWindow(startAgo) && WithinTriggerWindow(stopAgo) && stopPassed && startAgo >= stopAgo;
+    const bool stopPassed = *stopAgo > 0 || state_.stopTypedAt == clock.real;
+    return stopPassed && *startAgo >= *stopAgo;
 }
 
-bool Schedule::TooFarAhead(TimeValue value) const {
-    return HasDate(value) && ToSeconds(value) - ToSeconds(wall_) > FurthestDateDays * SecondsPerDay;
+bool Schedule::TooFarAhead(TimeValue value, const ClockReading& clock) const {
+    if (!HasDate(value)) return false;
+    return SecondsBetween(clock.real, RealOf(WallTime::Of(value), platform_.time)) > FurthestDateDays * SecondsPerDay;
 }
 
 // A box's text as arming reads it: empty where it has no separator or the
@@ -150,7 +177,7 @@ std::optional<TimeValue> Schedule::ReadsAs(const std::string& text) {
     return LooksLikeTime(text) ? platform_.time.ParseTime(text) : std::nullopt;
 }
 
-Schedule::BoxReading Schedule::ReadTimeBox(std::string text) {
+Schedule::BoxReading Schedule::ReadTimeBox(std::string text, const ClockReading& clock) {
     BoxReading box{std::move(text), 0, Refusal::None};
     if (box.text.find_first_not_of(" \t") == std::string::npos) {
         box.refusal = Refusal::Empty;
@@ -162,9 +189,9 @@ Schedule::BoxReading Schedule::ReadTimeBox(std::string text) {
         return box;
     }
     box.read = ToWholeSeconds(*read);
-    if (Passed(box.read)) {
+    if (Passed(box.read, clock)) {
         box.refusal = Refusal::Passed;
-    } else if (TooFarAhead(box.read)) {
+    } else if (TooFarAhead(box.read, clock)) {
         box.refusal = Refusal::TooFarAhead;
     }
     return box;
@@ -172,19 +199,20 @@ Schedule::BoxReading Schedule::ReadTimeBox(std::string text) {
 
 // Why a box's text was not taken, with `examples` of what is; nothing for a
 // box that was.
-TimeRefusal Schedule::RefusalOf(const BoxReading& box, const std::vector<std::string>& examples) const {
+TimeRefusal Schedule::RefusalOf(const BoxReading& box, const std::vector<std::string>& examples,
+                                const ClockReading& clock) const {
     if (box.Taken()) return {Refusal::None, box.text, 0, {}};
     TimeRefusal refusal{box.refusal, box.text, 0, examples};
-    if (box.refusal == Refusal::TooFarAhead) refusal.daysAhead = (ToSeconds(box.read) - ToSeconds(wall_)) / SecondsPerDay;
+    if (box.refusal == Refusal::TooFarAhead) refusal.daysAhead = (ToSeconds(box.read) - clock.wall.seconds) / SecondsPerDay;
     return refusal;
 }
 
 // 22:15, 22:15:30 and 24.12.2026 22:15, in the locale's own forms, each
 // one this platform reads back: the short time, the long one, and
 // tomorrow's date with the short time.
-std::vector<std::string> Schedule::TimeExamples() {
+std::vector<std::string> Schedule::TimeExamples(const ClockReading& clock) {
     const TimeValue evening = FromSeconds(22 * 3600 + 15 * 60);
-    const TimeValue tomorrow = FromSeconds(ToSeconds(wall_) - SecondOfDay(wall_) + SecondsPerDay) + evening;
+    const TimeValue tomorrow = FromSeconds((clock.wall.Day() + 1) * SecondsPerDay) + evening;
     std::vector<std::string> examples;
     const auto add = [&](TimeValue value, std::string text) {
         const auto read = ReadsAs(text);

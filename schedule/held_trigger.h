@@ -18,6 +18,9 @@ struct HeldTrigger {
     // (TypedLate); for a trigger missed while Kalvero could not run, when
     // it ran again; else empty for Missed.
     std::string at;
+    // A start missed with its stop passed too: the whole recording went by
+    // while Kalvero could not run, and nothing was typed.
+    bool wholeRecording = false;
 };
 
 }  // namespace kalvero

@@ -10,18 +10,22 @@
 #include <string_view>
 
 #include "schedule/keep_awake.h"
+#include "schedule/calendar.h"
+#include "schedule/clock_time.h"
 #include "schedule/key_sender.h"
 #include "schedule/time_value.h"
 #include "schedule/typing_obstacles.h"
 
 namespace kalvero {
 
-class TimeText {
+// The zone's rule (UtcOffsetAt) comes with the clock: the schedule waits
+// in real time for times the wall clock names.
+class TimeText : public Zone {
 public:
-    virtual ~TimeText() = default;
-
+    // Now, in real time, to the second.
+    virtual Moment CurrentMoment() const = 0;
     // The local date and time, to the second.
-    virtual TimeValue CurrentDateTime() const = 0;
+    TimeValue CurrentDateTime() const { return WallOf(CurrentMoment(), *this).Value(); }
     // Milliseconds on a clock that keeps running while the computer sleeps
     // and that no change of the wall clock moves (a daylight-saving change,
     // a correction by hand or from the network).

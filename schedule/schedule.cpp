@@ -1,5 +1,7 @@
 #include "schedule/schedule.h"
 
+#include "schedule/calendar.h"
+
 namespace kalvero {
 
 void Schedule::Load() {
@@ -10,35 +12,22 @@ void Schedule::Load() {
 // The clock is read once a tick, armed or not, so the first armed tick
 // knows how the clock moved.
 void Schedule::Timer() {
-    ReadClock();
-    texts_.SetClockText(platform_.time.TimeToText(now_));
-    if (state_.Armed) ScheduleTick();
-}
-
-bool Schedule::TriggerAtNextSecond() const {
-    if (!state_.Armed || !clockRead_) return false;
-    const std::int64_t next = ToSeconds(wall_) + 1;
-    const TimeValue time = state_.Recording ? state_.StopTime : state_.StartTime;
-    return HasDate(time) ? ToSeconds(time) == next : SecondOfDay(time) == next % SecondsPerDay;
-}
-
-// Reads the clock, and tells a jump of the wall clock from time that passed:
-// while the computer sleeps, the boot clock runs on with the wall clock; a
-// daylight-saving change or a correction moves only the wall clock.
-void Schedule::ReadClock() {
-    const TimeValue wall = ToWholeSeconds(platform_.time.CurrentDateTime());
-    const std::int64_t boot = platform_.time.BootMilliseconds();
-    jumpedFrom_.reset();
-    previousWall_.reset();
-    if (clockRead_) {
-        previousWall_ = ToSeconds(wall_);
-        const std::int64_t wallAdvance = (ToSeconds(wall) - ToSeconds(wall_)) * 1000;
-        if (wallAdvance - (boot - boot_) > ClockJumpMilliseconds) jumpedFrom_ = wall_;
+    const ClockReading clock = ReadClock();
+    texts_.SetClockText(platform_.time.TimeToText(FromSeconds(clock.wall.SecondOfDay())));
+    if (state_.Armed) {
+        ScheduleTick(clock);
+    } else {
+        state_.lastReading = clock;
     }
-    wall_ = wall;
-    now_ = FromSeconds(SecondOfDay(wall));
-    boot_ = boot;
-    clockRead_ = true;
+}
+
+ClockReading Schedule::ReadClock() const {
+    const Moment real = platform_.time.CurrentMoment();
+    return ClockReading{real, WallOf(real, platform_.time), platform_.time.BootMilliseconds()};
+}
+
+void Schedule::Announce(const ScheduleState& before) {
+    if (before.Armed != state_.Armed || before.Recording != state_.Recording) window_.ScheduleChanged();
 }
 
 void Schedule::SetTitle(std::string_view title) {

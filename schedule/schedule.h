@@ -10,6 +10,7 @@
 
 #include "schedule/platform_operations.h"
 #include "schedule/schedule_state.h"
+#include "schedule/schedule_step.h"
 #include "schedule/window_operations.h"
 
 namespace kalvero {
@@ -26,13 +27,6 @@ inline constexpr std::string_view CountdownPattern = "hh:mm:ss";
 // (a Buddhist-era 2569 for 2026), not a recording anyone waits for.
 inline constexpr std::int64_t FurthestDateDays = 366;
 
-// How long before a trigger the display is kept on, until its keys are
-// typed.
-inline constexpr std::int64_t DisplayLeadSeconds = 60;
-
-// Between two ticks, the wall clock running ahead of the boot clock by more
-// than this is a jump of the wall clock, not time that passed.
-inline constexpr std::int64_t ClockJumpMilliseconds = 5000;
 
 class Schedule {
 public:
@@ -70,7 +64,7 @@ public:
     // for a window to have the keyboard, or for another window than
     // Kalvero's own to be active. The window ticks at once when any of
     // these may have changed.
-    bool TriggerWaits() const { return held_.due != Trigger::None; }
+    bool TriggerWaits() const { return state_.held != Trigger::None; }
 
     void Arm();
     void Disarm();
@@ -86,10 +80,13 @@ public:
     // meanwhile is said to be missed, as after a sleep.
     void ResumedAfter(TimeValue since);
     // Whether a stop asked for waits to be typed.
-    bool StopAsked() const { return stopAsked_ && state_.Armed; }
+    bool StopAsked() const { return state_.stopAsked && state_.Armed; }
 
     const ScheduleState& State() const { return state_; }
-
+    // How long the armed recording records, in real time, from the start it
+    // waits for (or, once recording, from now) to the stop after it;
+    // nothing while disarmed or when the stop is never reached.
+    std::optional<std::int64_t> RecordingSeconds() const;
 
 private:
     // What arming made of one time box: the time it takes, or why not.
@@ -100,91 +97,45 @@ private:
         Refusal refusal;
         bool Taken() const { return refusal == Refusal::None; }
     };
-    BoxReading ReadTimeBox(std::string text);
-    TimeRefusal RefusalOf(const BoxReading& box, const std::vector<std::string>& examples) const;
-    void RejectArming(const BoxReading& start, const BoxReading& stop);
+    BoxReading ReadTimeBox(std::string text, const ClockReading& clock);
+    TimeRefusal RefusalOf(const BoxReading& box, const std::vector<std::string>& examples,
+                          const ClockReading& clock) const;
+    void RejectArming(const BoxReading& start, const BoxReading& stop, const ClockReading& clock);
     bool LooksLikeTime(const std::string& text);
     std::optional<TimeValue> ReadsAs(const std::string& text);
-    bool Passed(TimeValue value) const;
-    bool TooFarAhead(TimeValue value) const;
-    std::vector<std::string> TimeExamples();
+    bool Passed(TimeValue value, const ClockReading& clock) const;
+    bool TooFarAhead(TimeValue value, const ClockReading& clock) const;
+    bool WhollyPassed(TimeValue start, TimeValue stop, const ClockReading& clock) const;
+    std::vector<std::string> TimeExamples(const ClockReading& clock);
     void GetReady();
     std::vector<std::string> TriggerKeys() const;
     void PrepareKeys();
     void ReportKeysNote(const KeyFailure& failure);
     void HoldAwake();
     void WakeForNextTrigger();
-    void ReadClock();
-    // The countdown and the two triggers, once a tick while armed.
-    void ScheduleTick();
-    std::string CountdownTitle() const;
-    std::int64_t SecondsUntil(TimeValue target) const;
-    std::int64_t SecondsPast(TimeValue time) const;
-    bool Fires(TimeValue time) const;
-    // Whether a trigger's whole window lay between the last reading of the
-    // clock and this one, so no tick could fire it.
-    bool PassedUnseen(TimeValue time) const;
-    // Says what passed while no tick could come: a start is missed; a stop
-    // is typed as soon as it can be.
-    void TellPassedUnseen();
-    // Whether the recording as read lies wholly in the last 14 minutes 24
-    // seconds: its start and then its stop have passed.
-    bool WhollyPassed(TimeValue start, TimeValue stop) const;
-    // Disarms when the next trigger has a date whose window has passed: it
-    // can never fire, and the title would sit at 00:00:00.
-    void DisarmIfDatedPassed();
+    ClockReading ReadClock() const;
+    // The countdown and the two triggers, once a tick while armed: the
+    // step decides, and what it decided is done here.
+    void ScheduleTick(const ClockReading& clock);
+    void CarryOut(const Effect& effect);
+    // The window's and the platform's part of disarming.
+    void DisarmWindow();
+    // The window is told when the state it shows (armed, recording)
+    // changed since `before`; the times change only with arming.
+    void Announce(const ScheduleState& before);
+    std::string CountdownTitle(const effect::Countdown& countdown) const;
     // What a trigger's keys met, where they met anything.
     void Report(KeysReport::Kind kind, const KeyFailure& failure);
-    void HoldDisplayNearTrigger();
     void SetTitle(std::string_view title);
-
-    // A trigger that fell due while its keys could not reach the TV
-    // application waits, within its window: for the screen to be unlocked,
-    // or for Kalvero's own window to leave the front.
-    enum class Trigger { None, Starting, Stopping };
-    struct Held {
-        Trigger due = Trigger::None;
-        Obstacle by = Obstacle::LockedScreen;
-    };
-    // The report of `held`, as `fate`, at `at`.
-    static HeldTrigger HeldReport(Held held, HeldTrigger::Fate fate, std::string at = {});
-    bool Waits(Trigger due);
-    std::optional<Obstacle> ObstacleNow();
-    void TellTypedAfterWaiting(Held waited);
+    std::optional<Obstacle> ObstacleNow(const ClockReading& clock);
 
     ScheduleState state_;
-    // The clock as the last tick read it: the local date and time, the
-    // time of day alone, and the boot clock.
-    TimeValue wall_ = 0;
-    TimeValue now_ = 0;
-    std::int64_t boot_ = 0;
-    bool clockRead_ = false;
-    // The wall clock's second at the reading before the last, if any.
-    std::optional<std::int64_t> previousWall_;
-    // Until when a Kalvero before this one could run, for the next tick.
-    std::optional<std::int64_t> resumedAfter_;
-    // A stop whose window passed while Kalvero could not run, after the
-    // start was typed: it is typed as soon as it can be, late, rather than
-    // leaving the TV application recording for a day.
-    bool stopOverdue_ = false;
-    // The user asked for the stop now, at Disable during a recording.
-    bool stopAsked_ = false;
-    // Triggers at or before this wall-clock second do not fire: Enable
-    // again after a recording ended arms it for the next day.
-    std::int64_t notBefore_ = 0;
-    // The wall-clock second in which the last stop was typed.
-    std::int64_t stopTypedAt_ = -1;
-    // Where the wall clock jumped forward from at the last tick (a
-    // daylight-saving change, a correction), if it did.
-    std::optional<TimeValue> jumpedFrom_;
-    Held held_;
     // What AskObstaclesAhead found, and the second it is for.
     struct ObstacleAhead {
-        std::int64_t second = 0;
+        Moment second;
         std::optional<Obstacle> by;
     };
     std::optional<ObstacleAhead> ahead_;
-    bool displayHeld_ = false;
     // What the last getting ready of the keys found, as said.
     KeyProblems keysNote_;
     WindowTexts& texts_;

@@ -1,9 +1,27 @@
-// The one recording an instance can schedule.
+// The one recording an instance can schedule, and all the schedule knows
+// of it between two events: the schedule's whole state, changed only by a
+// step of the schedule.
 #pragma once
 
+#include <cstdint>
+#include <optional>
+
+#include "schedule/clock_time.h"
 #include "schedule/time_value.h"
+#include "schedule/typing_obstacles.h"
 
 namespace kalvero {
+
+// The clock as one event read it: real time, what the wall showed, and a
+// clock that runs on through a sleep and that no setting of the wall clock
+// moves, to tell a clock set back from time that passed.
+struct ClockReading {
+    Moment real;
+    WallTime wall;
+    std::int64_t bootMilliseconds = 0;
+};
+
+enum class Trigger { None, Starting, Stopping };
 
 struct ScheduleState {
     // Taken by the last successful arming; cleared by disarming and by the
@@ -16,6 +34,30 @@ struct ScheduleState {
     // TV application is recording. Disarming by hand leaves it alone, and so
     // does arming.
     bool Recording = false;
+
+    // While armed, the local calendar day of the occurrence the next
+    // trigger waits for: the start's, or the stop's while recording. A
+    // trigger is due from that occurrence for 14 minutes 24 seconds of
+    // real time; one whose window passed unfired was missed, and the next
+    // day's is waited for.
+    std::int64_t awaitedDay = 0;
+    // A trigger that fell due but waits for what keeps its keys from the
+    // TV application.
+    Trigger held = Trigger::None;
+    Obstacle heldBy = Obstacle::LockedScreen;
+    // A stop whose window passed while Kalvero could not run, after the
+    // start was typed: typed as soon as it can be, late, rather than
+    // leaving the TV application recording for a day.
+    bool stopOverdue = false;
+    // The user asked for the stop now, at Disable during a recording.
+    bool stopAsked = false;
+    // The second in which the last stop was typed: Enable in it arms the
+    // next day's recording, not this one again.
+    std::optional<Moment> stopTypedAt;
+    // Whether the display is kept on, near a trigger.
+    bool displayHeld = false;
+    // The clock as the last event that read it found it.
+    std::optional<ClockReading> lastReading;
 };
 
 }  // namespace kalvero

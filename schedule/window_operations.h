@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "schedule/clock_report.h"
 #include "schedule/held_trigger.h"
 #include "schedule/keys_report.h"
 #include "schedule/sleep_report.h"
@@ -46,6 +47,12 @@ public:
     // the obstacle went, or was missed. Reported and raised as a trigger's
     // keys are.
     virtual void ReportHeldTrigger(const HeldTrigger& held) = 0;
+    // The wall clock was set back: the next trigger comes that much later.
+    // Reported as a held trigger is, without raising it.
+    virtual void ReportClockSetBack(const ClockSetBack& back) = 0;
+    // The schedule was armed or disarmed, or began or ended recording.
+    virtual void ScheduleChanged() {}
+
     // The title while a trigger waits (`held`'s fate is Waits): due now,
     // not counting down to tomorrow, and waiting for what.
     virtual std::string WaitingTitle(const HeldTrigger& held) = 0;

@@ -72,12 +72,41 @@ TimeValue OleTimeText::CurrentTime() {
     return FromSeconds(now.wHour * 3600 + now.wMinute * 60 + now.wSecond);
 }
 
-TimeValue OleTimeText::CurrentDateTime() const {
-    SYSTEMTIME now;
-    GetLocalTime(&now);
-    using namespace std::chrono;
-    const sys_days day = year{now.wYear} / static_cast<int>(now.wMonth) / static_cast<int>(now.wDay);
-    return static_cast<TimeValue>(DayNumber(day)) + CurrentTime();
+namespace {
+
+// A FILETIME counts 100 ns from 1601; Unix time, seconds from 1970.
+constexpr std::int64_t FileTimeTicksPerSecond = 10000000;
+constexpr std::int64_t UnixEpochInFileTimeSeconds = 11644473600;
+
+std::int64_t SecondsOf(const FILETIME& time) {
+    const std::int64_t ticks =
+        static_cast<std::int64_t>((static_cast<std::uint64_t>(time.dwHighDateTime) << 32) | time.dwLowDateTime);
+    return ticks / FileTimeTicksPerSecond - UnixEpochInFileTimeSeconds;
+}
+
+FILETIME FileTimeOf(std::int64_t unixSeconds) {
+    const auto ticks = static_cast<std::uint64_t>((unixSeconds + UnixEpochInFileTimeSeconds) * FileTimeTicksPerSecond);
+    return FILETIME{static_cast<DWORD>(ticks & 0xFFFFFFFFu), static_cast<DWORD>(ticks >> 32)};
+}
+
+}  // namespace
+
+Moment OleTimeText::CurrentMoment() const {
+    FILETIME now;
+    GetSystemTimeAsFileTime(&now);
+    return Moment{SecondsOf(now)};
+}
+
+// The zone's rule for that moment's year, daylight saving included, as the
+// clock in the taskbar applies it.
+std::int64_t OleTimeText::UtcOffsetAt(Moment moment) const {
+    const FILETIME utcFile = FileTimeOf(moment.seconds);
+    SYSTEMTIME utc, local;
+    FILETIME localFile;
+    if (!FileTimeToSystemTime(&utcFile, &utc) || !SystemTimeToTzSpecificLocalTime(nullptr, &utc, &local) ||
+        !SystemTimeToFileTime(&local, &localFile))
+        return 0;
+    return SecondsOf(localFile) - moment.seconds;
 }
 
 std::int64_t OleTimeText::BootMilliseconds() const { return static_cast<std::int64_t>(GetTickCount64()); }

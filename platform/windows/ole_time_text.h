@@ -18,7 +18,8 @@ public:
 
     static TimeValue CurrentTime();
     // The local date and time, to the second.
-    TimeValue CurrentDateTime() const override;
+    Moment CurrentMoment() const override;
+    std::int64_t UtcOffsetAt(Moment moment) const override;
     // Milliseconds since Windows started, sleep included.
     std::int64_t BootMilliseconds() const override;
 

@@ -257,15 +257,13 @@ TEST_F(WindowPresenterTest, DisableDuringARecordingAsksWhatToDo) {
 
     // Left recording: forgotten, the next Enable arms the times as typed.
     Enable();
-    platform.SetClock(22, 15, 0);  // the next day
-    presenter.Tick();
+    presenter.Tick();  // the start passed a minute ago: typed at once
     controls.disableAnswer = DisableAnswer::LeaveRecording;
     presenter.Click();
     EXPECT_FALSE(presenter.Armed());
     EXPECT_NE(controls.tips["Command1"].find("left recording"), std::string::npos) << controls.tips["Command1"];
     const std::size_t typed = platform.keys.typed.size();
     Enable();
-    platform.SetClock(22, 15, 0);
     presenter.Tick();
     EXPECT_EQ(platform.keys.typed.size(), typed + 3) << "the start typed again, not just a countdown to the stop";
 }
@@ -710,12 +708,16 @@ TEST_F(WindowPresenterTest, AHeldTriggerIsSaidInTheWindowsWords) {
              Case{{true, Obstacle::OwnWindow, Fate::Missed, ""},
                   "A Kalvero window stayed in front past the start's window: the start was missed", nullptr},
              Case{{true, Obstacle::NotRunning, Fate::Missed, "22:40:00"},
-                  "Kalvero could not run until 22:40:00 (the computer slept, or Kalvero was stopped): the start's "
-                  "window passed, and it was missed",
+                  "Kalvero could not run until 22:40:00 (the computer slept, Kalvero was stopped, or the clock or "
+                  "its time zone was changed): the start's window passed, and it was missed",
                   nullptr},
              Case{{false, Obstacle::NotRunning, Fate::TypedLate, "23:58:00"},
-                  "Kalvero could not run until 23:58:00 (the computer slept, or Kalvero was stopped): the stop was "
-                  "typed then, late",
+                  "Kalvero could not run until 23:58:00 (the computer slept, Kalvero was stopped, or the clock or "
+                  "its time zone was changed): the stop was typed then, late",
+                  nullptr},
+             Case{{true, Obstacle::NotRunning, Fate::Missed, "21:00:12", true},
+                  "Kalvero could not run until 21:00:12 (the computer slept, Kalvero was stopped, or the clock or "
+                  "its time zone was changed): the whole recording passed meanwhile, so nothing was typed",
                   nullptr},
          }) {
         SCOPED_TRACE(c.message);

@@ -1,5 +1,6 @@
-// Times with a date, and a wall clock that jumps (daylight saving, a
-// correction) or runs on while the computer sleeps.
+// Times with a date, and a wall clock that runs on while the computer
+// sleeps. Midnight, daylight saving, a clock set and a new zone are in
+// calendar_test.cpp.
 #include "tests/schedule/schedule_fixture.h"
 
 namespace kalvero::testing {
@@ -59,58 +60,6 @@ TEST_F(ScheduleTest, TodaysDateFiresTodayAndAPassedDateIsRefused) {
     EXPECT_EQ(window.start, "") << "a time with a date whose window has passed can never fire";
     EXPECT_EQ(window.stop, "");
     EXPECT_EQ(window.caption, "Enable");
-}
-
-// Spring forward in Europe/Berlin: 02:00 becomes 03:00.
-TEST_F(ScheduleTest, TriggersTheClockJumpedOverFireAtTheFirstTickAfterTheJump) {
-    platform.SetClock(1, 0);
-    Enable("01:00", "02:30", "7");
-    TickAt(1, 0);
-    ASSERT_TRUE(schedule.State().Recording);
-    TickAt(1, 59, 59);
-    platform.JumpClock(3, 0, 0);
-    schedule.Timer();
-    EXPECT_EQ(Typed(), (Keys{"7", "{R}", "|", "{S}", "|"})) << "the stop at 02:30 never occurred, but fires";
-
-    Enable("02:40", "04:00", "8");
-    platform.JumpClock(1, 59, 59, 1);  // the next year's change, in effect
-    schedule.Timer();
-    platform.JumpClock(3, 0, 0);
-    schedule.Timer();
-    EXPECT_EQ(Typed().back(), "|");
-    EXPECT_EQ(Typed()[Typed().size() - 2], "{R}") << "the start at 02:40 fires right after the jump";
-}
-
-// Fall back: 03:00 becomes 02:00 again, and 02:30 comes twice.
-TEST_F(ScheduleTest, ABackwardJumpNeverFiresATriggerTwice) {
-    platform.SetClock(2, 0);
-    Enable("02:30", "02:45", "7");
-    TickAt(2, 30);
-    TickAt(2, 45);
-    TickAt(2, 59, 59);
-    platform.JumpClock(2, 0, 0);
-    schedule.Timer();
-    TickAt(2, 30);
-    TickAt(2, 45);
-    EXPECT_EQ(Typed(), (Keys{"7", "{R}", "|", "{S}", "|"})) << "the stop disarmed: the second hour types nothing";
-
-    platform.SetClock(2, 0);  // the next year
-    Enable("02:30", "04:00", "9");
-    TickAt(2, 30);
-    TickAt(2, 59, 59);
-    platform.JumpClock(2, 0, 0);
-    schedule.Timer();
-    TickAt(2, 30);
-    EXPECT_EQ(Typed(), (Keys{"7", "{R}", "|", "{S}", "|", "9", "{R}", "|"})) << "the start once";
-}
-
-TEST_F(ScheduleTest, AJumpOfADayFiresWhatItSkipped) {
-    platform.SetClock(21, 0);
-    Enable("22:00", "23:00", "7");
-    TickAt(21, 0);
-    platform.JumpClock(21, 0, 0, 1);
-    schedule.Timer();
-    EXPECT_EQ(Typed(), (Keys{"7", "{R}", "{S}", "|"})) << "both in the first tick after the jump";
 }
 
 // A sleeping computer's boot clock runs on with the wall clock: a trigger

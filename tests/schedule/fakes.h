@@ -134,9 +134,18 @@ public:
                 : held.by == Obstacle::OwnWindow           ? "own window"
                                                            : "not running";
         if (!held.at.empty()) text += " at " + held.at;
+        if (held.wholeRecording) text += ", the whole recording";
         return text;
     }
     void ReportHeldTrigger(const HeldTrigger& held) override { ReportToAbsentUser(Described(held)); }
+    // "clock back 3600 s: stop at 23:00:00 later".
+    std::vector<std::string> clockNotes;
+    void ReportClockSetBack(const ClockSetBack& back) override {
+        clockNotes.push_back("clock back " + std::to_string(back.seconds) + " s: " + (back.stop ? "stop" : "start") +
+                             " at " + back.time + " later");
+    }
+    int changes = 0;  // how often the schedule said its state changed
+    void ScheduleChanged() override { ++changes; }
     std::string WaitingTitle(const HeldTrigger& held) override { return Described(held); }
     std::string KeepAwakeReason(const std::string& startText, const std::string& stopText) override {
         return "Recording armed: start " + startText + ", stop " + stopText;
@@ -297,14 +306,19 @@ public:
 };
 
 // Reads H:MM or H:MM:SS with the separator set here, and any text the test
-// names in `dated`. Its clock is a date and a time of day, and a boot clock
-// that runs on with it (through a sleep too) unless the test jumps the wall
-// clock.
+// names in `dated`. Its clock is a date and a time of day on the wall, a
+// boot clock that runs on with real time (through a sleep too) unless the
+// test sets the wall clock, and a zone: a fixed offset (UTC unless set), or
+// the rule of `changes` (from each real moment on, the offset after it),
+// followed by the clock as real time passes (LiveUntil).
 class FakePlatform : public TimeText {
 public:
     TimeValue now = 0;           // the time of day
     TimeValue date = 46368;      // 12 December 2026
     std::int64_t bootMs = 1000000;
+    std::int64_t offset = 0;     // the wall clock's lead over UTC now
+    std::vector<std::pair<Moment, std::int64_t>> changes;
+    std::int64_t zoneBase = 0;   // the rule's offset before its first change
     std::string separator = ":";
     std::map<std::string, TimeValue> dated;
     bool parseThrows = false;
@@ -326,13 +340,38 @@ public:
         bootMs += (ToSeconds(date + now) - ToSeconds(before)) * 1000;
     }
     // The wall clock is set to that time of day (`days` later or earlier)
-    // while no time passes: a daylight-saving change, a correction.
+    // while no time passes: a correction by hand or from the network.
     void JumpClock(int h, int m, int s = 0, int days = 0) {
         now = FromSeconds(h * 3600 + m * 60 + s);
         date += days;
     }
+    // Real time passes to `moment`, and the wall clock follows the zone.
+    void LiveUntil(Moment moment) {
+        bootMs += SecondsBetween(CurrentMoment(), moment) * 1000;
+        ShowWall(moment);
+    }
+    void Live(std::int64_t seconds) { LiveUntil(Later(CurrentMoment(), seconds)); }
+    // A new zone from now on (no time passes): a fixed offset.
+    void ChangeZone(std::int64_t newOffset) {
+        const Moment moment = CurrentMoment();
+        changes.clear();
+        offset = newOffset;
+        ShowWall(moment);
+    }
+    // The moment the wall clock read `wall` (a date and time value), in
+    // the zone as set.
+    Moment MomentOf(TimeValue wall) const { return RealOf(WallTime::Of(wall), *this); }
 
-    TimeValue CurrentDateTime() const override { return date + now; }
+    Moment CurrentMoment() const override {
+        return Moment{ToSeconds(date + now) - UnixEpochDay * SecondsPerDay - offset};
+    }
+    std::int64_t UtcOffsetAt(Moment moment) const override {
+        std::int64_t at = changes.empty() ? offset : zoneBase;
+        for (const auto& [from, after] : changes) {
+            if (moment >= from) at = after;
+        }
+        return at;
+    }
     std::int64_t BootMilliseconds() const override { return bootMs; }
     std::optional<TimeValue> ParseTime(std::string_view text) const override {
         if (parseThrows) throw std::runtime_error("parse failed");
@@ -364,6 +403,14 @@ public:
     std::string TimeSeparator() const override { return separator; }
     // As the schedule holds the platform: each part a reference.
     operator PlatformOperations() { return {*this, queue, awake, obstacles}; }
+
+private:
+    void ShowWall(Moment moment) {
+        offset = UtcOffsetAt(moment);
+        const WallTime wall = WallOf(moment, *this);
+        date = static_cast<TimeValue>(wall.Day());
+        now = FromSeconds(wall.SecondOfDay());
+    }
 };
 
 }  // namespace kalvero::testing

@@ -20,15 +20,6 @@ QDate DateOf(std::int64_t day) {
             static_cast<int>(static_cast<unsigned>(date.day()))};
 }
 
-std::int64_t DayNumberOf(QDate date) {
-    return DayNumber(std::chrono::year{date.year()} / date.month() / date.day());
-}
-
-TimeValue FromDateTime(const QDateTime& dateTime) {
-    return static_cast<TimeValue>(DayNumberOf(dateTime.date())) +
-           FromSeconds(dateTime.time().msecsSinceStartOfDay() / 1000);
-}
-
 QString LongTime(const QLocale& locale) { return WithDayHalfForPeriod(locale.timeFormat(QLocale::LongFormat)); }
 QString ShortTime(const QLocale& locale) { return WithDayHalfForPeriod(locale.timeFormat(QLocale::ShortFormat)); }
 
@@ -64,7 +55,13 @@ std::string QtTimeText::WriteDate(const WrittenForm& form, std::int64_t day) con
     return (form.plain ? QLocale::c() : locale_).toString(DateOf(day), FromCodePoints(form.picture)).toStdString();
 }
 
-TimeValue QtTimeText::CurrentDateTime() const { return FromDateTime(QDateTime::currentDateTime()); }
+Moment QtTimeText::CurrentMoment() const { return Moment{QDateTime::currentSecsSinceEpoch()}; }
+
+// The system's zone as the C library has it now: a zone chosen while
+// Kalvero runs (TZ, /etc/localtime) is the rule from then on.
+std::int64_t QtTimeText::UtcOffsetAt(Moment moment) const {
+    return QDateTime::fromSecsSinceEpoch(moment.seconds, Qt::LocalTime).offsetFromUtc();
+}
 
 std::int64_t QtTimeText::BootMilliseconds() const {
     timespec now{};

@@ -18,7 +18,8 @@ public:
     explicit QtTimeText(QLocale locale = QLocale::system());
 
     // The local date and time, to the second.
-    TimeValue CurrentDateTime() const override;
+    Moment CurrentMoment() const override;
+    std::int64_t UtcOffsetAt(Moment moment) const override;
     // Milliseconds on a clock that keeps running while the computer sleeps
     // and that no change of the wall clock moves.
     std::int64_t BootMilliseconds() const override;

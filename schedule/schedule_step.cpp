@@ -1,0 +1,253 @@
+#include "schedule/schedule_step.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "schedule/calendar.h"
+
+namespace kalvero {
+
+// Between two readings, the boot clock running ahead of real time by more
+// than this is the wall clock set back, not time that passed.
+inline constexpr std::int64_t ClockSetBackMilliseconds = 5000;
+// How long before a trigger the display is kept on, until its keys are
+// typed.
+inline constexpr std::int64_t DisplayLead = 60;
+
+namespace {
+
+TimeValue PendingTime(const ScheduleState& s) { return s.Recording ? s.StopTime : s.StartTime; }
+
+Moment Occurrence(TimeValue time, std::int64_t day, const Zone& zone) {
+    const TriggerTime trigger = TriggerTime::Of(time);
+    return *trigger.On(trigger.Dated() ? WallTime::Of(time).Day() : day, zone);
+}
+
+HeldTrigger Held(Trigger trigger, Obstacle by, HeldTrigger::Fate fate) {
+    return HeldTrigger{trigger == Trigger::Starting, by, fate, {}};
+}
+
+class Step {
+public:
+    Step(const ScheduleState& state, const StepInput& input)
+        : original_(state), s_(state), in_(input), now_(input.clock.real) {}
+
+    StepOutcome Run() {
+        const std::optional<ClockReading> previous = std::exchange(s_.lastReading, in_.clock);
+        if (!s_.Armed) return Done();
+        if (previous) NoteClockSetBack(*previous);
+        if (!s_.Recording) {
+            LookAtStart(previous);
+            if (!s_.Armed) return Done();
+        }
+        const bool startDue = !s_.Recording && WithinWindow(Awaited(), now_);
+        if (s_.Recording) LookAtStop();
+        const bool stopDue = s_.Recording && StopDue();
+        const Trigger due = startDue ? Trigger::Starting : stopDue ? Trigger::Stopping : Trigger::None;
+        if (due == Trigger::None) {
+            s_.held = Trigger::None;  // the clock went back before it: due again later
+            Title(Countdown());
+            HoldDisplayNearTrigger();
+            return Done();
+        }
+        if (!in_.obstacle.asked) return StepOutcome{original_, {}, true};
+        if (in_.obstacle.found) return Wait(due, *in_.obstacle.found);
+        return Type(due, startDue);
+    }
+
+private:
+    Moment Awaited() const { return AwaitedMoment(s_, in_.zone); }
+    effect::Countdown Countdown() const {
+        return {s_.Recording, std::max<std::int64_t>(0, SecondsBetween(now_, Awaited()))};
+    }
+    void Title(const effect::Countdown& countdown) { fx_.push_back(countdown); }
+    void Tell(HeldTrigger held, bool timed = true) {
+        fx_.push_back(effect::Tell{std::move(held), timed ? std::optional{in_.clock.wall} : std::nullopt});
+    }
+    StepOutcome Done() { return {s_, std::move(fx_), false}; }
+
+    // Time passed on the boot clock that the wall clock did not show: it
+    // was set back (a correction by hand or from the network; daylight
+    // saving moves no real time).
+    void NoteClockSetBack(const ClockReading& previous) {
+        const std::int64_t realAdvance = SecondsBetween(previous.real, now_) * 1000;
+        const std::int64_t bootAdvance = in_.clock.bootMilliseconds - previous.bootMilliseconds;
+        if (bootAdvance - realAdvance <= ClockSetBackMilliseconds) return;
+        const TimeValue time = PendingTime(s_);
+        fx_.push_back(effect::ClockBack{(bootAdvance - realAdvance + 500) / 1000, s_.Recording, time});
+        // A time of day comes at its next occurrence: set back by more than
+        // a day, the one waited for is not the next.
+        if (TriggerTime::Of(time).Dated()) return;
+        const std::int64_t next = DayToAwait(time, now_, in_.zone, true);
+        if (next < s_.awaitedDay && !WithinWindow(Awaited(), now_)) s_.awaitedDay = next;
+    }
+
+    // A start whose window passed unfired was held all through it, or came
+    // while Kalvero could not run (asleep, stopped, the wall clock set over
+    // it, a new time zone that put it behind). A start that comes due after
+    // such a span, with the stop after it passed too, belongs to a recording
+    // that passed wholly unseen: typing it would only make an empty one.
+    void LookAtStart(const std::optional<ClockReading>& previous) {
+        const Moment start = Awaited();
+        if (SecondsBetween(start, now_) >= TriggerWindowSeconds) {
+            if (s_.held != Trigger::None) {
+                Tell(Held(s_.held, s_.heldBy, HeldTrigger::Fate::Missed), false);
+                s_.held = Trigger::None;
+            } else {
+                HeldTrigger missed = Held(Trigger::Starting, Obstacle::NotRunning, HeldTrigger::Fate::Missed);
+                missed.wholeRecording = StopPassedSince(start);
+                Tell(missed);
+            }
+            AwaitTomorrow();
+            return;
+        }
+        if (!WithinWindow(start, now_) || !previous || previous->real >= start) return;
+        const TriggerTime stop = TriggerTime::Of(s_.StopTime);
+        const auto stopDay = stop.NextDay(start, in_.zone, true);
+        if (!stopDay || *stop.On(*stopDay, in_.zone) > now_) return;
+        HeldTrigger missed = Held(Trigger::Starting, Obstacle::NotRunning, HeldTrigger::Fate::Missed);
+        missed.wholeRecording = true;
+        Tell(missed);
+        AwaitTomorrow();
+    }
+
+    bool StopPassedSince(Moment start) const {
+        const TriggerTime stop = TriggerTime::Of(s_.StopTime);
+        const auto day = stop.NextDay(start, in_.zone);
+        return day && *stop.On(*day, in_.zone) <= now_;
+    }
+
+    // The next occurrence; a dated time has none, and disarms.
+    void AwaitTomorrow() {
+        const TimeValue time = PendingTime(s_);
+        if (TriggerTime::Of(time).Dated()) {
+            Disarm();
+            return;
+        }
+        s_.awaitedDay = DayToAwait(time, now_, in_.zone, true);
+    }
+
+    // A stop whose window passed unfired while held was missed: the
+    // next day's is waited for. One that passed while Kalvero could not run
+    // is typed late, as soon as it can be.
+    void LookAtStop() {
+        if (s_.stopAsked || s_.stopOverdue || SecondsBetween(Awaited(), now_) < TriggerWindowSeconds) return;
+        if (s_.held == Trigger::None) {
+            s_.stopOverdue = true;
+            return;
+        }
+        Tell(Held(s_.held, s_.heldBy, HeldTrigger::Fate::Missed), false);
+        s_.held = Trigger::None;
+        AwaitTomorrow();
+    }
+
+    bool StopDue() const { return s_.stopAsked || s_.stopOverdue || WithinWindow(Awaited(), now_); }
+
+    // Said once for each trigger and obstacle; the title says it all along.
+    StepOutcome Wait(Trigger due, Obstacle by) {
+        if (s_.held != due || s_.heldBy != by) {
+            s_.held = due;
+            s_.heldBy = by;
+            Tell(Held(due, by, HeldTrigger::Fate::Waits));
+        }
+        fx_.push_back(effect::Waiting{Held(due, by, HeldTrigger::Fate::Waits)});
+        HoldDisplayNearTrigger();
+        return Done();
+    }
+
+    StepOutcome Type(Trigger due, bool startDue) {
+        const Trigger waited = std::exchange(s_.held, Trigger::None);
+        const Obstacle waitedFor = s_.heldBy;
+        const bool startAtItsSecond = startDue && Awaited() == now_;
+        const effect::Countdown before = Countdown();
+        bool stopping = s_.Recording;
+        if (startDue) {
+            fx_.push_back(effect::Type{effect::Type::Keys::Channel});
+            fx_.push_back(effect::Type{effect::Type::Keys::Record});
+            s_.Recording = true;
+            s_.awaitedDay = DayToAwait(s_.StopTime, now_, in_.zone);
+            stopping = StopDue();
+        }
+        const bool stopLate = stopping && s_.stopOverdue && !s_.stopAsked;
+        if (stopping) {
+            fx_.push_back(effect::Type{effect::Type::Keys::Stop});
+            s_.stopTypedAt = now_;
+        }
+        fx_.push_back(effect::EndRun{});
+        // The countdown is shown after the keys: setting the title wakes the
+        // display server, which on a busy machine could take the processor
+        // from them. A start typed late counts down to the stop at once,
+        // never to tomorrow's start; one at its very second shows
+        // "Start in 00:00:00" first.
+        Title(startDue && !startAtItsSecond ? Countdown() : before);
+        if (stopping) {
+            s_.Recording = false;
+            Disarm();
+        } else {
+            fx_.push_back(effect::WakeBefore{Countdown().secondsLeft});
+        }
+        if (stopLate) {
+            // Late whatever else it waited for: that is what the user must learn.
+            Tell(Held(Trigger::Stopping, Obstacle::NotRunning, HeldTrigger::Fate::TypedLate));
+        } else if (waited == due) {
+            Tell(Held(waited, waitedFor, HeldTrigger::Fate::TypedLate));
+        }
+        if (s_.Armed) {
+            // A dated stop before the start is never reached.
+            const TriggerTime stop = TriggerTime::Of(s_.StopTime);
+            if (stop.Dated() && SecondsBetween(Awaited(), now_) >= TriggerWindowSeconds) Disarm();
+        }
+        HoldDisplayNearTrigger();
+        return Done();
+    }
+
+    void Disarm() {
+        s_ = Disarmed(s_);
+        fx_.push_back(effect::Disarm{});
+    }
+
+    // The display stays on from a minute before the next trigger until its
+    // keys are typed, and while a trigger waits for the unlock.
+    void HoldDisplayNearTrigger() {
+        const bool hold = s_.Armed && (Countdown().secondsLeft <= DisplayLead || s_.held != Trigger::None);
+        if (hold == s_.displayHeld) return;
+        s_.displayHeld = hold;
+        fx_.push_back(effect::HoldDisplay{hold});
+    }
+
+    const ScheduleState& original_;
+    ScheduleState s_;
+    const StepInput& in_;
+    const Moment now_;
+    std::vector<Effect> fx_;
+};
+
+}  // namespace
+
+StepOutcome ScheduleStep(const ScheduleState& state, const StepInput& input) { return Step(state, input).Run(); }
+
+ScheduleState Disarmed(ScheduleState state) {
+    state.StartTime = ClearedTime;
+    state.StopTime = ClearedTime;
+    state.Armed = false;
+    state.held = Trigger::None;
+    state.stopOverdue = false;
+    state.stopAsked = false;
+    state.displayHeld = false;  // letting the computer sleep lets the display turn off too
+    return state;
+}
+
+Moment AwaitedMoment(const ScheduleState& state, const Zone& zone) {
+    return Occurrence(PendingTime(state), state.awaitedDay, zone);
+}
+
+std::int64_t DayToAwait(TimeValue time, Moment now, const Zone& zone, bool afterNow) {
+    const TriggerTime trigger = TriggerTime::Of(time);
+    if (trigger.Dated()) return WallTime::Of(time).Day();
+    if (!afterNow) {
+        if (const auto last = trigger.LastDay(now, zone); last && WithinWindow(*trigger.On(*last, zone), now)) return *last;
+    }
+    return *trigger.NextDay(now, zone, afterNow);
+}
+
+}  // namespace kalvero
