@@ -57,8 +57,8 @@ void Schedule::ResumedAfter(TimeValue since) {
     if (!state_.Armed || state_.Recording || !state_.lastReading) return;
     const Moment from = RealOf(WallTime::Of(since), platform_.time);
     if (from >= state_.lastReading->real) return;
-    const auto day = TriggerTime::Of(state_.StartTime).NextDay(from, platform_.time, true);
-    if (day && *day < state_.awaitedDay) state_.awaitedDay = *day;
+    const auto first = TriggerTime::Of(state_.StartTime).Next(from, platform_.time, true);
+    if (first && *first < state_.awaited) state_.awaited = *first;
 }
 
 // Both boxes are emptied; each tells why its text was refused.
@@ -107,8 +107,8 @@ void Schedule::Arm() {
     state_.StartTime = start.read;
     state_.StopTime = stop.read;
     state_.lastReading = clock;
-    state_.awaitedDay = state_.Recording ? DayToAwait(state_.StopTime, clock.real, platform_.time)
-                                         : DayToAwait(state_.StartTime, clock.real, platform_.time, replay);
+    state_.awaited = state_.Recording ? ToAwait(state_.StopTime, clock.real, platform_.time)
+                                      : ToAwait(state_.StartTime, clock.real, platform_.time, replay);
     texts_.SetStartText(platform_.time.TimeToText(state_.StartTime));
     texts_.SetStopText(platform_.time.TimeToText(state_.StopTime));
     window_.ShowTimeRefusals({}, {});
@@ -152,9 +152,9 @@ bool Schedule::WhollyPassed(TimeValue start, TimeValue stop, const ClockReading&
     // or ahead, a time is not behind us.
     const auto ago = [&](TimeValue value) -> std::optional<std::int64_t> {
         const TriggerTime time = TriggerTime::Of(value);
-        const auto day = time.LastDay(clock.real, platform_.time);
-        if (!day) return std::nullopt;
-        const std::int64_t seconds = SecondsBetween(*time.On(*day, platform_.time), clock.real);
+        const auto last = time.Last(clock.real, platform_.time);
+        if (!last) return std::nullopt;
+        const std::int64_t seconds = SecondsBetween(*time.At(*last, platform_.time), clock.real);
         if (seconds >= TriggerWindowSeconds) return std::nullopt;
         return seconds;
     };

@@ -22,17 +22,18 @@ WallTime WallOf(Moment moment, const Zone& zone) {
 
 // The offsets that can hold within a day of the reading are the candidates:
 // a moment is the reading's where the zone's offset then makes it so.
-Moment RealOf(WallTime wall, const Zone& zone) {
+Moment RealOf(WallTime wall, const Zone& zone, bool secondPass) {
     const std::int64_t local = FromUnixDay(wall);
     const std::array<std::int64_t, 3> offsets{zone.UtcOffsetAt(Moment{local - SecondsPerDay}),
                                               zone.UtcOffsetAt(Moment{local}),
                                               zone.UtcOffsetAt(Moment{local + SecondsPerDay})};
-    std::optional<std::int64_t> first;
+    std::optional<std::int64_t> chosen;
     for (const std::int64_t offset : offsets) {
         const std::int64_t moment = local - offset;
-        if (WallAt(moment, zone) == local && (!first || moment < *first)) first = moment;
+        if (WallAt(moment, zone) != local) continue;
+        if (!chosen || (secondPass ? moment > *chosen : moment < *chosen)) chosen = moment;
     }
-    if (first) return Moment{*first};
+    if (chosen) return Moment{*chosen};
     // Skipped: the clock jumps over it between the earliest and the latest
     // candidate. The change is the first moment the clock reads past it.
     const auto [least, most] = std::minmax_element(offsets.begin(), offsets.end());
@@ -53,37 +54,33 @@ TriggerTime TriggerTime::Of(TimeValue value) {
     return time;
 }
 
-std::optional<Moment> TriggerTime::On(std::int64_t day, const Zone& zone) const {
-    if (day_ && *day_ != day) return std::nullopt;
-    return RealOf(WallTime::On(day, secondOfDay_), zone);
+std::optional<Moment> TriggerTime::At(Occurrence occurrence, const Zone& zone) const {
+    if (day_ && *day_ != occurrence.day) return std::nullopt;
+    return RealOf(WallTime::On(occurrence.day, secondOfDay_), zone, occurrence.secondPass);
 }
 
 // Around a day boundary, and with the clocks moved by daylight saving, the
-// occurrence wanted lies on the wall clock's day or the one beside it.
-std::optional<std::int64_t> TriggerTime::LastDay(Moment now, const Zone& zone) const {
-    if (day_) {
-        if (*On(*day_, zone) <= now) return day_;
-        return std::nullopt;
-    }
-    const std::int64_t today = WallOf(now, zone).Day();
-    for (std::int64_t day = today + 1; day >= today - 2; --day) {
-        if (*On(day, zone) <= now) return day;
+// occurrence wanted lies on the wall clock's day or one beside it. A day
+// the clocks pass the time only once has one occurrence, the first pass.
+std::optional<Occurrence> TriggerTime::Last(Moment now, const Zone& zone) const {
+    const std::int64_t today = day_ ? *day_ : WallOf(now, zone).Day();
+    const std::int64_t earliest = day_ ? today : today - 2;
+    for (std::int64_t day = day_ ? today : today + 1; day >= earliest; --day) {
+        const Moment first = *At({day, false}, zone), second = *At({day, true}, zone);
+        if (second != first && second <= now) return Occurrence{day, true};
+        if (first <= now) return Occurrence{day, false};
     }
     return std::nullopt;
 }
 
-std::optional<std::int64_t> TriggerTime::NextDay(Moment from, const Zone& zone, bool strictly) const {
-    const auto comes = [&](std::int64_t day) {
-        const Moment at = *On(day, zone);
-        return strictly ? at > from : at >= from;
-    };
-    if (day_) {
-        if (comes(*day_)) return day_;
-        return std::nullopt;
-    }
-    const std::int64_t today = WallOf(from, zone).Day();
-    for (std::int64_t day = today - 1; day <= today + 2; ++day) {
-        if (comes(day)) return day;
+std::optional<Occurrence> TriggerTime::Next(Moment from, const Zone& zone, bool strictly) const {
+    const auto comes = [&](Moment at) { return strictly ? at > from : at >= from; };
+    const std::int64_t today = day_ ? *day_ : WallOf(from, zone).Day();
+    const std::int64_t latest = day_ ? today : today + 2;
+    for (std::int64_t day = day_ ? today : today - 1; day <= latest; ++day) {
+        const Moment first = *At({day, false}, zone), second = *At({day, true}, zone);
+        if (comes(first)) return Occurrence{day, false};
+        if (second != first && comes(second)) return Occurrence{day, true};
     }
     return std::nullopt;
 }

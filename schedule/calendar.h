@@ -15,9 +15,18 @@ namespace kalvero {
 WallTime WallOf(Moment moment, const Zone& zone);
 
 // The moment at which the wall clock reads `wall`. Where the clocks pass it
-// twice (autumn), its first pass; where they skip it (spring), the moment
-// of the change, when the clock reads the first time after it.
-Moment RealOf(WallTime wall, const Zone& zone);
+// twice (autumn), its first pass, or its second where asked; where they
+// skip it (spring), the moment of the change, when the clock reads the
+// first time after it.
+Moment RealOf(WallTime wall, const Zone& zone, bool secondPass = false);
+
+// One occurrence of a time of day: on a local calendar day, at the clocks'
+// first pass over it, or at their second where they go back over it.
+struct Occurrence {
+    std::int64_t day = 0;
+    bool secondPass = false;
+    auto operator<=>(const Occurrence&) const = default;
+};
 
 // A start or stop time as Enable took it: a time of day, which occurs on
 // every calendar day, or a wall-clock date and time, which occurs once.
@@ -28,14 +37,13 @@ public:
     bool Dated() const { return day_.has_value(); }
     std::int64_t SecondOfDay() const { return secondOfDay_; }
 
-    // Its occurrence on local calendar day `day`; a dated time has only its
-    // own day.
-    std::optional<Moment> On(std::int64_t day, const Zone& zone) const;
-    // The day of its latest occurrence at or before `now`, if any.
-    std::optional<std::int64_t> LastDay(Moment now, const Zone& zone) const;
-    // The day of its first occurrence at or after `from` (after it where
-    // `strictly`), if any.
-    std::optional<std::int64_t> NextDay(Moment from, const Zone& zone, bool strictly = false) const;
+    // The moment of an occurrence; a dated time has only its own day's.
+    std::optional<Moment> At(Occurrence occurrence, const Zone& zone) const;
+    // Its latest occurrence at or before `now`, if any.
+    std::optional<Occurrence> Last(Moment now, const Zone& zone) const;
+    // Its first occurrence at or after `from` (after it where `strictly`),
+    // if any.
+    std::optional<Occurrence> Next(Moment from, const Zone& zone, bool strictly = false) const;
 
 private:
     std::optional<std::int64_t> day_;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "schedule/calendar.h"
 #include "schedule/clock_time.h"
 #include "schedule/time_value.h"
 #include "schedule/typing_obstacles.h"
@@ -35,12 +36,12 @@ struct ScheduleState {
     // does arming.
     bool Recording = false;
 
-    // While armed, the local calendar day of the occurrence the next
-    // trigger waits for: the start's, or the stop's while recording. A
+    // While armed, the occurrence the next trigger waits for: the start's,
+    // or the stop's while recording. A
     // trigger is due from that occurrence for 14 minutes 24 seconds of
     // real time; one whose window passed unfired was missed, and the next
     // day's is waited for.
-    std::int64_t awaitedDay = 0;
+    Occurrence awaited;
     // A trigger that fell due but waits for what keeps its keys from the
     // TV application.
     Trigger held = Trigger::None;

@@ -18,9 +18,10 @@ namespace {
 
 TimeValue PendingTime(const ScheduleState& s) { return s.Recording ? s.StopTime : s.StartTime; }
 
-Moment Occurrence(TimeValue time, std::int64_t day, const Zone& zone) {
+Moment MomentOf(TimeValue time, Occurrence occurrence, const Zone& zone) {
     const TriggerTime trigger = TriggerTime::Of(time);
-    return *trigger.On(trigger.Dated() ? WallTime::Of(time).Day() : day, zone);
+    if (trigger.Dated()) occurrence = Occurrence{WallTime::Of(time).Day(), false};
+    return *trigger.At(occurrence, zone);
 }
 
 HeldTrigger Held(Trigger trigger, Obstacle by, HeldTrigger::Fate fate) {
@@ -78,8 +79,8 @@ private:
         // A time of day comes at its next occurrence: set back by more than
         // a day, the one waited for is not the next.
         if (TriggerTime::Of(time).Dated()) return;
-        const std::int64_t next = DayToAwait(time, now_, in_.zone, true);
-        if (next < s_.awaitedDay && !WithinWindow(Awaited(), now_)) s_.awaitedDay = next;
+        const Occurrence next = ToAwait(time, now_, in_.zone, true);
+        if (next < s_.awaited && !WithinWindow(Awaited(), now_)) s_.awaited = next;
     }
 
     // A start whose window passed unfired was held all through it, or came
@@ -103,8 +104,8 @@ private:
         }
         if (!WithinWindow(start, now_) || !previous || previous->real >= start) return;
         const TriggerTime stop = TriggerTime::Of(s_.StopTime);
-        const auto stopDay = stop.NextDay(start, in_.zone, true);
-        if (!stopDay || *stop.On(*stopDay, in_.zone) > now_) return;
+        const auto after = stop.Next(start, in_.zone, true);
+        if (!after || *stop.At(*after, in_.zone) > now_) return;
         HeldTrigger missed = Held(Trigger::Starting, Obstacle::NotRunning, HeldTrigger::Fate::Missed);
         missed.wholeRecording = true;
         Tell(missed);
@@ -113,8 +114,8 @@ private:
 
     bool StopPassedSince(Moment start) const {
         const TriggerTime stop = TriggerTime::Of(s_.StopTime);
-        const auto day = stop.NextDay(start, in_.zone);
-        return day && *stop.On(*day, in_.zone) <= now_;
+        const auto after = stop.Next(start, in_.zone);
+        return after && *stop.At(*after, in_.zone) <= now_;
     }
 
     // The next occurrence; a dated time has none, and disarms.
@@ -124,7 +125,7 @@ private:
             Disarm();
             return;
         }
-        s_.awaitedDay = DayToAwait(time, now_, in_.zone, true);
+        s_.awaited = ToAwait(time, now_, in_.zone, true);
     }
 
     // A stop whose window passed unfired while held was missed: the
@@ -165,7 +166,7 @@ private:
             fx_.push_back(effect::Type{effect::Type::Keys::Channel});
             fx_.push_back(effect::Type{effect::Type::Keys::Record});
             s_.Recording = true;
-            s_.awaitedDay = DayToAwait(s_.StopTime, now_, in_.zone);
+            s_.awaited = ToAwait(s_.StopTime, now_, in_.zone);
             stopping = StopDue();
         }
         const bool stopLate = stopping && s_.stopOverdue && !s_.stopAsked;
@@ -238,16 +239,16 @@ ScheduleState Disarmed(ScheduleState state) {
 }
 
 Moment AwaitedMoment(const ScheduleState& state, const Zone& zone) {
-    return Occurrence(PendingTime(state), state.awaitedDay, zone);
+    return MomentOf(PendingTime(state), state.awaited, zone);
 }
 
-std::int64_t DayToAwait(TimeValue time, Moment now, const Zone& zone, bool afterNow) {
+Occurrence ToAwait(TimeValue time, Moment now, const Zone& zone, bool afterNow) {
     const TriggerTime trigger = TriggerTime::Of(time);
-    if (trigger.Dated()) return WallTime::Of(time).Day();
+    if (trigger.Dated()) return Occurrence{WallTime::Of(time).Day(), false};
     if (!afterNow) {
-        if (const auto last = trigger.LastDay(now, zone); last && WithinWindow(*trigger.On(*last, zone), now)) return *last;
+        if (const auto last = trigger.Last(now, zone); last && WithinWindow(*trigger.At(*last, zone), now)) return *last;
     }
-    return *trigger.NextDay(now, zone, afterNow);
+    return *trigger.Next(now, zone, afterNow);
 }
 
 }  // namespace kalvero

@@ -93,9 +93,9 @@ ScheduleState Disarmed(ScheduleState state);
 // while recording), in real time.
 Moment AwaitedMoment(const ScheduleState& state, const Zone& zone);
 
-// The day of the occurrence a trigger waits for from `now` on: one that
-// passed less than its window ago is due now, unless `afterNow`; else the
-// next. A dated time has only its own day.
-std::int64_t DayToAwait(TimeValue time, Moment now, const Zone& zone, bool afterNow = false);
+// The occurrence a trigger waits for from `now` on: one that passed less
+// than its window ago is due now, unless `afterNow`; else the next. A dated
+// time has only its own.
+Occurrence ToAwait(TimeValue time, Moment now, const Zone& zone, bool afterNow = false);
 
 }  // namespace kalvero

@@ -116,9 +116,9 @@ std::optional<std::int64_t> Schedule::RecordingSeconds() const {
     const Moment now = state_.lastReading->real;
     const Moment from = state_.Recording ? now : AwaitedMoment(state_, platform_.time);
     const TriggerTime stop = TriggerTime::Of(state_.StopTime);
-    const auto day = stop.NextDay(from, platform_.time);
-    if (!day) return std::nullopt;
-    return SecondsBetween(from, *stop.On(*day, platform_.time));
+    const auto next = stop.Next(from, platform_.time);
+    if (!next) return std::nullopt;
+    return SecondsBetween(from, *stop.At(*next, platform_.time));
 }
 
 }  // namespace kalvero

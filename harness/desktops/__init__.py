@@ -2,6 +2,7 @@
 receiver window that logs the keys it gets, and xdotool to type into
 Kalvero's boxes and click its button as a user would."""
 
+import ctypes
 import datetime
 import glob
 import os
@@ -93,6 +94,20 @@ class WindowManager:
     def stop(self):
         self.process.kill()
         self.process.wait()
+
+
+def focus_nothing(display):
+    """Gives the keyboard focus to no window at all, as after a window
+    manager restarted (XSetInputFocus to None)."""
+    xlib = ctypes.cdll.LoadLibrary("libX11.so.6")
+    xlib.XOpenDisplay.restype = ctypes.c_void_p
+    xlib.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    xlib.XSetInputFocus.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_ulong]
+    xlib.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    # On this Xvfb a client now and then fails to connect while another does.
+    connection = wait_for(lambda: xlib.XOpenDisplay(display.encode()), 10)
+    xlib.XSetInputFocus(connection, 0, 0, 0)  # None, RevertToNone, CurrentTime
+    xlib.XCloseDisplay(connection)
 
 
 def hhmmss(moment):

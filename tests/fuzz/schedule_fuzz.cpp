@@ -1,17 +1,23 @@
-// The schedule driven by a sequence of clicks, box texts and clock moves
-// decoded from the input, through the core's fakes, with what must hold
-// whatever the user and the clock do:
-//   R is typed only within the start's window after its time, or right
-//   after the wall clock jumped; never R twice without an S or an arming
-//   between them; S only while recording;
-//   the title is only "Kalvero", "Ostrami", "Start in ..." or "Stop in ...";
-//   an undated countdown equals the time left, modulo a day.
+// The schedule driven by a sequence of clicks, box texts, clock moves, a
+// locked screen and new time zones decoded from the input, through the
+// core's fakes, with what must hold whatever the user and the clock do:
+//   safety: R is typed only while the start's time passed less than 14
+//   minutes 24 seconds ago in real time, never twice without an S or an
+//   arming between them; S only while recording;
+//   liveness: a start whose window is open at a tick in which nothing holds
+//   it is typed then, or something is said; a start whose window closes is
+//   typed within it, or said, never neither;
+//   the title is only "Kalvero", "Ostrami", "Start in ...", "Stop in ..."
+//   or what a waiting trigger says, and every countdown, days included, is
+//   the real time left until the next trigger.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
+#include "schedule/calendar.h"
 #include "schedule/schedule.h"
 #include "tests/schedule/fakes.h"
 
@@ -30,11 +36,31 @@ void Check(bool condition, const char* what) {
     }
 }
 
+// "01:02:03" or "2d 01:02:03" after a label, in seconds; nothing if it is
+// not a countdown.
+std::optional<std::int64_t> CountdownSeconds(const std::string& title) {
+    std::size_t at = title.rfind("Start in ", 0) == 0 ? 9 : title.rfind("Stop in ", 0) == 0 ? 8 : 0;
+    if (at == 0) return std::nullopt;
+    std::int64_t days = 0;
+    if (const std::size_t d = title.find("d ", at); d != std::string::npos) {
+        days = std::atoll(title.c_str() + at);
+        at = d + 2;
+    }
+    Check(title.size() == at + 8, "a countdown of hh:mm:ss");
+    const std::int64_t h = std::atoi(title.c_str() + at), m = std::atoi(title.c_str() + at + 3),
+                       s = std::atoi(title.c_str() + at + 6);
+    return days * SecondsPerDay + h * 3600 + m * 60 + s;
+}
+
 struct Driver {
     FakeWindow window;
     FakePlatform platform;
     Schedule schedule{window, window, platform};
     bool recordPending = false;  // R typed, no S or arming since
+    std::optional<Moment> armedAt;
+    std::optional<Moment> lastTick;
+    std::optional<Moment> lastRecord;  // when R was last typed
+    std::optional<Moment> lastSaid;    // when something was last raised
 
     std::size_t TypedCount(const std::string& key) const {
         std::size_t n = 0;
@@ -42,36 +68,64 @@ struct Driver {
         return n;
     }
 
-    void Tick(bool jumped) {
+    // The start's latest occurrence at or before now, by the calendar.
+    std::optional<Moment> LastStart() const {
+        const TriggerTime start = TriggerTime::Of(schedule.State().StartTime);
+        const Moment now = platform.CurrentMoment();
+        const auto last = start.Last(now, platform);
+        if (!last) return std::nullopt;
+        return start.At(*last, platform);
+    }
+
+    void Tick() {
         const std::size_t records = TypedCount("{R}");
         const std::size_t stops = TypedCount("{S}");
-        const bool wasRecording = schedule.State().Recording;
-        const bool wasArmed = schedule.State().Armed;
-        const TimeValue start = schedule.State().StartTime;
+        const std::size_t said = window.raised.size();
+        const ScheduleState before = schedule.State();
+        const Moment now = platform.CurrentMoment();
+        const std::optional<Moment> start = before.Armed ? LastStart() : std::nullopt;
+        const bool held = platform.obstacles.locked;
         schedule.Timer();
         const std::size_t newRecords = TypedCount("{R}") - records;
         const std::size_t newStops = TypedCount("{S}") - stops;
+        if (window.raised.size() > said) lastSaid = now;
         Check(newRecords <= 1 && newStops <= 1, "one R and one S a tick at most");
         if (newRecords) {
-            Check(wasArmed && !wasRecording, "R only when armed and not recording");
+            Check(before.Armed && !before.Recording, "R only when armed and not recording");
             Check(!recordPending, "R twice without an S or an arming between them");
-            const std::int64_t past = (SecondOfDay(platform.now) - SecondOfDay(start) + 86400) % 86400;
-            Check(jumped || past < 864, "R only within the start's window");
+            Check(start && WithinWindow(*start, now), "R only within the start's window");
             recordPending = true;
+            lastRecord = now;
         }
         if (newStops) {
-            Check(wasArmed && (wasRecording || newRecords), "S only while recording");
+            Check(before.Armed && (before.Recording || newRecords), "S only while recording");
             recordPending = false;
         }
+        // Liveness, for the occurrences that came after the arming.
+        if (before.Armed && !before.Recording && start && armedAt && *start > *armedAt) {
+            if (WithinWindow(*start, now) && !held) {
+                Check(newRecords == 1 || window.raised.size() > said, "a due start nothing holds is typed, or said");
+            }
+            const Moment closes = Later(*start, TriggerWindowSeconds);
+            if (lastTick && *lastTick < closes && now >= closes) {
+                const bool typed = lastRecord && *lastRecord >= *start;
+                const bool told = lastSaid && *lastSaid >= *start;
+                Check(typed || told, "a start whose window passed was typed or said");
+            }
+        }
+        lastTick = now;
         const std::string& title = window.title;
         const bool known = title == "Kalvero" || title == "Ostrami" || title.rfind("Start in ", 0) == 0 ||
-                           title.rfind("Stop in ", 0) == 0;
-        Check(known, "a title of the four forms");
-        if (schedule.State().Armed && !newStops && title.size() == 17 && title.rfind("Start in ", 0) == 0) {
-            const int h = std::atoi(title.c_str() + 9), m = std::atoi(title.c_str() + 12),
-                      s = std::atoi(title.c_str() + 15);
-            const std::int64_t left = (SecondOfDay(schedule.State().StartTime) - SecondOfDay(platform.now) + 86400) % 86400;
-            Check(h * 3600 + m * 60 + s == left, "the countdown is the time left");
+                           title.rfind("Stop in ", 0) == 0 || title.find(" waits: ") != std::string::npos;
+        Check(known, "a title of the known forms");
+        const ScheduleState& after = schedule.State();
+        if (!after.Armed) return;
+        if (const auto left = CountdownSeconds(title)) {
+            // The next trigger's next occurrence, as the fixed zone has it.
+            const TriggerTime next = TriggerTime::Of(after.Recording ? after.StopTime : after.StartTime);
+            const auto occurrence = next.Next(now, platform);
+            Check(occurrence.has_value(), "a countdown to a time that comes");
+            Check(*left == SecondsBetween(now, *next.At(*occurrence, platform)), "the countdown is the real time left");
         }
     }
 };
@@ -84,34 +138,40 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     d.platform.SetClock(21, 0);
     for (std::size_t i = 0; i + 1 < size; i += 2) {
         const std::uint8_t op = data[i], arg = data[i + 1];
-        switch (op % 8) {
+        switch (op % 10) {
             case 0: d.window.start = Texts[arg % std::size(Texts)]; break;
             case 1: d.window.stop = Texts[arg % std::size(Texts)]; break;
             case 2: d.window.channel = (arg & 1) ? "7" : ""; break;
             case 3:
-                if (d.window.caption != "Disable") d.recordPending = false;  // an arming
+                if (d.window.caption != "Disable") {
+                    d.recordPending = false;  // an arming
+                    d.armedAt = d.platform.CurrentMoment();
+                }
                 d.schedule.Click();
                 break;
-            case 4: {  // time passes: up to about an hour
-                const std::int64_t to = ToSeconds(d.platform.now) + 1 + arg * 15;
-                d.platform.SetClock(static_cast<int>(to / 3600 % 24), static_cast<int>(to / 60 % 60),
-                                    static_cast<int>(to % 60));
-                d.Tick(false);
+            case 4:  // time passes: up to about an hour
+                d.platform.Live(1 + arg * 15);
+                d.Tick();
                 break;
-            }
-            case 5:  // half a second: the next tick
-                d.Tick(false);
+            case 5:  // the next tick, a second on
+                d.platform.Live(arg & 1);
+                d.Tick();
                 break;
-            case 6: {  // the wall clock jumps, back or forward, up to a day
+            case 6: {  // the wall clock is set, back or forward, up to a day
                 const std::int64_t by = (static_cast<std::int64_t>(arg) - 128) * 675;
                 const std::int64_t to = ToSeconds(d.platform.date + d.platform.now) + by;
                 d.platform.JumpClock(static_cast<int>(to / 3600 % 24), static_cast<int>(to / 60 % 60),
                                      static_cast<int>(to % 60),
                                      static_cast<int>(to / 86400 - static_cast<std::int64_t>(d.platform.date)));
-                d.Tick(by > 5);
+                d.Tick();
                 break;
             }
             case 7: d.platform.separator = (arg & 1) ? "." : ":"; break;
+            case 8: d.platform.obstacles.locked = arg & 1; break;
+            case 9:  // a new time zone, up to 14 hours either way
+                d.platform.ChangeZone((static_cast<std::int64_t>(arg % 57) - 28) * 1800);
+                d.Tick();
+                break;
         }
     }
     return 0;

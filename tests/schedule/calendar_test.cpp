@@ -58,6 +58,16 @@ TEST(Calendar, AWallTimeIsTheMomentTheClockShowsIt) {
     }
     EXPECT_EQ(WallOf(Utc(2027y / November / 7, 6, 30), zone), WallTime::Of(Wall(2027y / November / 7, 1, 30)))
         << "the second pass reads the same";
+    EXPECT_EQ(RealOf(WallTime::Of(Wall(2027y / November / 7, 1, 30)), zone, true), Utc(2027y / November / 7, 6, 30));
+
+    // Between the two passes, the next occurrence is the second; after it,
+    // the next day's.
+    const TriggerTime half = TriggerTime::Of(FromSeconds(Hour + 1800));
+    const std::int64_t day = DayNumber(sys_days(2027y / November / 7));
+    EXPECT_EQ(half.Next(Utc(2027y / November / 7, 6), zone), (Occurrence{day, true}));
+    EXPECT_EQ(half.Last(Utc(2027y / November / 7, 6), zone), (Occurrence{day, false}));
+    EXPECT_EQ(half.Next(Utc(2027y / November / 7, 6, 31), zone), (Occurrence{day + 1, false}));
+    EXPECT_EQ(half.Last(Utc(2027y / November / 7, 6, 31), zone), (Occurrence{day, true}));
 }
 
 TEST(Calendar, ATimeOfDayRecursAcrossMidnight) {
@@ -65,14 +75,14 @@ TEST(Calendar, ATimeOfDayRecursAcrossMidnight) {
     const TriggerTime late = TriggerTime::Of(FromSeconds(23 * Hour + 59 * 60));
     const Moment fivePast = Utc(2027y / January / 5, 0, 5);
     const std::int64_t today = DayNumber(sys_days(2027y / January / 5));
-    EXPECT_EQ(late.LastDay(fivePast, utc), today - 1) << "yesterday's 23:59 was six minutes ago";
-    EXPECT_EQ(late.NextDay(fivePast, utc), today);
-    EXPECT_EQ(*late.On(today - 1, utc), Utc(2027y / January / 4, 23, 59));
+    EXPECT_EQ(late.Last(fivePast, utc), (Occurrence{today - 1})) << "yesterday's 23:59 was six minutes ago";
+    EXPECT_EQ(late.Next(fivePast, utc), (Occurrence{today}));
+    EXPECT_EQ(*late.At({today - 1}, utc), Utc(2027y / January / 4, 23, 59));
 
     const TriggerTime dated = TriggerTime::Of(Wall(2027y / January / 5, 0, 5));
-    EXPECT_EQ(dated.NextDay(fivePast, utc), today);
-    EXPECT_FALSE(dated.NextDay(fivePast, utc, true)) << "a dated time occurs once";
-    EXPECT_FALSE(dated.On(today + 1, utc));
+    EXPECT_EQ(dated.Next(fivePast, utc), (Occurrence{today}));
+    EXPECT_FALSE(dated.Next(fivePast, utc, true)) << "a dated time occurs once";
+    EXPECT_FALSE(dated.At({today + 1}, utc));
 }
 
 // Ticks every second from the clock's time up to and including h:m:s.
@@ -190,8 +200,8 @@ TEST_F(ScheduleTest, TheCountdownIsTheRealTimeLeftAcrossDaylightSaving) {
              Case{"a time of day across the autumn change", platform.MomentOf(Wall(2027y / November / 7, 0, 30)),
                   "03:00", "Start in 03:30:00"},
              Case{"in the repeated hour's first pass", Utc(2027y / November / 7, 5, 10), "01:30", "Start in 00:20:00"},
-             Case{"in its second pass, the time passed 40 min ago: tomorrow", Utc(2027y / November / 7, 6, 10), "01:30",
-                  "Start in 1d 00:20:00"},
+             Case{"in its second pass, the second 1:30 is next", Utc(2027y / November / 7, 6, 10), "01:30",
+                  "Start in 00:20:00"},
          }) {
         SCOPED_TRACE(c.what);
         if (window.caption == "Disable") schedule.Click();

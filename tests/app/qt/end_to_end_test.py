@@ -3,7 +3,6 @@
 boxes and clicks its button as a user would, and a receiver window of the
 test suite logs every key that arrives."""
 
-import ctypes
 import datetime
 import os
 import re
@@ -15,25 +14,11 @@ import unittest
 
 import desktops
 from desktops import (BUTTON, CHANNEL_BOX, START_BOX, STOP_BOX, Desktop, DesktopTestCase, WindowManager, XServer,
-                      future, hhmmss, said, wait_for)
+                      focus_nothing, future, hhmmss, said, wait_for)
 
 KALVERO = os.environ.get("KALVERO_BIN", "build/Kalvero")
 RECEIVER = os.environ.get("KEY_RECEIVER_BIN", "build/harness/key_receiver")
 SESSION_MANAGER = os.environ.get("SESSION_MANAGER_BIN", "build/harness/session_manager")
-
-
-def focus_nothing(display):
-    """Gives the keyboard focus to no window at all, as after a window
-    manager restarted (XSetInputFocus to None)."""
-    xlib = ctypes.cdll.LoadLibrary("libX11.so.6")
-    xlib.XOpenDisplay.restype = ctypes.c_void_p
-    xlib.XOpenDisplay.argtypes = [ctypes.c_char_p]
-    xlib.XSetInputFocus.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_ulong]
-    xlib.XCloseDisplay.argtypes = [ctypes.c_void_p]
-    # On this Xvfb a client now and then fails to connect while another does.
-    connection = wait_for(lambda: xlib.XOpenDisplay(display.encode()), 10)
-    xlib.XSetInputFocus(connection, 0, 0, 0)  # None, RevertToNone, CurrentTime
-    xlib.XCloseDisplay(connection)
 
 
 def process_ids():
@@ -100,6 +85,31 @@ class EndToEnd(DesktopTestCase):
         self.d.focus_receiver()
         time.sleep(1.5)  # two ticks: whatever they would type has arrived
         self.assertEqual([text for _, text in self.d.keys()], ["7", "R", "S"])
+
+    def test_a_recording_that_passed_wholly_while_stopped_types_nothing_and_says_so(self):
+        # Stopped (SIGSTOP, as a sleeping computer would hold it) across the
+        # start and the stop, a few seconds apart: the start is still within
+        # its window when Kalvero runs again, but typing it and S at once
+        # would only make an empty recording.
+        errors = os.path.join(tempfile.mkdtemp(), "kalvero.err")
+        window = self.d.start_kalvero("en_US.UTF-8", stderr_path=errors)
+        start = future(8)
+        stop = start + datetime.timedelta(seconds=5)
+        self.d.arm(window, hhmmss(start), hhmmss(stop), "7")
+        self.d.focus_receiver()
+        pid = int(self.d.xdo("getwindowpid", window))
+        self.assertTrue(self.wait_title(window, "Start in 00:00:0"))
+        os.kill(pid, signal.SIGSTOP)
+        try:
+            self.assertLess(datetime.datetime.now(), start, "stopped before the start")
+            self.assertTrue(wait_for(lambda: datetime.datetime.now() >= stop + datetime.timedelta(seconds=3), 30))
+        finally:
+            os.kill(pid, signal.SIGCONT)
+        self.assertTrue(wait_for(lambda: said(errors, "the whole recording passed meanwhile, so nothing was typed"),
+                                 10), open(errors, encoding="utf-8").read()[-2000:])
+        self.assertTrue(self.wait_title(window, "Start in 23:59:"), "armed for the next day")
+        time.sleep(1)  # two ticks: whatever they would type has arrived
+        self.assertEqual(self.d.keys(), [])
 
     def test_boxes_are_rewritten_in_the_locale(self):
         later = future(7200)

@@ -10,13 +10,14 @@ import datetime
 import os
 import re
 import signal
+import subprocess
 import tempfile
 import time
 import unittest
 
 import desktops
-from desktops import (BUTTON, DesktopTestCase, FAKED_CLOCK, START_BOX, STOP_BOX, future, hhmmss, said,
-                      wait_for)
+from desktops import (BUTTON, DesktopTestCase, FAKED_CLOCK, START_BOX, STOP_BOX, focus_nothing, future, hhmmss,
+                      said, wait_for)
 
 
 class LocaleAndClock(DesktopTestCase):
@@ -102,6 +103,61 @@ class LocaleAndClock(DesktopTestCase):
         self.assertEqual(titles[-1], "Ostrami")
 
     @unittest.skipUnless(FAKED_CLOCK, "libfaketime is not installed, or this is the ASan build")
+    def test_a_start_that_passed_just_before_midnight_is_typed_at_once(self):
+        # Six minutes after a 23:59 start, past midnight: within its 14
+        # minutes 24 seconds, as at any other hour.
+        env = dict(self.env, LANG="en_US.UTF-8", LC_ALL="", LD_PRELOAD=FAKED_CLOCK, FAKETIME="@2026-12-13 00:05:00",
+                   FAKETIME_DONT_FAKE_MONOTONIC="1")
+        kalvero = subprocess.Popen([self.kalvero, "--start", "23:59", "--channel", "7", "--stop", "01:00", "--enable"],
+                                   env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.d.processes.append(kalvero)
+        windows = ["search", "--all", "--onlyvisible", "--pid", str(kalvero.pid), "--name", "."]
+        self.assertTrue(wait_for(lambda: self.d.xdo(*windows, check=False), 15), "its window came up")
+        self.d.focus_receiver()
+        keys, _ = self.d.wait_for_keys(2, 15)
+        self.assertEqual(keys, ["7", "R"])
+        recording = ["search", "--all", "--pid", str(kalvero.pid), "--name", "^Stop in 00:5"]
+        self.assertTrue(wait_for(lambda: self.d.xdo(*recording, check=False), 10), "counting down to the stop")
+
+    @unittest.skipUnless(FAKED_CLOCK, "libfaketime is not installed, or this is the ASan build")
+    def test_a_stop_held_past_midnight_is_typed_after_it(self):
+        # No window has the keyboard from before the stop at 23:59:48 until
+        # after midnight: the stop waits, and is typed once a window has it,
+        # not a day later. The faked clock runs a fixed offset from the real
+        # one, so the test knows what Kalvero's clock reads.
+        midnight = datetime.datetime.combine(datetime.date.today() + datetime.timedelta(days=1), datetime.time())
+        offset = midnight.timestamp() - 30 - time.time()  # 23:59:30 now
+        errors = os.path.join(tempfile.mkdtemp(), "kalvero.err")
+        window = self.d.start_kalvero("en_US.UTF-8", stderr_path=errors, LD_PRELOAD=FAKED_CLOCK,
+                                      FAKETIME=f"{offset:+.3f}")
+        self.d.arm(window, "23:59:42", "23:59:48", "7")
+        self.d.focus_receiver()
+        keys, _ = self.d.wait_for_keys(2, 20)
+        self.assertEqual(keys, ["7", "R"])
+        focus_nothing(self.env["DISPLAY"])
+        self.assertTrue(self.wait_title(window, "Stop waits: no window has the keyboard", 20),
+                        self.d.xdo("getwindowname", window))
+        self.assertTrue(wait_for(lambda: time.time() + offset >= midnight.timestamp() + 3, 30), "past midnight")
+        self.assertEqual([text for _, text in self.d.keys()], ["7", "R"])
+        self.d.focus_receiver()
+        keys, titles = self.d.wait_for_keys(3, 10, [window])
+        self.assertEqual(keys, ["7", "R", "S"])
+        self.assertEqual(titles[-1], "Ostrami")
+        self.assertTrue(said(errors, "Kalvero: A window had the keyboard again at 12:00:0"), open(errors).read()[-2000:])
+
+    @unittest.skipUnless(FAKED_CLOCK, "libfaketime is not installed, or this is the ASan build")
+    def test_the_countdown_across_the_spring_change_is_the_real_time_left(self):
+        # 20 s before New York's clocks go from 2:00 to 3:00, a start at 3:00
+        # is 20 s away, and one at 2:30, a time that never shows, too.
+        new_york_01_59_40 = datetime.datetime(2027, 3, 14, 6, 59, 40, tzinfo=datetime.timezone.utc).timestamp()
+        clock = dict(TZ="America/New_York", LD_PRELOAD=FAKED_CLOCK, FAKETIME=f"{new_york_01_59_40 - time.time():+.3f}")
+        for start in ("3:00", "2:30"):
+            with self.subTest(start=start):
+                window = self.d.start_kalvero("en_US.UTF-8", **clock)
+                self.d.arm(window, start, "4:00")
+                self.assertTrue(self.wait_title(window, "Start in 00:00:"), self.d.xdo("getwindowname", window))
+
+    @unittest.skipUnless(FAKED_CLOCK, "libfaketime is not installed, or this is the ASan build")
     def test_lent_keys_stay_readable_on_a_fast_clock(self):
         # A hundred times faster, ticks come every 5 ms; a receiver still
         # reads the characters typed on lent keycodes as themselves.
@@ -141,11 +197,12 @@ class LocaleAndClock(DesktopTestCase):
             for pid in pids:
                 os.kill(pid, signal.SIGCONT)
         self.assertTrue(wait_for(lambda: said(recording_errors, "Kalvero: Kalvero could not run until ") and said(
-            recording_errors, "(the computer slept, or Kalvero was stopped): the stop was typed then, late"), 15),
+            recording_errors, "(the computer slept, Kalvero was stopped, or the clock or its time zone was changed): the stop was "
+            "typed then, late"), 15),
             open(recording_errors, encoding="utf-8").read()[-3000:])
         self.assertTrue(wait_for(lambda: said(waiting_errors, "Kalvero: Kalvero could not run until ") and said(
-            waiting_errors, "(the computer slept, or Kalvero was stopped): the start's window passed, and it was "
-                            "missed"), 15), open(waiting_errors, encoding="utf-8").read()[-3000:])
+            waiting_errors, "(the computer slept, Kalvero was stopped, or the clock or its time zone was changed): "
+                            "the start's window passed, and it was missed"), 15), open(waiting_errors, encoding="utf-8").read()[-3000:])
         keys, _ = self.d.wait_for_keys(3, 10)
         self.assertEqual(keys, ["7", "R", "S"], "the missed start typed nothing")
         self.assertTrue(self.wait_title(recording, "Ostrami"))
