@@ -37,6 +37,7 @@ public:
         const std::optional<ClockReading> previous = std::exchange(s_.lastReading, in_.clock);
         if (!s_.Armed) return Done();
         if (previous) NoteClockSetBack(*previous);
+        AwaitTheNextOccurrence();
         if (!s_.Recording) {
             LookAtStart(previous);
             if (!s_.Armed) return Done();
@@ -76,11 +77,16 @@ private:
         if (bootAdvance - realAdvance <= ClockSetBackMilliseconds) return;
         const TimeValue time = PendingTime(s_);
         fx_.push_back(effect::ClockBack{(bootAdvance - realAdvance + 500) / 1000, s_.Recording, time});
-        // A time of day comes at its next occurrence: set back by more than
-        // a day, the one waited for is not the next.
-        if (TriggerTime::Of(time).Dated()) return;
-        const Occurrence next = ToAwait(time, now_, in_.zone, true);
-        if (next < s_.awaited && !WithinWindow(Awaited(), now_)) s_.awaited = next;
+    }
+
+    // A time of day comes at its next occurrence. The one waited for is
+    // later only where the wall clock went back (set by a day or more, a
+    // new zone behind the old): then the next is waited for.
+    void AwaitTheNextOccurrence() {
+        const TimeValue time = PendingTime(s_);
+        if (TriggerTime::Of(time).Dated() || WithinWindow(Awaited(), now_)) return;
+        const auto next = TriggerTime::Of(time).Next(now_, in_.zone);
+        if (next && *next < s_.awaited) s_.awaited = *next;
     }
 
     // A start whose window passed unfired was held all through it, or came

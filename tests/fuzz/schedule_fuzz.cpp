@@ -5,8 +5,8 @@
 //   minutes 24 seconds ago in real time, never twice without an S or an
 //   arming between them; S only while recording;
 //   liveness: a start whose window is open at a tick in which nothing holds
-//   it is typed then, or something is said; a start whose window closes is
-//   typed within it, or said, never neither;
+//   it is typed then, or was said since its time; a start whose window
+//   closes is typed within it, or said, never neither;
 //   the title is only "Kalvero", "Ostrami", "Start in ...", "Stop in ..."
 //   or what a waiting trigger says, and every countdown, days included, is
 //   the real time left until the next trigger.
@@ -57,6 +57,9 @@ struct Driver {
     FakePlatform platform;
     Schedule schedule{window, window, platform};
     bool recordPending = false;  // R typed, no S or arming since
+    // Since the arming, or since the wall clock last went back (set back, a
+    // new zone): an occurrence before then may lie on either side of what
+    // the schedule took for the next, and liveness is asked only after.
     std::optional<Moment> armedAt;
     std::optional<Moment> lastTick;
     std::optional<Moment> lastRecord;  // when R was last typed
@@ -101,10 +104,12 @@ struct Driver {
             Check(before.Armed && (before.Recording || newRecords), "S only while recording");
             recordPending = false;
         }
-        // Liveness, for the occurrences that came after the arming.
+        // Liveness, for the occurrences that came after the arming and
+        // after the wall clock last went back.
         if (before.Armed && !before.Recording && start && armedAt && *start > *armedAt) {
+            // Said once (a recording that passed wholly unseen), it stays so.
             if (WithinWindow(*start, now) && !held) {
-                Check(newRecords == 1 || window.raised.size() > said, "a due start nothing holds is typed, or said");
+                Check(newRecords == 1 || (lastSaid && *lastSaid >= *start), "a due start nothing holds is typed, or said");
             }
             const Moment closes = Later(*start, TriggerWindowSeconds);
             if (lastTick && *lastTick < closes && now >= closes) {
@@ -120,6 +125,8 @@ struct Driver {
         Check(known, "a title of the known forms");
         const ScheduleState& after = schedule.State();
         if (!after.Armed) return;
+        // A start typed at its very second shows "Start in 00:00:00" first.
+        if (newRecords && title.rfind("Start in ", 0) == 0 && CountdownSeconds(title) == 0) return;
         if (const auto left = CountdownSeconds(title)) {
             // The next trigger's next occurrence, as the fixed zone has it.
             const TriggerTime next = TriggerTime::Of(after.Recording ? after.StopTime : after.StartTime);
@@ -163,6 +170,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 d.platform.JumpClock(static_cast<int>(to / 3600 % 24), static_cast<int>(to / 60 % 60),
                                      static_cast<int>(to % 60),
                                      static_cast<int>(to / 86400 - static_cast<std::int64_t>(d.platform.date)));
+                if (by < 0 && d.armedAt) d.armedAt = d.platform.CurrentMoment();
                 d.Tick();
                 break;
             }
@@ -170,6 +178,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             case 8: d.platform.obstacles.locked = arg & 1; break;
             case 9:  // a new time zone, up to 14 hours either way
                 d.platform.ChangeZone((static_cast<std::int64_t>(arg % 57) - 28) * 1800);
+                if (d.armedAt) d.armedAt = d.platform.CurrentMoment();
                 d.Tick();
                 break;
         }
