@@ -59,6 +59,7 @@ void Schedule::ResumedAfter(TimeValue since) {
     if (from >= state_.lastReading->real) return;
     const auto first = TriggerTime::Of(state_.StartTime).Next(from, platform_.time, true);
     if (first && *first < state_.awaited) state_.awaited = *first;
+    awaited_.Forget();
 }
 
 // Both boxes are emptied; each tells why its text was refused.
@@ -107,6 +108,7 @@ void Schedule::Arm() {
     state_.StartTime = start.read;
     state_.StopTime = stop.read;
     state_.lastReading = clock;
+    awaited_.Forget();
     state_.awaited = state_.Recording ? ToAwait(state_.StopTime, clock.real, platform_.time)
                                       : ToAwait(state_.StartTime, clock.real, platform_.time, replay);
     texts_.SetStartText(platform_.time.TimeToText(state_.StartTime));

@@ -28,7 +28,12 @@ Moment RealOf(WallTime wall, const Zone& zone, bool secondPass) {
                                               zone.UtcOffsetAt(Moment{local}),
                                               zone.UtcOffsetAt(Moment{local + SecondsPerDay})};
     std::optional<std::int64_t> chosen;
-    for (const std::int64_t offset : offsets) {
+    for (std::size_t i = 0; i < offsets.size(); ++i) {
+        const std::int64_t offset = offsets[i];
+        // Most days hold one offset all through: each is tried once.
+        if (std::find(offsets.begin(), offsets.begin() + static_cast<std::ptrdiff_t>(i), offset) !=
+            offsets.begin() + static_cast<std::ptrdiff_t>(i))
+            continue;
         const std::int64_t moment = local - offset;
         if (WallAt(moment, zone) != local) continue;
         if (!chosen || (secondPass ? moment > *chosen : moment < *chosen)) chosen = moment;

@@ -130,6 +130,9 @@ private:
     std::optional<Obstacle> ObstacleNow(const ClockReading& clock);
 
     ScheduleState state_;
+    // The next trigger's moment between ticks, for aiming them; forgotten
+    // at every step and arming, so a new zone is seen at the next tick.
+    AwaitedCache awaited_;
     // What AskObstaclesAhead found, and the second it is for.
     struct ObstacleAhead {
         Moment second;

@@ -36,8 +36,7 @@ public:
     StepOutcome Run() {
         const std::optional<ClockReading> previous = std::exchange(s_.lastReading, in_.clock);
         if (!s_.Armed) return Done();
-        if (previous) NoteClockSetBack(*previous);
-        AwaitTheNextOccurrence();
+        if (previous && (NoteClockSetBack(*previous) || WallWentBack(*previous))) AwaitTheNextOccurrence();
         if (!s_.Recording) {
             LookAtStart(previous);
             if (!s_.Armed) return Done();
@@ -58,7 +57,7 @@ public:
     }
 
 private:
-    Moment Awaited() const { return AwaitedMoment(s_, in_.zone); }
+    Moment Awaited() const { return awaited_.Of(s_, in_.zone); }
     effect::Countdown Countdown() const {
         return {s_.Recording, std::max<std::int64_t>(0, SecondsBetween(now_, Awaited()))};
     }
@@ -71,12 +70,18 @@ private:
     // Time passed on the boot clock that the wall clock did not show: it
     // was set back (a correction by hand or from the network; daylight
     // saving moves no real time).
-    void NoteClockSetBack(const ClockReading& previous) {
+    bool NoteClockSetBack(const ClockReading& previous) {
         const std::int64_t realAdvance = SecondsBetween(previous.real, now_) * 1000;
         const std::int64_t bootAdvance = in_.clock.bootMilliseconds - previous.bootMilliseconds;
-        if (bootAdvance - realAdvance <= ClockSetBackMilliseconds) return;
+        if (bootAdvance - realAdvance <= ClockSetBackMilliseconds) return false;
         const TimeValue time = PendingTime(s_);
         fx_.push_back(effect::ClockBack{(bootAdvance - realAdvance + 500) / 1000, s_.Recording, time});
+        return true;
+    }
+
+    // The wall clock's lead over real time shrank: a zone behind the old.
+    bool WallWentBack(const ClockReading& previous) const {
+        return in_.clock.wall.seconds - now_.seconds < previous.wall.seconds - previous.real.seconds;
     }
 
     // A time of day comes at its next occurrence. The one waited for is
@@ -227,6 +232,7 @@ private:
     const StepInput& in_;
     const Moment now_;
     std::vector<Effect> fx_;
+    AwaitedCache awaited_;
 };
 
 }  // namespace
@@ -246,6 +252,12 @@ ScheduleState Disarmed(ScheduleState state) {
 
 Moment AwaitedMoment(const ScheduleState& state, const Zone& zone) {
     return MomentOf(PendingTime(state), state.awaited, zone);
+}
+
+Moment AwaitedCache::Of(const ScheduleState& state, const Zone& zone) const {
+    const Key key{state.awaited, state.Recording, ToSeconds(PendingTime(state))};
+    if (!last_ || last_->first != key) last_ = {key, AwaitedMoment(state, zone)};
+    return last_->second;
 }
 
 Occurrence ToAwait(TimeValue time, Moment now, const Zone& zone, bool afterNow) {

@@ -93,6 +93,24 @@ ScheduleState Disarmed(ScheduleState state);
 // while recording), in real time.
 Moment AwaitedMoment(const ScheduleState& state, const Zone& zone);
 
+// The same, worked out again only when the occurrence or the time changed:
+// each working out asks the zone's rule several times, and a tick asks
+// for it often. The zone's rule is taken to hold while the cache lives.
+class AwaitedCache {
+public:
+    Moment Of(const ScheduleState& state, const Zone& zone) const;
+    void Forget() { last_.reset(); }
+
+private:
+    struct Key {
+        Occurrence awaited;
+        bool recording = false;
+        std::int64_t time = 0;
+        bool operator==(const Key&) const = default;
+    };
+    mutable std::optional<std::pair<Key, Moment>> last_;
+};
+
 // The occurrence a trigger waits for from `now` on: one that passed less
 // than its window ago is due now, unless `afterNow`; else the next. A dated
 // time has only its own.

@@ -18,6 +18,7 @@ void Schedule::ScheduleTick(const ClockReading& clock) {
         outcome = ScheduleStep(state_, StepInput{clock, platform_.time, {true, ObstacleNow(clock)}});
     }
     const ScheduleState before = std::exchange(state_, outcome.state);
+    awaited_.Forget();
     for (const Effect& effect : outcome.effects) CarryOut(effect);
     Announce(before);
 }
@@ -101,7 +102,7 @@ void Schedule::AskObstaclesAhead() {
 
 bool Schedule::TriggerAtNextSecond() const {
     if (!state_.Armed || !state_.lastReading) return false;
-    return AwaitedMoment(state_, platform_.time) == Later(state_.lastReading->real, 1);
+    return awaited_.Of(state_, platform_.time) == Later(state_.lastReading->real, 1);
 }
 
 // Aims the wake-up at the next trigger: the start, or the stop once

@@ -64,6 +64,7 @@ struct Driver {
     std::optional<Moment> lastTick;
     std::optional<Moment> lastRecord;  // when R was last typed
     std::optional<Moment> lastSaid;    // when something was last raised
+    std::optional<Moment> lastStop;    // when S was last typed
 
     std::size_t TypedCount(const std::string& key) const {
         std::size_t n = 0;
@@ -103,6 +104,7 @@ struct Driver {
         if (newStops) {
             Check(before.Armed && (before.Recording || newRecords), "S only while recording");
             recordPending = false;
+            lastStop = now;
         }
         // Liveness, for the occurrences that came after the arming and
         // after the wall clock last went back.
@@ -130,7 +132,9 @@ struct Driver {
         if (const auto left = CountdownSeconds(title)) {
             // The next trigger's next occurrence, as the fixed zone has it.
             const TriggerTime next = TriggerTime::Of(after.Recording ? after.StopTime : after.StartTime);
-            const auto occurrence = next.Next(now, platform);
+            // Enable in the second a stop was typed arms the next day's.
+            const bool replay = !after.Recording && lastStop == now;
+            const auto occurrence = next.Next(now, platform, replay);
             Check(occurrence.has_value(), "a countdown to a time that comes");
             Check(*left == SecondsBetween(now, *next.At(*occurrence, platform)), "the countdown is the real time left");
         }

@@ -151,17 +151,12 @@ TEST(ArmedAfterTheStart, IsDueWithinItsWindowAcrossMidnight) {
              Case{22, 5, "21:59", true, "Stop in 02:55:00"},
          }) {
         SCOPED_TRACE(c.start);
-        FakeWindow window;
-        FakePlatform platform;
-        Schedule schedule{window, window, platform};
-        schedule.Load();
-        platform.SetClock(c.h, c.m);
-        window.start = c.start;
-        window.stop = "01:00";
-        schedule.Click();
-        schedule.Timer();
-        EXPECT_EQ(!platform.keys.typed.empty(), c.typed);
-        EXPECT_EQ(window.title, c.title);
+        ScheduleRig rig;
+        rig.platform.SetClock(c.h, c.m);
+        rig.Enable(c.start, "01:00");
+        rig.schedule.Timer();
+        EXPECT_EQ(!rig.platform.keys.typed.empty(), c.typed);
+        EXPECT_EQ(rig.window.title, c.title);
     }
 }
 
@@ -276,25 +271,20 @@ TEST(WhollyPassedUnseen, TypesNothingAndSaysIt) {
                   "Start in 23:00:02"},
          }) {
         SCOPED_TRACE(c.what);
-        FakeWindow window;
-        FakePlatform platform;
-        Schedule schedule{window, window, platform};
-        schedule.Load();
+        ScheduleRig rig;
+        FakePlatform& platform = rig.platform;
         platform.SetClock(10, 0, 0);
-        window.start = "10:00:04";
-        window.stop = "10:00:09";
-        window.channel = "7";
-        schedule.Click();
+        rig.Enable("10:00:04", "10:00:09", "7");
         platform.SetClock(10, 0, 2);
-        schedule.Timer();
+        rig.schedule.Timer();
         c.pass(platform);
-        schedule.Timer();
+        rig.schedule.Timer();
         EXPECT_TRUE(platform.keys.typed.empty());
-        EXPECT_EQ(window.raised, (Keys{std::string("start missed: not running at ") + c.at + ", the whole recording"}));
-        EXPECT_TRUE(schedule.State().Armed);
-        EXPECT_EQ(window.title, c.title);
-        platform.Live(SecondsBetween(platform.CurrentMoment(), platform.MomentOf(platform.date + 1 + FromSeconds(36004))));
-        schedule.Timer();
+        EXPECT_EQ(rig.window.raised, (Keys{std::string("start missed: not running at ") + c.at + ", the whole recording"}));
+        EXPECT_TRUE(rig.schedule.State().Armed);
+        EXPECT_EQ(rig.window.title, c.title);
+        platform.LiveUntil(platform.MomentOf(platform.date + 1 + FromSeconds(36004)));
+        rig.schedule.Timer();
         EXPECT_EQ(platform.keys.typed, (Keys{"7", "{R}", "|"})) << "the next day's";
     }
 }
@@ -329,19 +319,14 @@ TEST(StartUnseenStopAhead, KeepsTheWindowsRule) {
                   {"start missed: not running at 22:29:00"}},
          }) {
         SCOPED_TRACE(c.what);
-        FakeWindow window;
-        FakePlatform platform;
-        Schedule schedule{window, window, platform};
-        schedule.Load();
-        platform.SetClock(21, 59);
-        window.start = "22:00";
-        window.stop = "23:30";
-        schedule.Click();
-        schedule.Timer();
-        c.pass(platform);
-        schedule.Timer();
-        EXPECT_EQ(platform.keys.typed, c.typed);
-        EXPECT_EQ(window.raised, c.raised);
+        ScheduleRig rig;
+        rig.platform.SetClock(21, 59);
+        rig.Enable("22:00", "23:30");
+        rig.schedule.Timer();
+        c.pass(rig.platform);
+        rig.schedule.Timer();
+        EXPECT_EQ(rig.platform.keys.typed, c.typed);
+        EXPECT_EQ(rig.window.raised, c.raised);
     }
 }
 

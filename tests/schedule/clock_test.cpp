@@ -127,19 +127,14 @@ TEST(ScheduleGap, MissesOnlyWhatsWholeWindowItSpans) {
              Case{"woken before the start", 21, 59, 0, {}, 0},
          }) {
         SCOPED_TRACE(c.what);
-        FakeWindow window;
-        FakePlatform platform;
-        Schedule schedule{window, window, platform};
-        schedule.Load();
-        platform.SetClock(21, 0);
-        window.start = "22:00";
-        window.stop = "23:30";
-        schedule.Click();
-        schedule.Timer();
-        platform.SetClock(c.h, c.m, c.s);
-        schedule.Timer();
-        EXPECT_EQ(platform.keys.typed, c.typed);
-        EXPECT_EQ(window.raised.size(), c.raised);
+        ScheduleRig rig;
+        rig.platform.SetClock(21, 0);
+        rig.Enable("22:00", "23:30");
+        rig.schedule.Timer();
+        rig.platform.SetClock(c.h, c.m, c.s);
+        rig.schedule.Timer();
+        EXPECT_EQ(rig.platform.keys.typed, c.typed);
+        EXPECT_EQ(rig.window.raised.size(), c.raised);
     }
 }
 

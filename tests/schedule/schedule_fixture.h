@@ -34,4 +34,20 @@ protected:
 
 using Keys = std::vector<std::string>;
 
+// A schedule with its window and platform for one row of a table, armed
+// with the boxes' texts as the user typed them.
+struct ScheduleRig {
+    FakeWindow window;
+    FakePlatform platform;
+    Schedule schedule{window, window, platform};
+
+    ScheduleRig() { schedule.Load(); }
+    void Enable(const std::string& start, const std::string& stop, const std::string& channel = "") {
+        window.start = start;
+        window.stop = stop;
+        window.channel = channel;
+        schedule.Click();
+    }
+};
+
 }  // namespace kalvero::testing

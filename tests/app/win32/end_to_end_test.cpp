@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cwchar>
 #include <string>
 #include <vector>
 
@@ -320,35 +321,20 @@ TEST_F(EndToEnd, AStartDueWhileKalveroIsInFrontWaitsForAnotherWindow) {
         << Narrow(kalvero_.Title());
 }
 
-// A zone whose clocks go forward an hour at the next whole minute at least
-// 40 s away, as the POSIX rule Wine reads from TZ says ("XST0XDT,J4/12:34,
-// J365/23": standard time is UTC, daylight saving from 12:34 on 4 January
-// until the year's end); `change` is its moment in UTC.
-std::wstring ZoneChangingSoon(SYSTEMTIME* change) {
-    FILETIME now;
-    GetSystemTimeAsFileTime(&now);
-    ULARGE_INTEGER ticks{{now.dwLowDateTime, now.dwHighDateTime}};
-    constexpr ULONGLONG Second = 10000000ULL, Minute = 60 * Second;
-    ticks.QuadPart = ((ticks.QuadPart + 40 * Second) / Minute + 1) * Minute;
-    const FILETIME at{ticks.LowPart, ticks.HighPart};
-    FileTimeToSystemTime(&at, change);
-    // A Julian day counts 1 to 365 and never 29 February.
-    static constexpr int before[] = {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334};
-    const int julian = before[change->wMonth - 1] + change->wDay;
-    wchar_t rule[64];
-    swprintf(rule, 64, L"XST0XDT,J%d/%02d:%02d:00,J365/23", julian, change->wHour, change->wMinute);
-    return rule;
-}
-
 // A start in the hour the clocks skip falls due at the change: the title
 // counts the real time until it, and with Kalvero in front the start waits
-// as any would, then types once another window is active.
+// as any would, then types once another window is active. Run by
+// skipped_hour.py, which starts this with TZ naming a zone whose clocks go
+// forward an hour soon, at the moment KALVERO_ZONE_CHANGE gives (seconds
+// since 1970, UTC; standard time is UTC).
 TEST_F(EndToEnd, AStartInTheSkippedHourFallsDueAtTheChangeAndWaitsForTheFront) {
+    wchar_t value[32] = {};
+    ASSERT_NE(GetEnvironmentVariableW(L"KALVERO_ZONE_CHANGE", value, 32), 0u) << "run by skipped_hour.py";
+    const auto seconds = static_cast<ULONGLONG>(std::wcstoll(value, nullptr, 10));
+    const ULONGLONG ticks = (seconds + 11644473600ULL) * 10000000ULL;
+    const FILETIME at{static_cast<DWORD>(ticks & 0xFFFFFFFFu), static_cast<DWORD>(ticks >> 32)};
     SYSTEMTIME change;
-    ASSERT_TRUE(SetEnvironmentVariableW(L"TZ", ZoneChangingSoon(&change).c_str()));
-    Kalvero zoned(KalveroPath);
-    SetEnvironmentVariableW(L"TZ", nullptr);
-    ASSERT_TRUE(zoned.Window());
+    ASSERT_TRUE(FileTimeToSystemTime(&at, &change));
     // What the wall clock reads `minutes` after the change, by the clocks
     // before it: a quarter of an hour in is a time that never shows.
     const auto wall = [&](int minutes) {
@@ -357,17 +343,17 @@ TEST_F(EndToEnd, AStartInTheSkippedHourFallsDueAtTheChangeAndWaitsForTheFront) {
         swprintf(text, 16, L"%02d:%02d:00", of / 60, of % 60);
         return std::wstring(text);
     };
-    zoned.Arm(wall(15), wall(180), L"7");
-    SetForegroundWindow(zoned.Window());
-    EXPECT_TRUE(PumpUntil([&] { return zoned.Title().rfind(L"Start in 00:0", 0) == 0; }))
-        << "under two minutes until the change, not a quarter of an hour: " << Narrow(zoned.Title());
-    EXPECT_TRUE(PumpUntil([&] { return zoned.Title() == Said("Start waits: Kalvero in front"); }, 150))
-        << Narrow(zoned.Title());
+    kalvero_.Arm(wall(15), wall(180), L"7");
+    SetForegroundWindow(kalvero_.Window());
+    EXPECT_TRUE(PumpUntil([&] { return kalvero_.Title().rfind(L"Start in 00:0", 0) == 0; }))
+        << "under two minutes until the change, not a quarter of an hour: " << Narrow(kalvero_.Title());
+    EXPECT_TRUE(PumpUntil([&] { return kalvero_.Title() == Said("Start waits: Kalvero in front"); }, 150))
+        << Narrow(kalvero_.Title());
     EXPECT_EQ(received, L"");
     BringReceiverToFront();
     WaitForKeys(2, 10);
     EXPECT_EQ(received, L"7R");
-    EXPECT_TRUE(PumpUntil([&] { return zoned.Title().rfind(L"Stop in 01:", 0) == 0; })) << Narrow(zoned.Title());
+    EXPECT_TRUE(PumpUntil([&] { return kalvero_.Title().rfind(L"Stop in 01:", 0) == 0; })) << Narrow(kalvero_.Title());
 }
 
 // Several recordings are several instances. Another Kalvero opened after

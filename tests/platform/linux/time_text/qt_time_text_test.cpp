@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <QTime>
+#include <cstdlib>
+#include <ctime>
+#include <string>
 
 namespace kalvero {
 namespace {
@@ -91,6 +94,32 @@ TEST(QtTimeText, EveryLocaleReadsBackWhatItWrites) {
         }
     }
     EXPECT_TRUE(failed.isEmpty()) << failed.size() << " locales:\n" << failed.join(u'\n').toStdString();
+}
+
+// The zone's rule is the C library's, as TZ names it now: a zone chosen
+// while Kalvero runs is the rule from then on.
+TEST(QtTimeText, TheZonesRuleFollowsTZAndItsDaylightSaving) {
+    const char* before = std::getenv("TZ");
+    const std::string kept = before ? before : "";
+    const auto restore = [&] {
+        if (before) {
+            setenv("TZ", kept.c_str(), 1);
+        } else {
+            unsetenv("TZ");
+        }
+        tzset();
+    };
+    const QtTimeText text;
+    const Moment january{1799067600}, july{1814011200};  // 2027-01-04 13:00 and 2027-06-26 12:00 UTC
+    setenv("TZ", "America/New_York", 1);
+    tzset();
+    EXPECT_EQ(text.UtcOffsetAt(january), -5 * 3600);
+    EXPECT_EQ(text.UtcOffsetAt(july), -4 * 3600);
+    setenv("TZ", "Europe/Berlin", 1);
+    tzset();
+    EXPECT_EQ(text.UtcOffsetAt(january), 3600);
+    EXPECT_EQ(text.UtcOffsetAt(july), 7200);
+    restore();
 }
 
 TEST(QtTimeText, ClockIsTheLocalDateAndTimeInWholeSeconds) {
