@@ -55,12 +55,20 @@ std::string QtTimeText::WriteDate(const WrittenForm& form, std::int64_t day) con
     return (form.plain ? QLocale::c() : locale_).toString(DateOf(day), FromCodePoints(form.picture)).toStdString();
 }
 
-Moment QtTimeText::CurrentMoment() const { return Moment{QDateTime::currentSecsSinceEpoch()}; }
+// The system's zone is read again at each reading of the clock, once a
+// tick: a zone chosen while Kalvero runs (TZ, /etc/localtime) is the rule
+// from the next tick on. Reading it costs a look at /etc/localtime, which
+// each of the tick's questions to the rule would repeat.
+Moment QtTimeText::CurrentMoment() const {
+    tzset();
+    return Moment{QDateTime::currentSecsSinceEpoch()};
+}
 
-// The system's zone as the C library has it now: a zone chosen while
-// Kalvero runs (TZ, /etc/localtime) is the rule from then on.
 std::int64_t QtTimeText::UtcOffsetAt(Moment moment) const {
-    return QDateTime::fromSecsSinceEpoch(moment.seconds, Qt::LocalTime).offsetFromUtc();
+    const auto seconds = static_cast<std::time_t>(moment.seconds);
+    std::tm local{};
+    if (!localtime_r(&seconds, &local)) return 0;
+    return local.tm_gmtoff;
 }
 
 std::int64_t QtTimeText::BootMilliseconds() const {

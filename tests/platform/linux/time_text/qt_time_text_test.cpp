@@ -96,8 +96,8 @@ TEST(QtTimeText, EveryLocaleReadsBackWhatItWrites) {
     EXPECT_TRUE(failed.isEmpty()) << failed.size() << " locales:\n" << failed.join(u'\n').toStdString();
 }
 
-// The zone's rule is the C library's, as TZ names it now: a zone chosen
-// while Kalvero runs is the rule from then on.
+// The zone's rule is the C library's, as TZ names it: a zone chosen while
+// Kalvero runs is the rule from the next reading of the clock on.
 TEST(QtTimeText, TheZonesRuleFollowsTZAndItsDaylightSaving) {
     const char* before = std::getenv("TZ");
     const std::string kept = before ? before : "";
@@ -112,11 +112,11 @@ TEST(QtTimeText, TheZonesRuleFollowsTZAndItsDaylightSaving) {
     const QtTimeText text;
     const Moment january{1799067600}, july{1814011200};  // 2027-01-04 13:00 and 2027-06-26 12:00 UTC
     setenv("TZ", "America/New_York", 1);
-    tzset();
+    text.CurrentMoment();
     EXPECT_EQ(text.UtcOffsetAt(january), -5 * 3600);
     EXPECT_EQ(text.UtcOffsetAt(july), -4 * 3600);
     setenv("TZ", "Europe/Berlin", 1);
-    tzset();
+    text.CurrentMoment();
     EXPECT_EQ(text.UtcOffsetAt(january), 3600);
     EXPECT_EQ(text.UtcOffsetAt(july), 7200);
     restore();
