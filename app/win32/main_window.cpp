@@ -221,35 +221,87 @@ int MainWindow::Ask(const std::string& question, UINT style) {
     return MessageBoxW(window_, Widen(question).c_str(), L"Kalvero", style | MB_SETFOREGROUND | MB_TOPMOST);
 }
 
-// Asks `question()` and returns the answer; a box that StateChanged ended
-// with IDTRYAGAIN is asked again in the question's new words, and with
-// nothing (left) to ask the answer is `nothingLeft`.
-int MainWindow::AskUntilAnswered(const std::function<std::string()>& question, UINT style, int nothingLeft) {
-    for (std::string asked; !(asked = question()).empty();) {
-        if (const int answer = Ask(asked, style); answer != IDTRYAGAIN) return answer;
-    }
-    return nothingLeft;
+namespace {
+
+// The text a message box shows, in its own id on every Windows and Wine.
+constexpr int MessageBoxTextId = 0xFFFF;
+
+// A message box's text changed where it stands, never taking the front: the
+// box grows or shrinks to it, and the buttons below move with it.
+void Reword(HWND box, const std::wstring& text) {
+    const HWND label = GetDlgItem(box, MessageBoxTextId);
+    if (!label) return;
+    wchar_t shown[2048] = {};
+    GetWindowTextW(label, shown, 2048);
+    if (text == shown) return;
+    RECT place;
+    GetWindowRect(label, &place);
+    MapWindowPoints(nullptr, box, reinterpret_cast<POINT*>(&place), 2);
+    RECT needed{0, 0, place.right - place.left, 0};
+    const HDC context = GetDC(label);
+    const HGDIOBJ before = SelectObject(context, reinterpret_cast<HGDIOBJ>(SendMessageW(label, WM_GETFONT, 0, 0)));
+    DrawTextW(context, text.c_str(), -1, &needed, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX | DT_EXPANDTABS);
+    SelectObject(context, before);
+    ReleaseDC(label, context);
+    const int grow = (needed.bottom - needed.top) - (place.bottom - place.top);
+    SetWindowTextW(label, text.c_str());
+    if (grow == 0) return;
+    SetWindowPos(label, nullptr, 0, 0, place.right - place.left, needed.bottom - needed.top,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    struct Below {
+        LONG top;
+        int grow;
+    } below{place.bottom, grow};
+    EnumChildWindows(
+        box,
+        [](HWND child, LPARAM data) -> BOOL {
+            const auto* b = reinterpret_cast<const Below*>(data);
+            RECT at;
+            GetWindowRect(child, &at);
+            MapWindowPoints(nullptr, GetParent(child), reinterpret_cast<POINT*>(&at), 2);
+            if (at.top >= b->top)
+                SetWindowPos(child, nullptr, at.left, at.top + b->grow, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&below));
+    RECT frame;
+    GetWindowRect(box, &frame);
+    SetWindowPos(box, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top + grow,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    InvalidateRect(box, nullptr, TRUE);
+}
+
+}  // namespace
+
+// The question open, as its box words it: the close question, or Disable's
+// with what its answers do; empty when there is nothing (left) to ask.
+std::string MainWindow::Question() const {
+    if (closeAsked_) return presenter_.CloseQuestion();
+    const std::string question = presenter_.DisableQuestion();
+    return question.empty() ? question : question + "\n\n" + DisableAnswersLegend();
+}
+
+// The question's answer; with nothing to ask, `nothingLeft`.
+int MainWindow::AskQuestion(UINT style, int nothingLeft) {
+    const std::string asked = Question();
+    return asked.empty() ? nothingLeft : Ask(asked, style);
 }
 
 // Yes stops the recording, No leaves it; Cancel keeps it armed. A tick
 // during the question can end the recording: StateChanged then ends the
-// box with IDTRYAGAIN, and the question is asked in its new words, or not
-// at all once there is nothing left to stop.
+// box as Cancel, since there is nothing left to stop.
 DisableAnswer MainWindow::AskDisableWhileRecording(std::string_view) {
-    const int answer = AskUntilAnswered(
-        [this] {
-            const std::string question = presenter_.DisableQuestion();
-            return question.empty() ? question : question + "\n\n" + DisableAnswersLegend();
-        },
-        MB_YESNOCANCEL | MB_ICONWARNING | MB_DEFBUTTON1, IDCANCEL);
+    const int answer = AskQuestion(MB_YESNOCANCEL | MB_ICONWARNING | MB_DEFBUTTON1, IDCANCEL);
     if (answer == IDYES) return DisableAnswer::StopRecording;
     if (answer == IDNO) return DisableAnswer::LeaveRecording;
     return DisableAnswer::KeepArmed;
 }
 
-// A message box's words cannot change while it is open: one whose
-// question changed ends with IDTRYAGAIN, and is asked again; one with
-// nothing left to ask ends as answered (closing then goes ahead).
+// A question open follows the recording where it stands: its words change
+// in place. Asked again, it would come to the front over the TV
+// application just as the trigger's keys arrive there, and hold the next
+// trigger as a Kalvero window in front. One with nothing left to ask ends
+// as answered (closing then goes ahead).
 void MainWindow::StateChanged() {
     std::pair<HWND, HWND> search{window_, nullptr};
     EnumThreadWindows(
@@ -264,9 +316,11 @@ void MainWindow::StateChanged() {
         },
         reinterpret_cast<LPARAM>(&search));
     if (!search.second) return;
-    const bool stillAsked = !(closeAsked_ ? presenter_.CloseQuestion() : presenter_.DisableQuestion()).empty();
-    const int end = stillAsked ? IDTRYAGAIN : closeAsked_ ? IDYES : IDCANCEL;
-    PostMessageW(search.second, WM_COMMAND, static_cast<WPARAM>(end), 0);
+    if (const std::string now = Question(); !now.empty()) {
+        Reword(search.second, Widen(now));
+        return;
+    }
+    PostMessageW(search.second, WM_COMMAND, static_cast<WPARAM>(closeAsked_ ? IDYES : IDCANCEL), 0);
 }
 
 // Windows restarts a registered program after a restart for updates (where
@@ -393,11 +447,10 @@ LRESULT MainWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             return 0;
         case WM_CLOSE: {
             // While armed the user is asked first; the default keeps Kalvero.
-            // A question whose recording moved on is asked again in its new
-            // words, and goes when there is nothing left to ask.
+            // A question whose recording moved on says its new words, and
+            // goes when there is nothing left to ask.
             closeAsked_ = true;
-            const int answer = AskUntilAnswered([this] { return presenter_.CloseQuestion(); },
-                                                MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2, IDYES);
+            const int answer = AskQuestion(MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2, IDYES);
             closeAsked_ = false;
             if (answer != IDYES) return 0;
             if (presenter_.Armed()) presenter_.TellEnding(Tr("closed by the user"));

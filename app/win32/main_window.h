@@ -5,7 +5,6 @@
 
 #include <windows.h>
 
-#include <functional>
 #include <map>
 #include <string>
 
@@ -55,7 +54,8 @@ private:
     void StateChanged() override;
     // A message box owned by the window, brought to the front; its answer.
     int Ask(const std::string& question, UINT style);
-    int AskUntilAnswered(const std::function<std::string()>& question, UINT style, int nothingLeft);
+    std::string Question() const;
+    int AskQuestion(UINT style, int nothingLeft);
     void ShowBalloon(const ControlLayout& box, std::string_view text) override;
     void HideBalloon() override;
 

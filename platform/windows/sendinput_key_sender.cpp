@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/windows/keyboard_window.h"
 
 namespace kalvero {
 
@@ -189,7 +190,7 @@ KeyFailure SendInputKeySender::TypeRun(const std::vector<Segment>& segments) {
 
     DWORD process = 0;
     if (foreground) GetWindowThreadProcessId(foreground, &process);
-    if (!foreground) {
+    if (!TakesKeys(foreground)) {
         NoteWhereTyped(KeysWent::Nowhere);
     } else {
         // SendInput counts keys that Windows drops typed all the same.

@@ -4,6 +4,8 @@
 #include <memory>
 #include <type_traits>
 
+#include "platform/windows/keyboard_window.h"
+
 namespace kalvero {
 
 namespace {
@@ -43,11 +45,12 @@ std::optional<Obstacle> WindowsObstacles::Now() {
     if (ScreenLocked()) return Obstacle::LockedScreen;
     const HWND foreground = GetForegroundWindow();
     if (own_ && foreground && IsKalveroWindow(foreground)) return Obstacle::OwnWindow;
-    // No window active, or one whose thread has no focus yet: keys sent now
-    // reach no window (or come as system keys, no characters). So it is for
-    // a moment while the activation moves from one window to another; Wine
-    // then gives the new window its focus only some milliseconds later.
-    if (!foreground) return Obstacle::NoWindowHasKeyboard;
+    // No window active, the desktop's own, or one whose thread has no focus
+    // yet: keys sent now reach no window (or come as system keys, no
+    // characters). So it is for a moment while the activation moves from
+    // one window to another; Wine then gives the new window its focus only
+    // some milliseconds later.
+    if (!TakesKeys(foreground)) return Obstacle::NoWindowHasKeyboard;
     GUITHREADINFO input{};
     input.cbSize = sizeof input;
     if (GetGUIThreadInfo(GetWindowThreadProcessId(foreground, nullptr), &input) && !input.hwndFocus)

@@ -1,7 +1,7 @@
 // What keeps keys from the TV application on Windows: a locked screen (the
 // desktop that takes input is the log-on screen's, or a secure prompt's,
 // which a user's program cannot open, and not the user's own "Default"),
-// or a window of any Kalvero in front.
+// a window of any Kalvero in front, or no window that takes keys.
 #pragma once
 
 #include <windows.h>

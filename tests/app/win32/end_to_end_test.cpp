@@ -440,17 +440,12 @@ std::wstring QuestionTexts(HWND question) {
 }
 
 // Closed from elsewhere (the taskbar, a window manager) while armed, with
-// the TV application in front: the question follows the recording. Asked
-// again in the recording's words once the start was typed, it goes once the
-// stop was typed, and Kalvero closes, as asked.
-//
-// A fault not yet mended, so told rather than failed: under Wine the start's
-// keys are now and then lost here. Around the start tick Wine leaves no
-// window active for a moment (GetForegroundWindow gives none, and the
-// receiver's thread loses its focus); keys typed then reach no window.
-// Kalvero waits while it sees no window with the keyboard, which made the
-// loss rare (half the runs of this case alone before, none of 8 since), but
-// the moment can still come right after it looked.
+// the TV application in front: the question follows the recording where it
+// stands, behind the TV application. In the recording's words once the
+// start was typed, it goes once the stop was typed, and Kalvero closes, as
+// asked. Asked again as a new box, it came to the front as the start's keys
+// arrived (and some were lost), and then held the stop as a Kalvero window
+// in front.
 TEST_F(EndToEnd, TheCloseQuestionFollowsTheRecording) {
     kalvero_.Arm(TimeAhead(4), TimeAhead(8), L"7");
     PostMessageW(kalvero_.Window(), WM_CLOSE, 0, 0);
@@ -466,15 +461,25 @@ TEST_F(EndToEnd, TheCloseQuestionFollowsTheRecording) {
             return now && QuestionTexts(now).find(Said("The TV application is recording ({times}). Closed now, Kalvero will not type S at the stop, and the TV application keeps recording.\n\nClose Kalvero?")) != std::wstring::npos;
         },
         15));
-    BringReceiverToFront();
+    EXPECT_EQ(GetForegroundWindow(), receiver_) << "the question changed its words behind the TV application";
     EXPECT_EQ(WaitForSingleObject(kalvero_.Process(), 15000), static_cast<DWORD>(WAIT_OBJECT_0))
         << "closed once the stop was typed";
     Pump(300);
-    if (received == L"S") {
-        std::fprintf(stderr, "Known fault: the start's keys were lost while the close question was open behind the receiver.\n");
-    } else {
-        EXPECT_EQ(received, L"7RS");
-    }
+    EXPECT_EQ(received, L"7RS");
+}
+
+// The desktop window in front takes no keys (Enter there would open what
+// is selected): the start waits as for no window at all, and types once a
+// window that takes keys is active.
+TEST_F(EndToEnd, AStartDueWhileTheDesktopIsInFrontWaitsForAWindow) {
+    kalvero_.Arm(TimeAhead(3), TimeAhead(3600), L"7");
+    SetForegroundWindow(GetDesktopWindow());
+    EXPECT_TRUE(PumpUntil([this] { return kalvero_.Title() == Said("Start waits: no window has the keyboard"); }))
+        << Narrow(kalvero_.Title());
+    EXPECT_EQ(received, L"");
+    BringReceiverToFront();
+    WaitForKeys(2, 10);
+    EXPECT_EQ(received, L"7R");
 }
 
 // Disable during a recording asks; Yes stops it: S is typed once a window
