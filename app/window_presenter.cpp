@@ -319,9 +319,9 @@ std::string WindowPresenter::ArmedSummary() const {
     }
     const std::int64_t start = SecondOfDay(state.StartTime), stop = SecondOfDay(state.StopTime);
     if (start == stop) return say(TrMark("Armed: {times}; start and stop are the same: S is typed right after R"));
-    if (stop > start) return say(TrMark("Armed: {times}; records {length}"), Length(length.value_or(stop - start)));
-    return say(TrMark("Armed: {times}; records {length}, over midnight"),
-               Length(length.value_or(stop - start + SecondsPerDay)));
+    // A time of day's stop always comes.
+    if (stop > start) return say(TrMark("Armed: {times}; records {length}"), Length(*length));
+    return say(TrMark("Armed: {times}; records {length}, over midnight"), Length(*length));
 }
 
 // The emptied box shows why in grey where the text was, so the reason is

@@ -29,8 +29,8 @@ struct WallTime {
     std::int64_t seconds = 0;
     auto operator<=>(const WallTime&) const = default;
 
-    std::int64_t Day() const { return seconds >= 0 ? seconds / SecondsPerDay : -((-seconds + SecondsPerDay - 1) / SecondsPerDay); }
-    std::int64_t SecondOfDay() const { return seconds - Day() * SecondsPerDay; }
+    std::int64_t Day() const { return DayOfSeconds(seconds); }
+    std::int64_t SecondOfDay() const { return SecondOfDayOfSeconds(seconds); }
     TimeValue Value() const { return FromSeconds(seconds); }
     static WallTime Of(TimeValue value) { return WallTime{ToSeconds(value)}; }
     static WallTime On(std::int64_t day, std::int64_t secondOfDay) { return WallTime{day * SecondsPerDay + secondOfDay}; }
@@ -46,16 +46,6 @@ class Zone {
 public:
     virtual ~Zone() = default;
     virtual std::int64_t UtcOffsetAt(Moment moment) const = 0;
-};
-
-// A zone that never changes its offset.
-class FixedZone : public Zone {
-public:
-    explicit FixedZone(std::int64_t offset = 0) : offset_(offset) {}
-    std::int64_t UtcOffsetAt(Moment) const override { return offset_; }
-
-private:
-    std::int64_t offset_;
 };
 
 }  // namespace kalvero

@@ -9,9 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include "schedule/keep_awake.h"
 #include "schedule/calendar.h"
-#include "schedule/clock_time.h"
+#include "schedule/keep_awake.h"
 #include "schedule/key_sender.h"
 #include "schedule/time_value.h"
 #include "schedule/typing_obstacles.h"

@@ -84,8 +84,8 @@ public:
 
     const ScheduleState& State() const { return state_; }
     // How long the armed recording records, in real time, from the start it
-    // waits for (or, once recording, from now) to the stop after it;
-    // nothing while disarmed or when the stop is never reached.
+    // waits for to the stop after it; nothing while disarmed, once the
+    // start was typed, or when the stop is never reached.
     std::optional<std::int64_t> RecordingSeconds() const;
 
 private:

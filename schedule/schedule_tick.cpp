@@ -106,20 +106,18 @@ bool Schedule::TriggerAtNextSecond() const {
 }
 
 // Aims the wake-up at the next trigger: the start, or the stop once
-// recording.
+// recording. Arming read the clock.
 void Schedule::WakeForNextTrigger() {
-    const Moment now = state_.lastReading ? state_.lastReading->real : platform_.time.CurrentMoment();
-    platform_.awake.WakeBefore(SecondsBetween(now, AwaitedMoment(state_, platform_.time)));
+    platform_.awake.WakeBefore(SecondsBetween(state_.lastReading->real, awaited_.Of(state_, platform_.time)));
 }
 
 std::optional<std::int64_t> Schedule::RecordingSeconds() const {
-    if (!state_.Armed || !state_.lastReading) return std::nullopt;
-    const Moment now = state_.lastReading->real;
-    const Moment from = state_.Recording ? now : AwaitedMoment(state_, platform_.time);
+    if (!state_.Armed || state_.Recording) return std::nullopt;
+    const Moment start = awaited_.Of(state_, platform_.time);
     const TriggerTime stop = TriggerTime::Of(state_.StopTime);
-    const auto next = stop.Next(from, platform_.time);
+    const auto next = stop.Next(start, platform_.time);
     if (!next) return std::nullopt;
-    return SecondsBetween(from, *stop.At(*next, platform_.time));
+    return SecondsBetween(start, *stop.At(*next, platform_.time));
 }
 
 }  // namespace kalvero

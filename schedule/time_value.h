@@ -52,14 +52,19 @@ inline TimeValue ToWholeSeconds(TimeValue value) {
     return FromSeconds(ToSeconds(value));
 }
 
-// Seconds into the day, 0 to 86399, of any value (whole days dropped).
-inline std::int64_t SecondOfDay(TimeValue value) {
-    const std::int64_t s = ToSeconds(value) % SecondsPerDay;
+// Seconds into the day, 0 to 86399, of a count of seconds from day 0
+// (whole days dropped), and the whole days, earlier days negative.
+inline std::int64_t SecondOfDayOfSeconds(std::int64_t seconds) {
+    const std::int64_t s = seconds % SecondsPerDay;
     return s < 0 ? s + SecondsPerDay : s;
 }
+inline std::int64_t DayOfSeconds(std::int64_t seconds) {
+    return (seconds - SecondOfDayOfSeconds(seconds)) / SecondsPerDay;
+}
 
-// The whole days of any value, counted from day 0 (earlier days negative).
-inline std::int64_t DayOf(TimeValue value) { return (ToSeconds(value) - SecondOfDay(value)) / SecondsPerDay; }
+// The same of any value.
+inline std::int64_t SecondOfDay(TimeValue value) { return SecondOfDayOfSeconds(ToSeconds(value)); }
+inline std::int64_t DayOf(TimeValue value) { return DayOfSeconds(ToSeconds(value)); }
 
 // Day 0, and the calendar's dates of the days counted from it, for those
 // who read and write dates.

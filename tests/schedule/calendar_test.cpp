@@ -29,6 +29,12 @@ public:
     }
 };
 
+// UTC all year.
+class Utc0 : public Zone {
+public:
+    std::int64_t UtcOffsetAt(Moment) const override { return 0; }
+};
+
 void UseNewYork(FakePlatform& platform) {
     platform.zoneBase = -5 * Hour;
     platform.changes = {{Utc(2027y / March / 14, 7), -4 * Hour}, {Utc(2027y / November / 7, 6), -5 * Hour}};
@@ -71,7 +77,7 @@ TEST(Calendar, AWallTimeIsTheMomentTheClockShowsIt) {
 }
 
 TEST(Calendar, ATimeOfDayRecursAcrossMidnight) {
-    const FixedZone utc;
+    const Utc0 utc;
     const TriggerTime late = TriggerTime::Of(FromSeconds(23 * Hour + 59 * 60));
     const Moment fivePast = Utc(2027y / January / 5, 0, 5);
     const std::int64_t today = DayNumber(sys_days(2027y / January / 5));
