@@ -129,14 +129,15 @@ private:
         return after && *stop.At(*after, in_.zone) <= now_;
     }
 
-    // The next occurrence; a dated time has none, and disarms.
+    // The next occurrence from now on (one at this very second is due); a
+    // dated time has none, and disarms.
     void AwaitTomorrow() {
-        const TimeValue time = PendingTime(s_);
-        if (TriggerTime::Of(time).Dated()) {
+        const TriggerTime time = TriggerTime::Of(PendingTime(s_));
+        if (time.Dated()) {
             Disarm();
             return;
         }
-        s_.awaited = ToAwait(time, now_, in_.zone, true);
+        s_.awaited = *time.Next(now_, in_.zone);
     }
 
     // A stop whose window passed unfired while held was missed: the

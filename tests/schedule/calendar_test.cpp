@@ -307,6 +307,18 @@ TEST_F(ScheduleTest, ADatedRecordingPassedWhollyWhileAsleepDisarms) {
     EXPECT_EQ(window.title, "Ostrami");
 }
 
+// A day set on from within a start's window, to that start's very second:
+// yesterday's was missed, and today's is due now, not tomorrow.
+TEST_F(ScheduleTest, AStartMissedOnTheDayBeforeLeavesTodaysDue) {
+    platform.SetClock(22, 20);
+    Enable("22:15", "23:59:59", "7");
+    platform.JumpClock(22, 15, 0, 1);
+    schedule.Timer();
+    EXPECT_EQ(window.raised, (Keys{"start missed: not running at 22:15:00, the whole recording"}));
+    EXPECT_EQ(Typed(), (Keys{"7", "{R}", "|"}));
+    EXPECT_EQ(window.title, "Start in 00:00:00");
+}
+
 // What comes late after a span Kalvero could not see, with the stop still
 // ahead: the start within its window, as any tick in it; after it, missed.
 TEST(StartUnseenStopAhead, KeepsTheWindowsRule) {
