@@ -27,6 +27,7 @@ TEST_F(ScheduleTest, OneRecordingFromCountdownToStop) {
     EXPECT_EQ(Typed(), (Keys{"7", "{R}", "|", "{S}", "|"}));
     EXPECT_EQ(window.titles, (Keys{"Stop in 00:00:00", "Ostrami"}));
     EXPECT_EQ(window.caption, "Enable");
+    EXPECT_EQ(window.changes, 3) << "armed, recording, disarmed: each said once";
     const ScheduleState& state = schedule.State();
     EXPECT_FALSE(state.Armed);
     EXPECT_FALSE(state.Recording);
