@@ -5,6 +5,7 @@
 #include <chrono>
 #include <exception>
 
+#include "app/evening_words.h"
 #include "app/report_words.h"
 #include "app/restart_command.h"
 #include "app/tick_timer.h"
@@ -35,7 +36,8 @@ void WindowPresenter::Load() {
 // run while the question is open; its answer counts only if the recording
 // it asked about still runs.
 void WindowPresenter::Click() {
-    if (controls_.ButtonCaption() == DisableCaption && schedule_.State().Recording) {
+    // A recording another window's start ended has nothing left to stop.
+    if (controls_.ButtonCaption() == DisableCaption && schedule_.State().Recording && !schedule_.State().endedBy) {
         const DisableAnswer answer = controls_.AskDisableWhileRecording(DisableQuestion());
         if (Armed() && schedule_.State().Recording) {
             if (answer == DisableAnswer::StopRecording) schedule_.StopRecordingNow();
@@ -266,11 +268,48 @@ void WindowPresenter::ShowSleep(const SleepReport& report) {
     ShowButtonTip();
 }
 
-// While armed the button tells what it armed, then about sleep.
+// While armed the button tells what it armed, then about sleep, then what
+// the other windows armed, which a user arming here should know.
 void WindowPresenter::ShowButtonTip() {
-    std::string tip = ArmedSummary();
-    if (!tip.empty() && !sleepNote_.empty()) tip += '\n';
-    controls_.SetToolTip(Command1, tip + sleepNote_);
+    std::string tip;
+    for (const std::string& line : {ArmedSummary(), sleepNote_, othersArmed_}) {
+        if (line.empty()) continue;
+        if (!tip.empty()) tip += '\n';
+        tip += line;
+    }
+    controls_.SetToolTip(Command1, tip);
+}
+
+std::string WindowPresenter::TimeWords(Moment moment) const {
+    return platform_.time.TimeToText(FromSeconds(WallOf(moment, platform_.time).SecondOfDay()));
+}
+
+std::string WindowPresenter::OtherWords(const ToldRecording& other) const {
+    return OtherRecordingWords(TimeWords(other.start), other.stop ? TimeWords(*other.stop) : "–", other.channel);
+}
+
+void WindowPresenter::ShowOthersArmed(const std::vector<OtherRecording>& others) {
+    std::vector<std::string> recordings;
+    for (const OtherRecording& other : others) recordings.push_back(OtherWords(other.told));
+    othersArmed_ = OthersArmedWords(recordings);
+    ShowButtonTip();
+}
+
+// Said where the window says what went wrong, and in a balloon at the
+// button, in the window just armed and in the other alike: a user arming
+// one of them sees it at once.
+void WindowPresenter::ReportClash(const Clash& clash, bool atArming) {
+    (void)atArming;
+    const std::string message = ClashMessage(clash, OtherWords(clash.other.told), TimeWords(clash.at));
+    Report(message, false);
+    controls_.ShowBalloon(Command1, message);
+}
+
+void WindowPresenter::ReportEndedByOther(const ToldRecording& by, Moment at) {
+    const std::string message = EndedByOtherMessage(OtherWords(by), TimeWords(at));
+    Report(message, false);
+    Raise(message);
+    ShowButtonTip();
 }
 
 namespace {
@@ -308,6 +347,10 @@ std::string WindowPresenter::ArmedSummary() const {
     const auto say = [&](std::string_view message, const std::string& length = {}) {
         return Tr(message, {{"times", times}, {"length", length}});
     };
+    if (state.endedBy) {
+        return Tr("Armed: {times}; another window's recording ended this one at {at}: nothing is typed at the stop",
+                  {{"times", times}, {"at", TimeWords(state.endedBy->at)}});
+    }
     if (state.Recording) return say(TrMark("Armed: {times}; the start was typed before, so only S is typed, at the stop"));
     if (HasDate(state.StartTime) != HasDate(state.StopTime)) return say(TrMark("Armed: {times}"));
     // Real time: a recording across the change to or from daylight saving
@@ -410,12 +453,13 @@ void WindowPresenter::ReportClockSetBack(const ClockSetBack& back) {
 }
 
 std::string WindowPresenter::DisableQuestion() const {
-    if (!Armed() || !schedule_.State().Recording) return {};
+    if (!Armed() || !schedule_.State().Recording || schedule_.State().endedBy) return {};
     return DisableQuestionWords(ArmedTimes());
 }
 
 std::string WindowPresenter::CloseQuestion() const {
-    if (!Armed()) return {};
+    // Another window's recording ended this one: closing loses nothing.
+    if (!Armed() || schedule_.State().endedBy) return {};
     if (schedule_.State().Recording) {
         return Tr("The TV application is recording ({times}). Closed now, Kalvero will not type S at the stop, and "
                   "the TV application keeps recording.\n\nClose Kalvero?",

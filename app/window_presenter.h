@@ -116,6 +116,12 @@ private:
     void ClearFailure() override;
     void ReportClockSetBack(const ClockSetBack& back) override;
     void ScheduleChanged() override;
+    void ShowOthersArmed(const std::vector<OtherRecording>& others) override;
+    void ReportClash(const Clash& clash, bool atArming) override;
+    void ReportEndedByOther(const ToldRecording& by, Moment at) override;
+    // A moment in the locale's time of day, as the wall clock here reads it.
+    std::string TimeWords(Moment moment) const;
+    std::string OtherWords(const ToldRecording& other) const;
     std::string WaitingTitle(const HeldTrigger& held) override;
     void ShowTimeRefusals(const TimeRefusal& start, const TimeRefusal& stop) override;
     void ShowSleep(const SleepReport& report) override;
@@ -158,6 +164,7 @@ private:
     ChannelProblems channelProblems_;
     Widening widening_;
     std::string sleepNote_;
+    std::string othersArmed_;  // what the other windows have armed, in words
     std::string timeRefusals_;  // why Enable last refused the times
     // Whether each time box (start, stop) shows why it was refused.
     bool startRefused_ = false, stopRefused_ = false;

@@ -21,6 +21,7 @@ void Schedule::Disarm() {
     const ScheduleState before = state_;
     state_ = Disarmed(state_);
     DisarmWindow();
+    TellEvening();
     Announce(before);
 }
 
@@ -46,6 +47,7 @@ void Schedule::LeaveRecording() {
     if (!recording) return;
     const ScheduleState before = state_;
     state_.Recording = false;
+    state_.startTypedAt.reset();
     window_.ShowSleep({SleepReport::Kind::LeftRecording, {}});
     Announce(before);
 }
@@ -115,9 +117,15 @@ void Schedule::Arm() {
     texts_.SetStopText(platform_.time.TimeToText(state_.StopTime));
     window_.ShowTimeRefusals({}, {});
     state_.Armed = true;
+    ++state_.arming;
     texts_.SetButtonCaption(DisableCaption);
     Announce(before);
     window_.ClearFailure();
+    // What this recording meets of the other windows' is said at once, in
+    // this window and in theirs.
+    clashesSaid_.clear();
+    TellEvening();
+    LookAtEvening(platform_.evening.Others(), true);
     try {
         GetReady();
     } catch (const std::exception& error) {
@@ -249,6 +257,7 @@ void Schedule::PrepareKeys() {
 // again (a declined permission would be asked at every keystroke).
 void Schedule::ChannelEdited() {
     if (state_.Armed) ReportKeysNote(platform_.keys.Refresh(TriggerKeys()));
+    TellEvening();
 }
 
 // What getting the keys ready found is said once: an edit that finds the

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "schedule/calendar.h"
+#include "schedule/evening.h"
 #include "schedule/keep_awake.h"
 #include "schedule/key_sender.h"
 #include "schedule/time_value.h"
@@ -50,6 +51,8 @@ struct PlatformOperations {
     KeySender& keys;
     KeepAwake& awake;
     TypingObstacles& obstacles;
+    // The other instances typing into this desktop.
+    Evening& evening = Alone();
 };
 
 }  // namespace kalvero

@@ -18,6 +18,7 @@ void Schedule::Timer() {
         ScheduleTick(clock);
     } else {
         state_.lastReading = clock;
+        LookAtEvening(platform_.evening.Others());
     }
 }
 

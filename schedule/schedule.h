@@ -124,6 +124,12 @@ private:
     // changed since `before`; the times change only with arming.
     void Announce(const ScheduleState& before);
     std::string CountdownTitle(const effect::Countdown& countdown) const;
+    // What this instance has armed, as the other instances are told it.
+    std::optional<ToldRecording> ToldNow() const;
+    // Tells the other instances what changed of this recording, and says
+    // what changed of theirs: what is armed, and what meets this one.
+    void TellEvening();
+    void LookAtEvening(const std::vector<OtherRecording>& others, bool atArming = false);
     // What a trigger's keys met, where they met anything.
     void Report(KeysReport::Kind kind, const KeyFailure& failure);
     void SetTitle(std::string_view title);
@@ -139,6 +145,11 @@ private:
         std::optional<Obstacle> by;
     };
     std::optional<ObstacleAhead> ahead_;
+    // What the other instances were last told, and what was last read of
+    // theirs; the clashes with theirs already said, by who and arming.
+    std::optional<ToldRecording> told_;
+    std::optional<std::vector<OtherRecording>> othersSeen_;
+    std::vector<std::pair<std::string, std::uint64_t>> clashesSaid_;
     // What the last getting ready of the keys found, as said.
     KeyProblems keysNote_;
     WindowTexts& texts_;

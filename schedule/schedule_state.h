@@ -5,9 +5,12 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "schedule/calendar.h"
 #include "schedule/clock_time.h"
+#include "schedule/evening.h"
 #include "schedule/time_value.h"
 #include "schedule/typing_obstacles.h"
 
@@ -55,6 +58,22 @@ struct ScheduleState {
     // The second in which the last stop was typed: Enable in it arms the
     // next day's recording, not this one again.
     std::optional<Moment> stopTypedAt;
+    // When the start was typed, while recording.
+    std::optional<Moment> startTypedAt;
+    // Counted up at each arming, so the other instances tell a new arming
+    // from the one they knew.
+    std::uint64_t arming = 0;
+    // Another instance's start ended this recording (the TV application
+    // records one thing at a time): nothing is typed at the stop, which
+    // disarms as a stop would. When, and by which recording.
+    struct EndedBy {
+        Moment at;
+        ToldRecording by;
+    };
+    std::optional<EndedBy> endedBy;
+    // The other instances' recordings this one's start ended, until it
+    // disarms.
+    std::vector<std::string> ended;
     // Whether the display is kept on, near a trigger.
     bool displayHeld = false;
     // The clock as the last event that read it found it.

@@ -37,6 +37,7 @@ public:
         const std::optional<ClockReading> previous = std::exchange(s_.lastReading, in_.clock);
         if (!s_.Armed) return Done();
         if (previous && (NoteClockSetBack(*previous) || WallWentBack(*previous))) AwaitTheNextOccurrence();
+        if (s_.Recording && NoteEndedByOther()) return Done();
         if (!s_.Recording) {
             LookAtStart(previous);
             if (!s_.Armed) return Done();
@@ -51,8 +52,10 @@ public:
             HoldDisplayNearTrigger();
             return Done();
         }
+        if (due == Trigger::Stopping && s_.endedBy) return EndWithoutStop();
         if (!in_.obstacle.asked) return StepOutcome{original_, {}, true};
         if (in_.obstacle.found) return Wait(due, *in_.obstacle.found);
+        if (startDue && !in_.waitedForOthers && EarlierStartWaits()) return StepOutcome{original_, {}, false, true};
         return Type(due, startDue);
     }
 
@@ -154,6 +157,54 @@ private:
         AwaitTomorrow();
     }
 
+    // Another instance's start ended this recording. One that came in the
+    // second of this one's stop, or after, typed the stop itself (S before
+    // its channel): this recording ended as it should, and disarms as after
+    // its stop. Otherwise it was cut short, and that is said.
+    bool NoteEndedByOther() {
+        if (s_.endedBy || !in_.others) return false;
+        const auto by = std::find_if(in_.others->begin(), in_.others->end(),
+                                     [](const OtherRecording& other) { return other.endedOurs; });
+        if (by == in_.others->end()) return false;
+        if (!s_.stopAsked && !s_.stopOverdue && by->told.start >= Awaited()) {
+            s_.held = Trigger::None;
+            s_.Recording = false;
+            s_.stopTypedAt = now_;
+            Disarm();
+            return true;
+        }
+        s_.endedBy = ScheduleState::EndedBy{by->told.start, by->told};
+        fx_.push_back(effect::EndedByOther{by->told, by->told.start});
+        return false;
+    }
+
+    // The stop of a recording another start ended types nothing: the TV
+    // application records the other one now.
+    StepOutcome EndWithoutStop() {
+        s_.held = Trigger::None;
+        s_.Recording = false;
+        s_.stopTypedAt = now_;
+        Disarm();
+        return Done();
+    }
+
+    bool EarlierStartWaits() const {
+        if (!in_.others) return false;
+        const Moment start = Awaited();
+        return std::any_of(in_.others->begin(), in_.others->end(), [&](const OtherRecording& other) {
+            return other.told.start == start && !other.armedLater && !other.told.recording;
+        });
+    }
+
+    // What the TV application records now, of the other instances'.
+    std::vector<std::string> RecordingElsewhere() const {
+        std::vector<std::string> recording;
+        if (!in_.others) return recording;
+        for (const OtherRecording& other : *in_.others)
+            if (other.told.recording) recording.push_back(other.who);
+        return recording;
+    }
+
     bool StopDue() const { return s_.stopAsked || s_.stopOverdue || WithinWindow(Awaited(), now_); }
 
     // Said once for each trigger and obstacle; the title says it all along.
@@ -175,6 +226,11 @@ private:
         const effect::Countdown before = Countdown();
         bool stopping = s_.Recording;
         if (startDue) {
+            // The TV application records one thing at a time: another
+            // instance's recording ends first, and that one learns it.
+            s_.ended = RecordingElsewhere();
+            if (!s_.ended.empty()) fx_.push_back(effect::Type{effect::Type::Keys::Stop});
+            s_.startTypedAt = now_;
             fx_.push_back(effect::Type{effect::Type::Keys::Channel});
             fx_.push_back(effect::Type{effect::Type::Keys::Record});
             s_.Recording = true;
@@ -248,6 +304,11 @@ ScheduleState Disarmed(ScheduleState state) {
     state.stopOverdue = false;
     state.stopAsked = false;
     state.displayHeld = false;  // letting the computer sleep lets the display turn off too
+    // A recording another instance's start ended is not ours to stop.
+    if (state.endedBy) state.Recording = false;
+    state.endedBy.reset();
+    state.ended.clear();
+    if (!state.Recording) state.startTypedAt.reset();
     return state;
 }
 

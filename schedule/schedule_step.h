@@ -57,10 +57,16 @@ struct HoldDisplay {
 struct WakeBefore {
     std::int64_t seconds = 0;
 };
+// Another instance's start ended this recording, at `at`.
+struct EndedByOther {
+    ToldRecording by;
+    Moment at;
+};
 }  // namespace effect
 
 using Effect = std::variant<effect::Type, effect::EndRun, effect::Countdown, effect::Waiting, effect::Tell,
-                            effect::ClockBack, effect::Disarm, effect::HoldDisplay, effect::WakeBefore>;
+                            effect::ClockBack, effect::Disarm, effect::HoldDisplay, effect::WakeBefore,
+                            effect::EndedByOther>;
 
 // What may keep keys from the TV application, where it was asked.
 struct ObstacleReport {
@@ -72,6 +78,13 @@ struct StepInput {
     ClockReading clock;
     const Zone& zone;
     ObstacleReport obstacle;
+    // The other instances' recordings on this desktop; read afresh, under
+    // the lock that keeps the instances' runs apart, where a trigger's keys
+    // are decided.
+    const std::vector<OtherRecording>* others = nullptr;
+    // A start of the same second armed earlier elsewhere was waited for as
+    // long as it may be: this one goes ahead.
+    bool waitedForOthers = false;
 };
 
 struct StepOutcome {
@@ -80,6 +93,10 @@ struct StepOutcome {
     // A trigger is due, and what may be in its way was not asked: ask, and
     // step again with the answer. Nothing else was decided.
     bool asksObstacle = false;
+    // A start is due in the same second as another instance's, armed
+    // earlier, that is not typed yet: the earlier goes first (this one then
+    // ends its recording). Let the others type, and step again.
+    bool awaitsOthers = false;
 };
 
 // One tick of an armed schedule; a disarmed one only notes the reading.

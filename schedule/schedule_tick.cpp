@@ -1,5 +1,7 @@
 // One timer tick while armed: the step decides, and its effects are carried
 // out here in its order: keys first, then what the window shows.
+#include <algorithm>
+#include <optional>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -10,17 +12,95 @@
 
 namespace kalvero {
 
+namespace {
+
+// However often the others' recordings change while a start waits for an
+// earlier one of its second, it waits no more than this many times.
+constexpr int MostWaitsForOthers = 64;
+
+// Holds the turn among the instances from the decision until the keys
+// are typed and the others told.
+class Turn {
+public:
+    explicit Turn(Evening& evening) : evening_(evening) { evening_.BeginTurn(); }
+    ~Turn() { evening_.EndTurn(); }
+    Turn(const Turn&) = delete;
+    Turn& operator=(const Turn&) = delete;
+
+private:
+    Evening& evening_;
+};
+
+}  // namespace
+
 void Schedule::ScheduleTick(const ClockReading& clock) {
-    StepOutcome outcome = ScheduleStep(state_, StepInput{clock, platform_.time, {}});
+    Evening& evening = platform_.evening;
+    std::vector<OtherRecording> others = evening.Others();
+    StepOutcome outcome = ScheduleStep(state_, StepInput{clock, platform_.time, {}, &others});
+    std::optional<Turn> turn;
     // What may keep the keys from the TV application is asked only when a
-    // trigger is due: each question is a round trip to the desktop.
+    // trigger is due: each question is a round trip to the desktop. Keys
+    // to type are decided within the turn, on what the others tell then.
     if (outcome.asksObstacle) {
-        outcome = ScheduleStep(state_, StepInput{clock, platform_.time, {true, ObstacleNow(clock)}});
+        const ObstacleReport obstacle{true, ObstacleNow(clock)};
+        if (!obstacle.found) {
+            turn.emplace(evening);
+            others = evening.Others();
+        }
+        outcome = ScheduleStep(state_, StepInput{clock, platform_.time, obstacle, &others});
+        for (int wait = 0; outcome.awaitsOthers; ++wait) {
+            const bool changed = wait < MostWaitsForOthers && evening.AwaitOthers();
+            others = evening.Others();
+            outcome = ScheduleStep(state_, StepInput{clock, platform_.time, obstacle, &others, !changed});
+        }
     }
     const ScheduleState before = std::exchange(state_, outcome.state);
     awaited_.Forget();
     for (const Effect& effect : outcome.effects) CarryOut(effect);
+    TellEvening();
+    turn.reset();
+    LookAtEvening(others);
     Announce(before);
+}
+
+std::optional<ToldRecording> Schedule::ToldNow() const {
+    if (!state_.Armed || state_.endedBy) return std::nullopt;
+    ToldRecording told;
+    told.recording = state_.Recording;
+    told.channel = texts_.ChannelText();
+    told.arming = state_.arming;
+    told.ended = state_.ended;
+    const Moment awaited = awaited_.Of(state_, platform_.time);
+    if (state_.Recording) {
+        told.start = state_.startTypedAt.value_or(state_.lastReading ? state_.lastReading->real : awaited);
+        told.stop = awaited;
+    } else {
+        told.start = awaited;
+        const TriggerTime stop = TriggerTime::Of(state_.StopTime);
+        if (const auto next = stop.Next(awaited, platform_.time)) told.stop = stop.At(*next, platform_.time);
+    }
+    return told;
+}
+
+void Schedule::TellEvening() {
+    std::optional<ToldRecording> told = ToldNow();
+    if (told == told_) return;
+    told_ = std::move(told);
+    platform_.evening.Tell(told_);
+}
+
+void Schedule::LookAtEvening(const std::vector<OtherRecording>& others, bool atArming) {
+    if (othersSeen_ != others) {
+        othersSeen_ = others;
+        window_.ShowOthersArmed(others);
+    }
+    if (!told_) return;
+    for (const Clash& clash : Clashes(told_->start, told_->stop, others)) {
+        const std::pair<std::string, std::uint64_t> key{clash.other.who, clash.other.told.arming};
+        if (std::find(clashesSaid_.begin(), clashesSaid_.end(), key) != clashesSaid_.end()) continue;
+        clashesSaid_.push_back(key);
+        window_.ReportClash(clash, atArming);
+    }
 }
 
 void Schedule::CarryOut(const Effect& effect) {
@@ -63,6 +143,8 @@ void Schedule::CarryOut(const Effect& effect) {
                 platform_.awake.HoldDisplay(e.on);
             } else if constexpr (std::is_same_v<E, effect::WakeBefore>) {
                 platform_.awake.WakeBefore(e.seconds);
+            } else if constexpr (std::is_same_v<E, effect::EndedByOther>) {
+                window_.ReportEndedByOther(e.by, e.at);
             }
         },
         effect);

@@ -3,8 +3,10 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "schedule/clock_report.h"
+#include "schedule/evening.h"
 #include "schedule/held_trigger.h"
 #include "schedule/keys_report.h"
 #include "schedule/sleep_report.h"
@@ -52,6 +54,22 @@ public:
     virtual void ReportClockSetBack(const ClockSetBack& back) = 0;
     // The schedule was armed or disarmed, or began or ended recording.
     virtual void ScheduleChanged() {}
+
+    // The other windows' recordings armed on this desktop, whenever they
+    // change: shown where a user looks before arming.
+    virtual void ShowOthersArmed(const std::vector<OtherRecording>& others) { (void)others; }
+    // Another window's recording meets this one: said once for each, right
+    // after this one's Enable (`atArming`) or when the other was armed.
+    virtual void ReportClash(const Clash& clash, bool atArming) {
+        (void)clash;
+        (void)atArming;
+    }
+    // Another window's start ended this recording at `at`: nothing is typed
+    // at its stop.
+    virtual void ReportEndedByOther(const ToldRecording& by, Moment at) {
+        (void)by;
+        (void)at;
+    }
 
     // The title while a trigger waits (`held`'s fate is Waits): due now,
     // not counting down to tomorrow, and waiting for what.

@@ -18,7 +18,9 @@
 #include "app/qt/main_window.h"
 #include "app/qt/termination_signals.h"
 #include "platform/linux/keep_awake/dbus_keep_awake.h"
+#include "platform/linux/keys/running_instances.h"
 #include "platform/linux/keys/typing_lock.h"
+#include "platform/portable/evening_board.h"
 #include "platform/linux/notifications/desktop_notifications.h"
 #include "platform/linux/screen_lock/desktop_screen_lock.h"
 #include "platform/linux/time_text/qt_time_text.h"
@@ -48,7 +50,11 @@ private:
     // The choice of the way of typing, which owns the way, and the queue
     // every key goes through, which types through it (and goes first).
     std::unique_ptr<KeySenderChoice> choice_;
-    KeyQueue keys_{std::make_unique<FileTypingLock>()};
+    // The desktop's typing lock, shared by the queue and by what the
+    // instances typing into the desktop tell each other.
+    std::shared_ptr<TypingTurns> turns_ = std::make_shared<TypingTurns>(std::make_unique<FileTypingLock>());
+    KeyQueue keys_{turns_};
+    EveningBoard evening_{turns_, std::make_unique<RunningInstances>()};
     // Whether any window is active, where a wlroots compositor tells it;
     // read as it tells, so an unlock is heard at once.
     ToplevelActivation toplevels_;
@@ -61,7 +67,7 @@ private:
     DesktopObstacles obstacles_{lock_, toplevels_, front_};
     DesktopNotifications notifications_;
     QtTimeText time_;
-    PlatformOperations platform_{time_, keys_, awake_, obstacles_};
+    PlatformOperations platform_{time_, keys_, awake_, obstacles_, evening_};
     std::optional<MainWindow> window_;
     // Heard from Run on; asked again before each tick types.
     std::unique_ptr<TerminationSignals> signals_;

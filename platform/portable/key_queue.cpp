@@ -1,6 +1,5 @@
 #include "platform/portable/key_queue.h"
 
-#include <thread>
 #include <utility>
 
 namespace kalvero {
@@ -8,7 +7,7 @@ namespace kalvero {
 void KeyQueue::SetWay(TypingWay& way) {
     way_ = &way;
     way.LendLock([this](const std::function<void()>& keys) {
-        const TypingHold hold(*lock_, lockTimeout_);
+        const TypingHold hold(*turns_);
         keys();
     });
     if (!toPrepare_) return;
@@ -31,7 +30,7 @@ KeyFailure KeyQueue::EndTick() {
     if (!way_ && wayNeeded_) wayNeeded_();
     if (!way_) return Failure({KeyProblem::What::NoWayOfTyping});
     if (way_->Unavailable()) return way_->Unavailable();
-    const TypingHold hold(*lock_, lockTimeout_);
+    const TypingHold hold(*turns_);
     lockWaitedOut_ = !hold.Held();
     return way_->TypeRun(segments);
 }
@@ -40,19 +39,9 @@ KeyFailure KeyQueue::Misdirected() {
     KeyFailure problems;
     if (way_ && way_->WentAstray()) TypingWay::AddFailure(problems, *way_->WentAstray());
     if (lockWaitedOut_)
-        TypingWay::AddFailure(problems, {.what = KeyProblem::What::LockWaitedOut, .count = lockTimeout_.count()});
+        TypingWay::AddFailure(problems,
+                              {.what = KeyProblem::What::LockWaitedOut, .count = turns_->HolderTimeout().count()});
     return problems;
-}
-
-KeyQueue::TypingHold::TypingHold(TypingLock& lock, std::chrono::milliseconds timeout) : lock_(lock) {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (!(held_ = lock_.TryTake()) && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-}
-
-KeyQueue::TypingHold::~TypingHold() {
-    if (held_) lock_.Release();
 }
 
 KeyFailure KeyQueue::Check(std::string_view keys) const {

@@ -15,23 +15,21 @@
 #include <vector>
 
 #include "platform/portable/typing_lock.h"
+#include "platform/portable/typing_turns.h"
 #include "platform/portable/typing_way.h"
 #include "schedule/key_sender.h"
 
 namespace kalvero {
 
-// How long a run waits for another instance's to end. A run takes
-// milliseconds; one held longer belongs to an instance that hangs, and the
-// run goes ahead without the lock: late keys are worse than mixed ones.
-inline constexpr std::chrono::milliseconds TypingLockTimeout{2000};
-
 class KeyQueue final : public KeySender {
 public:
-    // `lock` keeps this instance's runs apart from other instances'.
+    // `turns` keep this instance's runs apart from other instances', and
+    // are shared with what else holds the desktop's typing lock.
+    explicit KeyQueue(std::shared_ptr<TypingTurns> turns = std::make_shared<TypingTurns>())
+        : turns_(std::move(turns)) {}
     // (`lockTimeout` is shorter only in tests.)
-    explicit KeyQueue(std::unique_ptr<TypingLock> lock = std::make_unique<NoTypingLock>(),
-                      std::chrono::milliseconds lockTimeout = TypingLockTimeout)
-        : lock_(std::move(lock)), lockTimeout_(lockTimeout) {}
+    explicit KeyQueue(std::unique_ptr<TypingLock> lock, std::chrono::milliseconds lockTimeout = TypingLockTimeout)
+        : turns_(std::make_shared<TypingTurns>(std::move(lock), lockTimeout, lockTimeout)) {}
     // The way keeps no hold on a lock that is gone.
     ~KeyQueue() override {
         if (way_) way_->LendLock({});
@@ -64,23 +62,7 @@ public:
     KeyFailure Misdirected() override;
 
 private:
-    // Holds the typing lock for as long as it lives, once taken or waited
-    // for as long as the timeout.
-    class TypingHold {
-    public:
-        TypingHold(TypingLock& lock, std::chrono::milliseconds timeout);
-        ~TypingHold();
-        TypingHold(const TypingHold&) = delete;
-        TypingHold& operator=(const TypingHold&) = delete;
-        bool Held() const { return held_; }
-
-    private:
-        TypingLock& lock_;
-        bool held_ = false;
-    };
-
-    std::unique_ptr<TypingLock> lock_;
-    std::chrono::milliseconds lockTimeout_;
+    std::shared_ptr<TypingTurns> turns_;
     TypingWay* way_ = nullptr;
     std::function<void()> wayNeeded_;
     std::function<void(const KeyProblems&)> lateNote_;

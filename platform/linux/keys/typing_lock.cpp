@@ -7,11 +7,15 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <string>
 #include <string_view>
 
 namespace kalvero {
 
 namespace {
+
+// The file's first bytes count the takes, in digits padded with spaces.
+constexpr std::size_t TakesField = 32;
 
 // The display number of an X display name on this machine (":0", ":0.0",
 // "unix:0"); empty for a display elsewhere or one that cannot be read.
@@ -72,13 +76,56 @@ bool FileTypingLock::TryTake() {
     }
     // A file that cannot be opened keeps nobody apart: typed all the same.
     if (fd_ < 0) return true;
-    if (flock(fd_, LOCK_EX | LOCK_NB) == 0) return true;
-    return false;
+    if (flock(fd_, LOCK_EX | LOCK_NB) != 0) return false;
+    held_ = true;
+    const std::string takes = std::to_string(Takes() + 1);
+    const std::string field = takes + std::string(TakesField - 1 - takes.size(), ' ') + "\n";
+    (void)!pwrite(fd_, field.data(), field.size(), 0);
+    return true;
+}
+
+FileTypingLock::~FileTypingLock() {
+    Release();
+    if (readFd_ >= 0) close(readFd_);
+}
+
+int FileTypingLock::ReadFile() const {
+    struct stat named {}, opened {};
+    if (readFd_ >= 0 && (stat(path_.c_str(), &named) != 0 || fstat(readFd_, &opened) != 0 ||
+                         named.st_ino != opened.st_ino || named.st_dev != opened.st_dev)) {
+        close(readFd_);
+        readFd_ = -1;
+    }
+    if (readFd_ < 0) readFd_ = open(path_.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    return readFd_;
+}
+
+std::uint64_t FileTypingLock::Takes() const {
+    const int fd = fd_ >= 0 ? fd_ : ReadFile();
+    char field[TakesField + 1] = {};
+    if (fd < 0 || pread(fd, field, TakesField, 0) <= 0) return 0;
+    return std::strtoull(field, nullptr, 10);
+}
+
+std::string FileTypingLock::ReadShared() const {
+    const int fd = fd_ >= 0 ? fd_ : ReadFile();
+    if (fd < 0) return {};
+    std::string bytes(SharedBytesLimit + 1, '\0');
+    const ssize_t got = pread(fd, bytes.data(), bytes.size(), TakesField);
+    bytes.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
+    return bytes;
+}
+
+void FileTypingLock::WriteShared(std::string_view bytes) {
+    if (!held_ || fd_ < 0 || bytes.size() > SharedBytesLimit) return;
+    if (pwrite(fd_, bytes.data(), bytes.size(), TakesField) == static_cast<ssize_t>(bytes.size()))
+        (void)!ftruncate(fd_, static_cast<off_t>(TakesField + bytes.size()));
 }
 
 void FileTypingLock::Release() {
     if (fd_ >= 0) close(fd_);  // closing the file lets go of the lock
     fd_ = -1;
+    held_ = false;
 }
 
 }  // namespace kalvero

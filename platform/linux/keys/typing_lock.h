@@ -6,7 +6,9 @@
 // answer only after the run, with the modifiers already let go.)
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "platform/portable/typing_lock.h"
 
@@ -17,12 +19,17 @@ public:
     // The lock file of the desktop the keys go to (see DesktopPath).
     FileTypingLock();
     explicit FileTypingLock(std::string path) : path_(std::move(path)) {}
-    ~FileTypingLock() override { Release(); }
+    ~FileTypingLock() override;
     FileTypingLock(const FileTypingLock&) = delete;
     FileTypingLock& operator=(const FileTypingLock&) = delete;
 
     bool TryTake() override;
     void Release() override;
+    // The count of takes in the file's first bytes, the shared bytes after
+    // them.
+    std::uint64_t Takes() const override;
+    std::string ReadShared() const override;
+    void WriteShared(std::string_view bytes) override;
 
     const std::string& Path() const { return path_; }
 
@@ -31,7 +38,12 @@ public:
 
 private:
     std::string path_;
+    // Opens the file to read, again where another file took its name.
+    int ReadFile() const;
+
     int fd_ = -1;  // open while the lock is held
+    bool held_ = false;
+    mutable int readFd_ = -1;
 };
 
 // A file of the user's that every instance opens: `name` + `suffix` in

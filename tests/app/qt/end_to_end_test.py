@@ -353,44 +353,17 @@ class EndToEnd(DesktopTestCase):
             self.d.xdo("keyup", "shift")
         self.assertEqual(keys, ["a", "b", "R", "S", "C"])
 
-    def test_two_instances_firing_in_the_same_second_never_interleave(self):
+    def test_two_instances_starting_in_the_same_second_never_interleave(self):
+        # The TV application records one thing at a time: the later armed
+        # ends the earlier's recording, each run whole.
         first = self.d.start_kalvero(top=0)
         second = self.d.start_kalvero(top=170)
         start = future(4)
         self.d.arm(first, hhmmss(start), hhmmss(future(3600)), "1234567890")
         self.d.arm(second, hhmmss(start), hhmmss(future(3600)), "abcdefghij")
         self.d.focus_receiver()
-        keys, _ = self.d.wait_for_keys(22, 10)
-        typed = "".join(keys)
-        self.assertIn(typed, ("1234567890Rabcdefghij" + "R", "abcdefghijR1234567890R"))
-
-    def test_eight_instances_in_one_second_type_whole_runs_whatever_their_environment(self):
-        # The longest channel each, two of them with a runtime folder of
-        # their own: one lock for the desktop all the same.
-        # All started at once, then each waited for: eight sanitized
-        # instances on a loaded machine come up within the ten seconds.
-        start, stop = future(10), future(12)
-        channels = [str(n) * 31 + "{ENTER}" for n in range(1, 9)]
-        processes = []
-        for n, channel in enumerate(channels):
-            env = dict(self.env, LANG="de_DE.UTF-8", LC_ALL="")
-            if n >= 6:
-                env["XDG_RUNTIME_DIR"] = tempfile.mkdtemp()
-            process = subprocess.Popen([self.kalvero, "--start", hhmmss(start), "--channel", channel,
-                                        "--stop", hhmmss(stop), "--enable"], env=env, stdout=subprocess.DEVNULL,
-                                       stderr=subprocess.DEVNULL)
-            self.d.processes.append(process)
-            processes.append(process)
-        for n, process in enumerate(processes):
-            self.assertTrue(wait_for(lambda: self.d.xdo("search", "--all", "--pid", str(process.pid), "--name",
-                                                        "^Start in ", check=False), 15), f"instance {n} armed")
-        self.assertLess(datetime.datetime.now(), start, "armed too late for the start")
-        self.d.focus_receiver()
-        keys, _ = self.d.wait_for_keys(8 * 33 + 8, 30)
-        runs = "".join("\n" if key == "{ENTER}" else key for key in keys[:8 * 33])
-        self.assertEqual(sorted(runs.split("R")[:8]), sorted(str(n) * 31 + "\n" for n in range(1, 9)), runs)
-        self.assertEqual(keys.count("R"), 8)
-        self.assertEqual(keys[8 * 33:], ["S"] * 8)
+        keys, _ = self.d.wait_for_keys(23, 10)
+        self.assertEqual("".join(keys), "1234567890RSabcdefghijR")
 
     def test_ended_by_a_signal_it_gives_back_the_lent_keys_and_says_what_was_armed(self):
         # A character the layout lacks (ŋ, keysym U014B) borrows a keycode,

@@ -1,0 +1,155 @@
+#!/usr/bin/env python3
+"""One evening of several recordings on a private X server: one real Kalvero
+instance for each recording, armed from its command line as a script or a
+shortcut would, all typing into the one receiver that stands for the TV
+application. Back to back, the stop always comes before the next channel;
+overlapping, the later start ends the earlier recording, and both windows
+say so."""
+
+import datetime
+import os
+import subprocess
+import tempfile
+import unittest
+
+import desktops
+from desktops import DesktopTestCase, hhmmss, future, said, wait_for
+
+
+def text(path):
+    with open(path, encoding="utf-8", errors="replace") as file:
+        return file.read()
+
+
+class Evening(DesktopTestCase):
+    def launch_armed(self, start, stop, channel, errors=None):
+        """A Kalvero arming itself from its command line, in English with
+        the time of day as hh:mm:ss."""
+        command = [self.kalvero, "--start", hhmmss(start), "--stop", hhmmss(stop), "--enable"]
+        if channel:
+            command[3:3] = ["--channel", channel]
+        env = dict(self.env, LANG="en_GB.UTF-8", LC_ALL="")
+        with open(errors or os.devnull, "w") as err:
+            process = subprocess.Popen(command, env=env, stdout=subprocess.DEVNULL, stderr=err)
+        self.d.processes.append(process)
+        return process
+
+    def armed_window(self, process):
+        window = wait_for(lambda: self.d.xdo("search", "--all", "--pid", str(process.pid), "--name",
+                                             "^(Start|Stop) in ", check=False), 20)
+        self.assertTrue(window, f"instance {process.pid} armed")
+        return window.split()[0]
+
+    def start_armed(self, start, stop, channel, errors=None):
+        """A Kalvero armed from its command line; returns its process and
+        its window once its title counts down."""
+        process = self.launch_armed(start, stop, channel, errors)
+        return process, self.armed_window(process)
+
+    def errors(self):
+        return os.path.join(tempfile.mkdtemp(), "kalvero.err")
+
+    def typed(self, count, seconds):
+        keys, _ = self.d.wait_for_keys(count, seconds)
+        return ["\n" if key == "{ENTER}" else key for key in keys]
+
+    def test_back_to_back_recordings_stop_before_the_next_channel_whichever_started_first(self):
+        # Eleven recordings, each two seconds, each starting in the second
+        # the one before stops: ten handovers, and three chained at every
+        # one but the ends. Started so that the next recording's instance
+        # runs before the one it follows in every other handover.
+        count, slot = 11, 2
+        channels = [str(n % 10) + ("{ENTER}" if n % 2 else "") for n in range(count)]
+        order = [1, 0, 3, 2, 5, 4, 7, 6, 9, 8, 10]
+        first = future(14)
+        at = [first + datetime.timedelta(seconds=slot * n) for n in range(count + 1)]
+        errors = [self.errors() for _ in range(count)]
+        processes = []
+        for n in order:
+            processes.append(self.launch_armed(at[n], at[n + 1], channels[n], errors[n]))
+            wait_for(lambda: os.path.getsize(errors[n]) > 0, 0.3)  # a head start, whatever the machine's load
+        for process in processes:
+            self.armed_window(process)
+        self.assertLess(datetime.datetime.now(), first, "armed too late for the first start")
+        self.d.focus_receiver()
+        expected = []
+        for channel in channels:
+            expected += list(channel.replace("{ENTER}", "\n")) + ["R", "S"]
+        keys = self.typed(len(expected), 2 * slot * count + 20)
+        self.assertEqual(keys, expected, "every handover: S, then the next channel and R")
+        for n, path in enumerate(errors):
+            self.assertFalse(said(path, "ended then"), f"recording {n} was cut: " + text(path)[-1500:])
+
+    def test_a_later_start_ends_the_earlier_recording_and_both_windows_say_so(self):
+        # A 0–6 s, B 3–9 s, B armed after A: at 3 s, S, then B's channel
+        # and R; at A's stop nothing; at B's stop its S.
+        first = future(8)
+        a_errors, b_errors = self.errors(), self.errors()
+        a, a_window = self.start_armed(first, first + datetime.timedelta(seconds=6), "1", a_errors)
+        b, b_window = self.start_armed(first + datetime.timedelta(seconds=3), first + datetime.timedelta(seconds=9),
+                                       "2{ENTER}", b_errors)
+        b_start, a_stop = hhmmss(first + datetime.timedelta(seconds=3)), hhmmss(first + datetime.timedelta(seconds=6))
+        # Said at Enable, in both windows, naming the other recording.
+        self.assertTrue(wait_for(lambda: said(b_errors, "This recording overlaps another window's"), 10))
+        self.assertTrue(said(b_errors, f"at {b_start} this one's start ends the other recording"),
+                        text(b_errors))
+        self.assertTrue(said(b_errors, f"{hhmmss(first)}–{a_stop}, channel 1"), text(b_errors))
+        self.assertTrue(wait_for(lambda: said(a_errors, f"at {b_start} the other one's start ends this recording"),
+                                 10), text(a_errors))
+        self.d.focus_receiver()
+        keys = self.typed(7, 25)
+        self.assertEqual(keys, ["1", "R", "S", "2", "\n", "R", "S"])
+        self.assertTrue(said(a_errors, f"At {b_start} another window's recording"), text(a_errors))
+        self.assertTrue(wait_for(lambda: self.d.xdo("getwindowname", a_window) == "Ostrami", 10),
+                        "the earlier disarms at its own stop")
+        self.assertTrue(wait_for(lambda: self.d.xdo("getwindowname", b_window) == "Ostrami", 10))
+        self.assertEqual(len(self.d.keys()), 7, "nothing typed at the earlier recording's stop")
+
+    def test_two_starts_in_one_second_record_the_one_armed_later(self):
+        start = future(6)
+        stop = start + datetime.timedelta(seconds=4)
+        a_errors, b_errors = self.errors(), self.errors()
+        self.start_armed(start, stop, "1234567890", a_errors)
+        self.start_armed(start, stop, "abcdefghij", b_errors)
+        self.assertTrue(wait_for(lambda: said(b_errors, "only one can be recorded: this one, armed later"), 10))
+        self.assertTrue(wait_for(lambda: said(a_errors, "only one can be recorded: the one armed later"), 10))
+        self.d.focus_receiver()
+        keys = self.typed(25, 20)
+        self.assertEqual("".join(keys), "1234567890RSabcdefghijRS", "the earlier first, ended by the later")
+
+    def test_eight_instances_in_one_second_type_whole_runs_whatever_their_environment(self):
+        # The longest channel each, every key shifted, two of them with a
+        # runtime folder of their own: one lock and one evening for the
+        # desktop all the same. All started at once, then each waited for.
+        start, stop = future(12), future(26)
+        letters = "ABCDEFGH"
+        processes = []
+        for n, letter in enumerate(letters):
+            env = dict(self.env, LANG="de_DE.UTF-8", LC_ALL="")
+            if n >= 6:
+                env["XDG_RUNTIME_DIR"] = tempfile.mkdtemp()
+            process = subprocess.Popen([self.kalvero, "--start", hhmmss(start), "--channel", letter * 32,
+                                        "--stop", hhmmss(stop), "--enable"], env=env, stdout=subprocess.DEVNULL,
+                                       stderr=subprocess.DEVNULL)
+            self.d.processes.append(process)
+            processes.append(process)
+        for n, process in enumerate(processes):
+            self.assertTrue(wait_for(lambda: self.d.xdo("search", "--all", "--pid", str(process.pid), "--name",
+                                                        "^Start in ", check=False), 20), f"instance {n} armed")
+        self.assertLess(datetime.datetime.now(), start, "armed too late for the start")
+        self.d.focus_receiver()
+        # The first types its channel and R; each armed after it ends the
+        # one before (S), then types its own; the last one's S at the stop.
+        keys = self.typed(8 * 33 + 8, 40)
+        typed = "".join(keys)
+        runs = typed.split("S")
+        self.assertEqual(len(runs), 9, typed)
+        self.assertEqual(runs[-1], "", "the stop typed last")
+        self.assertRegex(runs[0], r"^([A-H])\1{31}R$")
+        for run in runs[1:-1]:
+            self.assertRegex(run, r"^([A-H])\1{31}R$", typed)
+        self.assertEqual(sorted(run[0] for run in runs[:-1]), list(letters), "every instance's run whole")
+
+
+if __name__ == "__main__":
+    desktops.run_tests()
