@@ -14,7 +14,9 @@
 #include "platform/windows/windows_obstacles.h"
 #include "platform/windows/ole_time_text.h"
 #include "platform/windows/sendinput_key_sender.h"
+#include "platform/windows/running_instances.h"
 #include "platform/windows/typing_mutex.h"
+#include "platform/portable/evening_board.h"
 #include "platform/windows/ui_languages.h"
 #include "platform/windows/win32_keep_awake.h"
 #include "platform/windows/wide_text.h"
@@ -77,12 +79,16 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show) {
     // Keys go through the one queue, typed by SendInput, apart from other
     // instances' by a mutex of the session.
     kalvero::SendInputKeySender sendInput;
-    kalvero::KeyQueue keys(std::make_unique<kalvero::TypingMutex>());
+    // The session's typing lock, shared by the queue and by what the
+    // instances tell each other of their recordings.
+    const auto turns = std::make_shared<kalvero::TypingTurns>(std::make_unique<kalvero::TypingMutex>());
+    kalvero::KeyQueue keys(turns);
+    kalvero::EveningBoard evening(turns, std::make_unique<kalvero::RunningInstances>());
     keys.SetWay(sendInput);
     kalvero::Win32KeepAwake awake;
     kalvero::WindowsObstacles obstacles;
     kalvero::OleTimeText time;
-    const kalvero::PlatformOperations platform{time, keys, awake, obstacles};
+    const kalvero::PlatformOperations platform{time, keys, awake, obstacles, evening};
     kalvero::win32::MainWindow window(platform);
     if (!window.Create(instance, show)) return 1;
     awake.SetWindow(window.Handle());

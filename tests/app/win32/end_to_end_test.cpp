@@ -9,10 +9,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cwchar>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "app/channel_problems.h"
+#include "app/evening_words.h"
 #include "app/help_text.h"
 #include "app/win32/control_ids.h"
 #include "harness/win32/kalvero_process.h"
@@ -78,6 +80,20 @@ std::wstring TimeAhead(int seconds, SYSTEMTIME* at = nullptr) {
     SYSTEMTIME later;
     FileTimeToSystemTime(&file, &later);
     if (at) *at = later;
+    wchar_t text[16];
+    swprintf(text, 16, L"%02d:%02d:%02d", later.wHour, later.wMinute, later.wSecond);
+    return text;
+}
+
+// The time `seconds` after `base`, as the boxes take it.
+std::wstring TimeAt(const SYSTEMTIME& base, int seconds) {
+    FILETIME file;
+    SystemTimeToFileTime(&base, &file);
+    ULARGE_INTEGER ticks{{file.dwLowDateTime, file.dwHighDateTime}};
+    ticks.QuadPart += static_cast<ULONGLONG>(seconds) * 10000000ULL;
+    file = {ticks.LowPart, ticks.HighPart};
+    SYSTEMTIME later;
+    FileTimeToSystemTime(&file, &later);
     wchar_t text[16];
     swprintf(text, 16, L"%02d:%02d:%02d", later.wHour, later.wMinute, later.wSecond);
     return text;
@@ -270,8 +286,10 @@ TEST_F(EndToEnd, KeepsTheComputerAwakeWhileArmed) {
     Mark("stopped");
 }
 
-// Two instances firing in the same second type one after the other, each
-// run whole and in its own case, and leave no Shift held down.
+// Two instances starting in the same second type one after the other, each
+// run whole and in its own case, in the order they were armed: the TV
+// application records one thing at a time, so the later ends the earlier's
+// recording. No Shift is left held down.
 TEST_F(EndToEnd, TwoInstancesInTheSameSecondNeverMix) {
     Kalvero other(KalveroPath);
     ASSERT_TRUE(other.Window());
@@ -283,10 +301,97 @@ TEST_F(EndToEnd, TwoInstancesInTheSameSecondNeverMix) {
         other.Arm(start, start, L"BBBB");
         BringReceiverToFront();
         WaitForKeys(12, 10);
-        EXPECT_TRUE(received == L"AAAARSBBBBRS" || received == L"BBBBRSAAAARS") << Narrow(received);
+        EXPECT_EQ(received, L"AAAARSBBBBRS");
         EXPECT_FALSE(GetAsyncKeyState(VK_SHIFT) & 0x8000) << "Shift left held";
         EXPECT_FALSE(GetAsyncKeyState(VK_LSHIFT) & 0x8000) << "left Shift left held";
     }
+}
+
+// Eleven recordings of two seconds, each starting in the second the one
+// before stops, by two instances in turn, each armed again once it
+// stopped: ten handovers, each way five times, and every one types the
+// stop before the next channel.
+TEST_F(EndToEnd, BackToBackRecordingsTypeTheStopBeforeTheNextChannel) {
+    Kalvero other(KalveroPath);
+    ASSERT_TRUE(other.Window());
+    const Kalvero* instances[] = {&kalvero_, &other};
+    constexpr int Count = 11, Slot = 2;
+    SYSTEMTIME base;
+    TimeAhead(4, &base);
+    std::wstring expected;
+    for (int n = 0; n < Count; ++n) {
+        const Kalvero& instance = *instances[n % 2];
+        if (n >= 2) {
+            ASSERT_TRUE(PumpUntil([&] { return instance.Title() == L"Ostrami"; }, 15)) << n;
+        }
+        const std::wstring digit = std::to_wstring(n % 10);
+        instance.Arm(TimeAt(base, Slot * n), TimeAt(base, Slot * (n + 1)), digit + (n % 2 ? L"{ENTER}" : L""));
+        ASSERT_EQ(instance.Text(IdCommand1), L"Disable") << n;
+        if (n >= 1) BringReceiverToFront();
+        expected += digit + (n % 2 ? L"\r" : L"") + L"RS";
+    }
+    WaitForKeys(expected.size(), 3 * Slot + 10);
+    EXPECT_EQ(received, expected);
+}
+
+// A 0–6 s, B 3–9 s, B armed after A: both windows say so at once; at 3 s
+// S, then B's channel and R; at A's stop nothing, and A disarms; at B's
+// stop its S.
+TEST_F(EndToEnd, ALaterStartEndsTheEarlierRecordingAndBothWindowsSaySo) {
+    Kalvero other(KalveroPath);
+    ASSERT_TRUE(other.Window());
+    SYSTEMTIME base;
+    TimeAhead(5, &base);
+    kalvero_.Arm(TimeAt(base, 0), TimeAt(base, 6), L"1");
+    other.Arm(TimeAt(base, 3), TimeAt(base, 9), L"2{ENTER}");
+    BringReceiverToFront();
+    const auto says = [](const Kalvero& instance, int control, const std::wstring& words) {
+        return PumpUntil([&] { return instance.ToolTip(control).find(words) != std::wstring::npos; }, 5);
+    };
+    const std::wstring endsIt = Widen(Tr(
+        "This recording overlaps another window's ({other}). The TV application records one thing at a time: at "
+        "{at} this one's start ends the other recording (S first, then this channel and R), and the other window "
+        "types nothing at its stop.",
+        {{"other", OtherRecordingWords(Narrow(TimeAt(base, 0)), Narrow(TimeAt(base, 6)), "1")},
+         {"at", Narrow(TimeAt(base, 3))}}));
+    EXPECT_TRUE(says(other, IdChannel, endsIt)) << Narrow(other.ToolTip(IdChannel));
+    const std::wstring endsOurs = Said(
+        "This recording overlaps another window's ({other}). The TV application records one thing at a time: at "
+        "{at} the other one's start ends this recording, and S is not typed at this one's stop.");
+    EXPECT_TRUE(says(kalvero_, IdChannel, endsOurs)) << Narrow(kalvero_.ToolTip(IdChannel));
+    EXPECT_TRUE(says(other, IdCommand1, Said("Also armed in other windows: {recordings}")))
+        << Narrow(other.ToolTip(IdCommand1));
+    WaitForKeys(6, 20);
+    EXPECT_EQ(received, L"1RS2\rR");
+    EXPECT_TRUE(says(kalvero_, IdChannel,
+                     Said("At {at} another window's recording ({other}) started, and the TV application records one "
+                          "thing at a time: this recording ended then, and S is not typed at its stop.")))
+        << Narrow(kalvero_.ToolTip(IdChannel));
+    EXPECT_TRUE(PumpUntil([&] { return kalvero_.Title() == L"Ostrami"; }, 10)) << "the earlier disarms at its stop";
+    EXPECT_TRUE(PumpUntil([&] { return other.Title() == L"Ostrami"; }, 10));
+    Pump(300);
+    EXPECT_EQ(received, L"1RS2\rRS");
+}
+
+// Eight instances starting in one second, each with the longest channel,
+// every key shifted: each run whole, one after another in the order they
+// were armed, each ending the one before; the last one's S at the stop.
+TEST_F(EndToEnd, EightInstancesInOneSecondTypeWholeRuns) {
+    std::vector<std::unique_ptr<Kalvero>> others;
+    for (int n = 0; n < 7; ++n) {
+        others.push_back(std::make_unique<Kalvero>(KalveroPath));
+        ASSERT_TRUE(others.back()->Window()) << n;
+    }
+    const std::wstring start = TimeAhead(4), stop = TimeAhead(14);
+    kalvero_.Arm(start, stop, std::wstring(32, L'A'));
+    for (std::size_t n = 0; n < others.size(); ++n)
+        others[n]->Arm(start, stop, std::wstring(32, static_cast<wchar_t>(L'B' + n)));
+    BringReceiverToFront();
+    std::wstring expected = std::wstring(32, L'A') + L"R";
+    for (int n = 0; n < 7; ++n) expected += L"S" + std::wstring(32, static_cast<wchar_t>(L'B' + n)) + L"R";
+    expected += L"S";
+    WaitForKeys(expected.size(), 30);
+    EXPECT_EQ(received, expected);
 }
 
 // A start that passed a minute ago falls due at Enable, while Kalvero's own
