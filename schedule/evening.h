@@ -43,6 +43,9 @@ struct OtherRecording {
     bool armedLater = false;
     // Its start ended this instance's recording.
     bool endedOurs = false;
+    // Another instance's start ended it: its start was typed, though it
+    // records no more (`told.recording` is false then).
+    bool endedElsewhere = false;
     bool operator==(const OtherRecording&) const = default;
 };
 

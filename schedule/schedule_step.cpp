@@ -163,8 +163,17 @@ private:
     // its stop. Otherwise it was cut short, and that is said.
     bool NoteEndedByOther() {
         if (s_.endedBy || !in_.others) return false;
-        const auto by = std::find_if(in_.others->begin(), in_.others->end(),
-                                     [](const OtherRecording& other) { return other.endedOurs; });
+        auto by = std::find_if(in_.others->begin(), in_.others->end(),
+                               [](const OtherRecording& other) { return other.endedOurs; });
+        // The one that ended it may have been ended in turn, and be gone;
+        // a recording whose start came after ours was typed tells it too.
+        if (by == in_.others->end() && s_.startTypedAt) {
+            const Moment ours = *s_.startTypedAt;
+            by = std::find_if(in_.others->begin(), in_.others->end(), [&](const OtherRecording& other) {
+                const bool started = other.told.recording || other.endedElsewhere;
+                return started && (other.told.start > ours || (other.told.start == ours && other.armedLater));
+            });
+        }
         if (by == in_.others->end()) return false;
         if (!s_.stopAsked && !s_.stopOverdue && by->told.start >= Awaited()) {
             s_.held = Trigger::None;
@@ -192,7 +201,7 @@ private:
         if (!in_.others) return false;
         const Moment start = Awaited();
         return std::any_of(in_.others->begin(), in_.others->end(), [&](const OtherRecording& other) {
-            return other.told.start == start && !other.armedLater && !other.told.recording;
+            return other.told.start == start && !other.armedLater && !other.told.recording && !other.endedElsewhere;
         });
     }
 

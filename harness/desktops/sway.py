@@ -232,16 +232,17 @@ class SwayDesktop:
             log.close()
         self.sway.stop()
 
-    def start_kalvero(self, errors=None, platform=None, without=(), **extra):
+    def start_kalvero(self, errors=None, platform=None, without=(), arguments=(), lang="de_DE.UTF-8", **extra):
         """Kalvero with its window native (platform None) or on XWayland
-        ("xcb"), with the variables `without` left out of its environment;
-        returns its process and its window."""
-        env = dict(self.sway.env, LANG="de_DE.UTF-8", LC_ALL="", **extra)
+        ("xcb"), with the variables `without` left out of its environment
+        and `arguments` on its command line; returns its process and its
+        window."""
+        env = dict(self.sway.env, LANG=lang, LC_ALL="", **extra)
         if platform:
             env["QT_QPA_PLATFORM"] = platform
         for name in without:
             env.pop(name, None)
-        process = subprocess.Popen([self.kalvero], env=env, stdout=subprocess.DEVNULL,
+        process = subprocess.Popen([self.kalvero, *arguments], env=env, stdout=subprocess.DEVNULL,
                                    stderr=errors or subprocess.DEVNULL)
         self.processes.append(process)
         return process, self.sway.window_of(process)

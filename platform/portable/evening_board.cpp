@@ -182,8 +182,11 @@ std::vector<OtherRecording> EveningBoard::Others() {
     };
     std::vector<OtherRecording> others;
     for (const BoardLine* line : live) {
-        OtherRecording other{Name(*line), line->told, !own || line->order > own->order, false};
-        if (other.told.recording && endedBySomeone(other.who)) other.told.recording = false;
+        OtherRecording other{Name(*line), line->told, !own || line->order > own->order, false, false};
+        if (endedBySomeone(other.who)) {
+            other.endedElsewhere = true;
+            other.told.recording = false;
+        }
         if (own) {
             const std::string ours = Name(*own);
             other.endedOurs = std::find(line->told.ended.begin(), line->told.ended.end(), ours) != line->told.ended.end();

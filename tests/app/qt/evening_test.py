@@ -128,7 +128,7 @@ class Evening(DesktopTestCase):
             env = dict(self.env, LANG="de_DE.UTF-8", LC_ALL="")
             if n >= 6:
                 env["XDG_RUNTIME_DIR"] = tempfile.mkdtemp()
-            process = subprocess.Popen([self.kalvero, "--start", hhmmss(start), "--channel", letter * 32,
+            process = subprocess.Popen([self.kalvero, "--start", hhmmss(start), "--channel", (letter + letter.lower()) * 16,
                                         "--stop", hhmmss(stop), "--enable"], env=env, stdout=subprocess.DEVNULL,
                                        stderr=subprocess.DEVNULL)
             self.d.processes.append(process)
@@ -145,9 +145,8 @@ class Evening(DesktopTestCase):
         runs = typed.split("S")
         self.assertEqual(len(runs), 9, typed)
         self.assertEqual(runs[-1], "", "the stop typed last")
-        self.assertRegex(runs[0], r"^([A-H])\1{31}R$")
-        for run in runs[1:-1]:
-            self.assertRegex(run, r"^([A-H])\1{31}R$", typed)
+        for run in runs[:-1]:
+            self.assertEqual(run, (run[0] + run[0].lower()) * 16 + "R", typed)
         self.assertEqual(sorted(run[0] for run in runs[:-1]), list(letters), "every instance's run whole")
 
 

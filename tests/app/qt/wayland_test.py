@@ -111,15 +111,76 @@ class OnSway(unittest.TestCase):
         self.assertEqual(log.wait(3), ["5", "R", "S"])
 
     def test_two_instances_in_the_same_second_each_type_whole(self):
+        # The TV application records one thing at a time: the one armed
+        # later ends the earlier's recording, and only its S comes.
         start, stop = future(9), future(11)
         for channel in ("1111111111", "2222222222"):
             window, _ = self.start_kalvero()
             self.arm(window, hhmmss(start), hhmmss(stop), channel)
         log = self.desktop.focus_receiver("xdg_shell")
-        keys = log.wait(24)
-        runs = "".join(keys)
-        self.assertEqual(sorted([runs[:11], runs[11:22]]), ["1111111111R", "2222222222R"], runs)
-        self.assertEqual(runs[22:], "SS")
+        self.assertEqual("".join(log.wait(24)), "1111111111RS2222222222RS")
+
+    def start_armed(self, start, stop, channel):
+        """A Kalvero armed from its command line, in English with times as
+        hh:mm:ss; its window and its standard error."""
+        errors = tempfile.NamedTemporaryFile(mode="w+", suffix=".err")
+        self.addCleanup(errors.close)
+        arguments = ["--start", hhmmss(start), "--channel", channel, "--stop", hhmmss(stop), "--enable"]
+        process, window = self.desktop.start_kalvero(errors, arguments=arguments, lang="en_GB.UTF-8")
+        self.kalveros.append(process)
+        return window, errors
+
+    def test_back_to_back_recordings_type_the_stop_before_the_next_channel(self):
+        # Eleven recordings of two seconds, each starting in the second the
+        # one before stops: ten handovers, started in turn so that the next
+        # one's instance runs first in every other one.
+        count, slot = 11, 2
+        channels = [str(n % 10) + ("{ENTER}" if n % 2 else "") for n in range(count)]
+        first = future(14)
+        at = [first + datetime.timedelta(seconds=slot * n) for n in range(count + 1)]
+        windows = [None] * count
+        for n in [1, 0, 3, 2, 5, 4, 7, 6, 9, 8, 10]:
+            windows[n], _ = self.start_armed(at[n], at[n + 1], channels[n])
+        for window in windows:
+            self.assertTrue(wait_for(lambda: (self.sway.title(window) or "").startswith("Start in "), 15))
+        self.assertLess(datetime.datetime.now(), first, "armed too late for the first start")
+        log = self.desktop.focus_receiver("xdg_shell")
+        expected = []
+        for channel in channels:
+            expected += [channel[0], *(["{ENTER}"] if "{ENTER}" in channel else []), "R", "S"]
+        self.assertEqual(log.wait(len(expected), 2 * slot * count + 20), expected)
+
+    def test_a_later_start_ends_the_earlier_recording_and_both_windows_say_so(self):
+        first = future(9)
+        later = lambda seconds: first + datetime.timedelta(seconds=seconds)
+        a, a_errors = self.start_armed(first, later(6), "1")
+        self.assertTrue(wait_for(lambda: (self.sway.title(a) or "").startswith("Start in "), 15))
+        b, b_errors = self.start_armed(later(3), later(9), "2")
+        self.assertTrue(wait_for(lambda: said(b_errors.name, f"at {hhmmss(later(3))} this one's start ends the "
+                                                             "other recording"), 15))
+        self.assertTrue(wait_for(lambda: said(a_errors.name, f"at {hhmmss(later(3))} the other one's start ends "
+                                                             "this recording"), 10))
+        log = self.desktop.focus_receiver("xdg_shell")
+        self.assertEqual(log.wait(6, 20), ["1", "R", "S", "2", "R", "S"])
+        self.assertTrue(said(a_errors.name, f"At {hhmmss(later(3))} another window's recording"))
+        self.assertTrue(wait_for(lambda: self.sway.title(a) == "Ostrami", 10), "the earlier disarms at its stop")
+        self.assertEqual(len(log.keys()), 6, "nothing typed at the earlier recording's stop")
+
+    def test_eight_instances_in_one_second_type_whole_runs(self):
+        start, stop = future(14), future(28)
+        letters = "ABCDEFGH"
+        windows = [self.start_armed(start, stop, (letter + letter.lower()) * 16)[0] for letter in letters]
+        for window in windows:
+            self.assertTrue(wait_for(lambda: (self.sway.title(window) or "").startswith("Start in "), 15))
+        self.assertLess(datetime.datetime.now(), start, "armed too late for the start")
+        log = self.desktop.focus_receiver("xdg_shell")
+        typed = "".join(log.wait(8 * 33 + 8, 40))
+        runs = typed.split("S")
+        self.assertEqual(len(runs), 9, typed)
+        self.assertEqual(runs[-1], "", "the stop typed last")
+        for run in runs[:-1]:
+            self.assertEqual(run, (run[0] + run[0].lower()) * 16 + "R", typed)
+        self.assertEqual(sorted(run[0] for run in runs[:-1]), list(letters), "every instance's run whole")
 
     def test_a_start_due_while_kalvero_is_in_front_waits_for_another_window(self):
         # A start that passed a minute ago falls due at Enable, pressed
