@@ -101,6 +101,28 @@ def trigger_latency(desktop, triggers, **extra_env):
     return latencies[:triggers]
 
 
+def handover_latency(desktop, handovers):
+    """Back to back: the stop of one recording and the start of the next in
+    the same second, in two instances; from the second to the S, and to
+    the next recording's R."""
+    first, second = desktop.start_kalvero(top=0), desktop.start_kalvero(top=170)
+    stops, starts = [], []
+    for _ in range(handovers):
+        before = len(desktop.keys())
+        start = future(4)
+        handover = start + datetime.timedelta(seconds=1)
+        desktop.arm(first, hhmmss(start), hhmmss(handover), "1")
+        desktop.arm(second, hhmmss(handover), hhmmss(handover + datetime.timedelta(seconds=1)), "2")
+        desktop.focus_receiver()
+        desktop.wait_for_keys(before + 6, 10)
+        arrived = desktop.keys()[before:]
+        if [text for _, text in arrived] != ["1", "R", "S", "2", "R", "S"]:
+            raise RuntimeError(f"expected 1 R S 2 R S, got {arrived}")
+        stops.append(int(arrived[2][0]) - handover.timestamp() * 1000)
+        starts.append(int(arrived[4][0]) - handover.timestamp() * 1000)
+    return stops, starts
+
+
 def xdotool_latency(desktop, triggers):
     desktop.focus_receiver()
     latencies = []
@@ -516,6 +538,12 @@ def main():
         print(f"  sleep + xdotool key  {summary(theirs)}")
         print(f"  ratio of medians     {statistics.median(theirs) / max(statistics.median(ours), 0.1):.1f} x "
               "better than sleep + xdotool (goal: at least 3 x)")
+        stops, starts = run(handover_latency, max(4, args.triggers // 4))
+        print("Back to back in two instances: the stop, then the next recording's start, in the same second")
+        print(f"  the S                {summary(stops)}")
+        print(f"  the next R           {summary(starts)}   (goal: later than a lone trigger's "
+              f"{statistics.median(ours):.1f} ms by no more than the two keys before it, S and the channel, take: "
+              "a start waits only for the stop of its second)")
         print("Trigger latency with a screen saver on the session bus that never answers (as a stuck locker)")
         bus = PrivateBus()
         try:
