@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <string>
@@ -110,7 +111,11 @@ std::uint64_t FileTypingLock::Takes() const {
 std::string FileTypingLock::ReadShared() const {
     const int fd = fd_ >= 0 ? fd_ : ReadFile();
     if (fd < 0) return {};
-    std::string bytes(SharedBytesLimit + 1, '\0');
+    // Sized by the file, read once a tick: most often a few hundred bytes.
+    struct stat file {};
+    if (fstat(fd, &file) != 0 || file.st_size <= static_cast<off_t>(TakesField)) return {};
+    const auto size = std::min<std::size_t>(static_cast<std::size_t>(file.st_size) - TakesField, SharedBytesLimit + 1);
+    std::string bytes(size, '\0');
     const ssize_t got = pread(fd, bytes.data(), bytes.size(), TakesField);
     bytes.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
     return bytes;

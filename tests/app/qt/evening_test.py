@@ -16,19 +16,43 @@ import desktops
 from desktops import DesktopTestCase, hhmmss, future, said, wait_for
 
 
+OTHER_USER = "kalvero-evening"
+
+
+def other_local_user():
+    """The uid and gid of a second local account, made for the test where
+    it is missing; nothing where accounts cannot be made (not root)."""
+    import pwd
+    try:
+        entry = pwd.getpwnam(OTHER_USER)
+    except KeyError:
+        if os.geteuid() != 0:
+            return None
+        subprocess.run(["useradd", "--system", "--no-create-home", "--shell", "/usr/sbin/nologin", OTHER_USER],
+                       check=True, capture_output=True, timeout=30)
+        entry = pwd.getpwnam(OTHER_USER)
+    return entry.pw_uid, entry.pw_gid
+
+
 def text(path):
     with open(path, encoding="utf-8", errors="replace") as file:
         return file.read()
 
 
 class Evening(DesktopTestCase):
-    def launch_armed(self, start, stop, channel, errors=None):
+    def launch_armed(self, start, stop, channel, errors=None, user=None):
         """A Kalvero arming itself from its command line, in English with
-        the time of day as hh:mm:ss."""
+        the time of day as hh:mm:ss; run as another local account (`user`,
+        its uid and gid) with a runtime folder of its own."""
         command = [self.kalvero, "--start", hhmmss(start), "--stop", hhmmss(stop), "--enable"]
         if channel:
             command[3:3] = ["--channel", channel]
         env = dict(self.env, LANG="en_GB.UTF-8", LC_ALL="")
+        if user:
+            runtime = tempfile.mkdtemp()
+            os.chown(runtime, *user)
+            env.update(XDG_RUNTIME_DIR=runtime, HOME=runtime)
+            command = ["setpriv", f"--reuid={user[0]}", f"--regid={user[1]}", "--clear-groups", *command]
         with open(errors or os.devnull, "w") as err:
             process = subprocess.Popen(command, env=env, stdout=subprocess.DEVNULL, stderr=err)
         self.d.processes.append(process)
@@ -40,10 +64,10 @@ class Evening(DesktopTestCase):
         self.assertTrue(window, f"instance {process.pid} armed")
         return window.split()[0]
 
-    def start_armed(self, start, stop, channel, errors=None):
+    def start_armed(self, start, stop, channel, errors=None, user=None):
         """A Kalvero armed from its command line; returns its process and
         its window once its title counts down."""
-        process = self.launch_armed(start, stop, channel, errors)
+        process = self.launch_armed(start, stop, channel, errors, user)
         return process, self.armed_window(process)
 
     def errors(self):
@@ -104,6 +128,26 @@ class Evening(DesktopTestCase):
                         "the earlier disarms at its own stop")
         self.assertTrue(wait_for(lambda: self.d.xdo("getwindowname", b_window) == "Ostrami", 10))
         self.assertEqual(len(self.d.keys()), 7, "nothing typed at the earlier recording's stop")
+
+    def test_another_local_users_instance_is_part_of_the_evening(self):
+        # Two accounts on one desktop, as a family shares one: A of the
+        # other account records 0–6 s, B of this one 3–9 s.
+        user = other_local_user()
+        if not user:
+            self.skipTest("no second local account can be made here")
+        first = future(8)
+        later = lambda seconds: first + datetime.timedelta(seconds=seconds)
+        a_errors, b_errors = self.errors(), self.errors()
+        a, a_window = self.start_armed(first, later(6), "1", a_errors, user)
+        self.start_armed(later(3), later(9), "2", b_errors)
+        self.assertTrue(wait_for(lambda: said(b_errors, f"at {hhmmss(later(3))} this one's start ends the other "
+                                                        "recording"), 10), text(b_errors))
+        self.assertTrue(wait_for(lambda: said(a_errors, f"at {hhmmss(later(3))} the other one's start ends this "
+                                                        "recording"), 10), text(a_errors))
+        self.d.focus_receiver()
+        self.assertEqual(self.typed(6, 25), ["1", "R", "S", "2", "R", "S"])
+        self.assertTrue(wait_for(lambda: self.d.xdo("getwindowname", a_window) == "Ostrami", 10))
+        self.assertEqual(len(self.d.keys()), 6, "nothing typed at the other account's stop")
 
     def test_two_starts_in_one_second_record_the_one_armed_later(self):
         start = future(6)
