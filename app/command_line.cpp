@@ -16,11 +16,12 @@ struct Option {
     std::optional<std::string> CommandLine::*value;
 };
 
-constexpr std::array<Option, 4> Valued{{
+constexpr std::array<Option, 5> Valued{{
     {"--start", &CommandLine::start},
     {"--channel", &CommandLine::channel},
     {"--stop", &CommandLine::stop},
     {"--since", &CommandLine::since},
+    {"--resume", &CommandLine::resume},
 }};
 
 CommandLine Mistake(std::string what) {
@@ -63,6 +64,10 @@ CommandLine ReadCommandLine(const std::vector<std::string>& arguments) {
             }
         }
         if (!known) return Mistake(Tr("unknown option {option} (--help lists them)", {{"option", argument}}));
+    }
+    if (line.resume && !ReadResumeToken(*line.resume)) {
+        return Mistake(Tr("{option} takes only what Kalvero gave the desktop to restart it",
+                          {{"option", "--resume"}}));
     }
     if (line.since && !ReadSince(*line.since)) {
         return Mistake(Tr("{option} needs a local date and time, as in {example}",
@@ -121,6 +126,8 @@ std::string CommandLineHelp(HelpShell shell, HelpShape shape) {
         {"--version", TrMark("prints the version and ends")},
         {"--since TIME", TrMark("given by the desktop when it restarts Kalvero: until when the one before ran, so "
                                 "that a start missed meanwhile is said")},
+        {"--resume WORD", TrMark("given by the desktop when it restarts Kalvero: the recording that was armed, "
+                                 "whole, recording or not")},
     };
     const bool terminal = shape == HelpShape::Terminal;
     const std::string usage =

@@ -25,6 +25,9 @@ struct CommandLine {
     // Restarted by the desktop: until when the Kalvero before could run
     // ("2026-12-14T22:00:00"), so that what it missed is said.
     std::optional<std::string> since;
+    // Restarted by the desktop: the recording that was armed, whole, as
+    // one word the Kalvero before wrote (ResumeToken).
+    std::optional<std::string> resume;
     // For a mistake: what was wrong, in one line.
     std::string mistake;
 };

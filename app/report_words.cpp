@@ -195,6 +195,17 @@ std::string EndingWords(std::string_view how, const std::string& times, bool rec
     return Tr("{how} with a recording armed ({times}): nothing more will be typed.", {{"how", how}, {"times", times}});
 }
 
+std::string SessionEndingWords(const std::string& times, bool recording) {
+    if (recording)
+        return Tr("the session ended during a recording ({times}): the TV application keeps recording, and the "
+                  "desktop starts Kalvero again at the next login, which types S at the stop (late, if it passed "
+                  "meanwhile).",
+                  {{"times", times}});
+    return Tr("the session ended with a recording armed ({times}): the desktop starts Kalvero with it again at the "
+              "next login; a start that passes meanwhile is missed.",
+              {{"times", times}});
+}
+
 std::string DisableQuestionWords(const std::string& times) {
     return Tr("The TV application is recording ({times}). Stop the recording now? Kalvero types S as soon as a window "
               "that is not Kalvero's is active.\n\n"

@@ -59,6 +59,10 @@ std::string ClockSetBackMessage(const ClockSetBack& back, const std::string& len
 // that the TV application records on.
 std::string EndingWords(std::string_view how, const std::string& times, bool recording);
 
+// What is written as the session ends with a recording armed whose restart
+// the session manager was handed.
+std::string SessionEndingWords(const std::string& times, bool recording);
+
 // What Disable asks during a recording, naming it (`times`: "start
 // 22:15:00, stop 23:40:00").
 std::string DisableQuestionWords(const std::string& times);

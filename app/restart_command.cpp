@@ -29,6 +29,72 @@ std::string Quoted(const std::string& argument) {
 
 }  // namespace
 
+namespace {
+
+constexpr std::string_view TokenStart = "k1";
+constexpr std::string_view HexDigits = "0123456789abcdef";
+
+// Whole seconds of a time value: its days too, where it has a date.
+std::int64_t WholeSeconds(TimeValue value) { return ToSeconds(value); }
+
+// The number in `token` at `at` up to the next letter; moves `at` past it.
+std::optional<std::int64_t> Number(std::string_view token, std::size_t& at) {
+    const std::size_t end = token.find_first_not_of("0123456789", at);
+    const std::string_view digits = token.substr(at, end - at);
+    if (digits.empty() || digits.size() > 15) return std::nullopt;
+    at = end == std::string_view::npos ? token.size() : end;
+    std::int64_t value = 0;
+    for (const char c : digits) value = value * 10 + (c - '0');
+    return value;
+}
+
+}  // namespace
+
+std::string ResumeToken(const Resumption& r) {
+    std::string token(TokenStart);
+    token += "s" + std::to_string(WholeSeconds(r.start)) + "e" + std::to_string(WholeSeconds(r.stop));
+    if (r.startTypedAt) token += "r" + std::to_string(*r.startTypedAt);
+    if (r.since) token += "u" + std::to_string(*r.since);
+    if (!r.channel.empty()) {
+        token += "c";
+        for (const char byte : r.channel) {
+            const auto c = static_cast<unsigned char>(byte);
+            token += HexDigits[c >> 4];
+            token += HexDigits[c & 15];
+        }
+    }
+    return token;
+}
+
+std::optional<Resumption> ReadResumeToken(std::string_view token) {
+    if (token.substr(0, TokenStart.size()) != TokenStart) return std::nullopt;
+    Resumption read;
+    bool start = false, stop = false;
+    for (std::size_t at = TokenStart.size(); at < token.size();) {
+        const char field = token[at++];
+        if (field == 'c') {
+            const std::string_view hex = token.substr(at);
+            if (hex.empty() || hex.size() % 2 || hex.size() > 2 * 4 * 32767 ||
+                hex.find_first_not_of(HexDigits) != std::string_view::npos)
+                return std::nullopt;
+            for (std::size_t i = 0; i < hex.size(); i += 2)
+                read.channel += static_cast<char>(HexDigits.find(hex[i]) * 16U + HexDigits.find(hex[i + 1]));
+            break;
+        }
+        const std::optional<std::int64_t> value = Number(token, at);
+        if (!value) return std::nullopt;
+        switch (field) {
+            case 's': read.start = FromSeconds(*value), start = true; break;
+            case 'e': read.stop = FromSeconds(*value), stop = true; break;
+            case 'r': read.startTypedAt = *value; break;
+            case 'u': read.since = *value; break;
+            default: return std::nullopt;
+        }
+    }
+    if (!start || !stop) return std::nullopt;
+    return read;
+}
+
 std::string SinceText(TimeValue wall) {
     const std::chrono::year_month_day date(DateOfDay(DayOf(wall)));
     const std::int64_t second = SecondOfDay(wall);

@@ -44,6 +44,8 @@ void WindowPresenter::Click() {
             if (answer == DisableAnswer::LeaveRecording) schedule_.LeaveRecording();
         }
     } else {
+        // Arming takes the channel as it is (or refuses it).
+        if (!Armed()) restartChannel_ = controls_.ChannelText();
         schedule_.Click();
     }
     NameRecording();
@@ -164,6 +166,8 @@ void WindowPresenter::ChannelEdited() {
     channelProblems_.ClearRefusal();
     channelProblems_.CheckChannel(controls_.ChannelText(), &platform_.keys);
     ShowChannelProblems();
+    // A channel the start could not type is not handed on: the last it could.
+    if (!channelProblems_.Invalid()) restartChannel_ = controls_.ChannelText();
     schedule_.ChannelEdited();
     NameRecording();
     KeepForRestart();  // the channel is read at the start: a restart types the new one
@@ -175,15 +179,15 @@ void WindowPresenter::NameRecording() {
     if (Armed()) recording_ = RecordingWords(ArmedTimes(), controls_.ChannelText());
 }
 
+// Exactly the recording armed: the times Enable took, the channel the
+// start would type, and once it was typed, when; not what the boxes hold.
 std::vector<std::string> WindowPresenter::RestartArguments(bool ending) const {
     if (!Armed()) return {};
-    std::vector<std::string> arguments{"--start", controls_.StartText()};
-    if (const std::string channel = controls_.ChannelText(); !channel.empty()) {
-        arguments.insert(arguments.end(), {"--channel", channel});
-    }
-    arguments.insert(arguments.end(), {"--stop", controls_.StopText(), "--enable"});
-    if (ending) arguments.insert(arguments.end(), {"--since", SinceText(platform_.time.CurrentDateTime())});
-    return arguments;
+    const ScheduleState& state = schedule_.State();
+    Resumption resumption{state.StartTime, state.StopTime, restartChannel_, {}, {}};
+    if (state.Recording && state.startTypedAt) resumption.startTypedAt = state.startTypedAt->seconds;
+    if (ending) resumption.since = platform_.time.CurrentMoment().seconds;
+    return {"--resume", ResumeToken(resumption)};
 }
 
 void WindowPresenter::KeepForRestart() {
@@ -417,7 +421,20 @@ void WindowPresenter::TellEnding(std::string_view how) {
     WriteNote(EndingWords(how, ArmedTimes(), schedule_.State().Recording));
 }
 
+void WindowPresenter::TellSessionEnding(bool connectionLost, bool restored) {
+    if (connectionLost || !restored || !Armed()) {
+        TellEnding(connectionLost ? Tr("the connection to the session manager was lost") : Tr("the session ended"));
+        return;
+    }
+    ending_ = true;
+    WriteNote(SessionEndingWords(ArmedTimes(), schedule_.State().Recording));
+}
+
 std::string WindowPresenter::FollowCommandLine(const CommandLine& line) {
+    if (line.resume) {
+        Resume(*ReadResumeToken(*line.resume));
+        return {};
+    }
     if (line.start) controls_.SetStartText(*line.start);
     if (line.channel) controls_.SetChannelText(*line.channel);
     if (line.stop) controls_.SetStopText(*line.stop);
@@ -437,6 +454,34 @@ std::string WindowPresenter::FollowCommandLine(const CommandLine& line) {
     const std::string refusal = Tr("Not armed: {reason}", {{"reason", timeRefusals_}});
     WriteNote(refusal);
     return refusal;
+}
+
+// The boxes get the recording's times in this locale's words, whatever the
+// one before ran in; a recording whose start was typed comes back
+// recording. What stands in the way of arming is said in the window and
+// raised, where the user will see it after logging in.
+void WindowPresenter::Resume(const Resumption& resumption) {
+    controls_.SetStartText(platform_.time.TimeToText(resumption.start));
+    controls_.SetStopText(platform_.time.TimeToText(resumption.stop));
+    controls_.SetChannelText(resumption.channel);
+    if (resumption.startTypedAt) schedule_.RestoreRecording(Moment{*resumption.startTypedAt});
+    timeRefusals_.clear();
+    lastReport_.clear();
+    Click();
+    if (!Armed()) {
+        const std::string why = timeRefusals_.empty() ? lastReport_ : timeRefusals_;
+        ReportToAbsentUser(Tr("Restarted by the desktop, Kalvero could not arm the recording again: {reason}",
+                              {{"reason", why}}));
+        return;
+    }
+    if (resumption.startTypedAt) {
+        Report(Tr("Restarted by the desktop during the recording: its start was typed at {at}, so only S is typed, "
+                  "at the stop.",
+                  {{"at", TimeWords(Moment{*resumption.startTypedAt})}}),
+               false);
+    } else if (resumption.since) {
+        schedule_.ResumedAfter(Moment{*resumption.since});
+    }
 }
 
 // What follows the state: the recording's name, the restart command, the

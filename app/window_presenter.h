@@ -13,6 +13,7 @@
 
 #include "app/channel_problems.h"
 #include "app/command_line.h"
+#include "app/restart_command.h"
 #include "app/tick_timer.h"
 #include "app/window_controls.h"
 #include "schedule/platform_operations.h"
@@ -87,6 +88,10 @@ public:
     // The program is ending (`how`: "ended by SIGTERM", "the session
     // ended"): a recording still armed is said to be lost.
     void TellEnding(std::string_view how);
+    // The session ends (or the connection to its manager was lost): what
+    // the recording is left as, and whether the desktop restarts it
+    // (`restored`: it was handed the restart command).
+    void TellSessionEnding(bool connectionLost, bool restored);
     // A trigger waits for the screen to be unlocked or for another window
     // to be active: the window ticks at once when either may have changed.
     bool TriggerWaits() const { return schedule_.TriggerWaits(); }
@@ -156,6 +161,7 @@ private:
     // refusal of it), so it goes as soon as that text changes.
     void Report(std::string_view message, bool timed, bool ofChannelText = false);
     std::string TimeForm();
+    void Resume(const Resumption& resumption);
 
     WindowControls& controls_;
     PlatformOperations platform_;
@@ -172,6 +178,7 @@ private:
     std::string lastFault_;     // what the last tick that failed threw
     std::string recording_;     // the recording armed last, in words
     std::vector<std::string> keptForRestart_;  // as last handed to the desktop
+    std::string restartChannel_;  // the channel the start would type, as a restart hands it on
     bool shown_ = true;
     bool loaded_ = false;
     bool ending_ = false;  // the program was told to end: no tick types

@@ -2,15 +2,20 @@
 // do, and nothing else: it listens where SESSION_MANAGER (printed first, as
 // "listening <address>") tells clients to connect, accepts every client,
 // asks each to save its state whenever a line "save" comes on standard
-// input, and prints what it learns:
+// input, logs the session out on "logout" (save, then die, as a desktop's
+// Log Out does) and breaks every connection on "drop" (as a session manager
+// that crashed), and prints what it learns:
 //   registered
 //   restart <argument>\t<argument>…   (the RestartCommand property)
 //   hint <n>                          (the RestartStyleHint property)
 //   saved
+//   died                              (told to end, after a logout's save)
 //   closed
+//   dropped
 #include <X11/ICE/ICElib.h>
 #include <X11/SM/SMlib.h>
 #include <poll.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -23,6 +28,7 @@ namespace {
 
 std::vector<IceConn> connections;
 std::vector<SmsConn> clients;
+bool loggingOut = false;
 
 void Say(const std::string& line) {
     std::fputs((line + "\n").c_str(), stdout);
@@ -48,6 +54,11 @@ void SaveYourselfRequest(SmsConn client, SmPointer, int, Bool, int, Bool, Bool) 
 void SaveYourselfPhase2Request(SmsConn client, SmPointer) { SmsSaveYourselfPhase2(client); }
 void SaveYourselfDone(SmsConn client, SmPointer, Bool) {
     Say("saved");
+    if (loggingOut) {
+        SmsDie(client);
+        Say("died");
+        return;
+    }
     SmsSaveComplete(client);
 }
 
@@ -139,8 +150,21 @@ int main() {
             if (got <= 0) return 0;  // the test is gone
             input.append(buffer, static_cast<std::size_t>(got));
             for (std::size_t end; (end = input.find('\n')) != std::string::npos; input.erase(0, end + 1)) {
-                if (input.compare(0, end, "save") == 0) {
+                const std::string command = input.substr(0, end);
+                if (command == "save") {
                     for (const SmsConn client : clients) SmsSaveYourself(client, SmSaveLocal, False, SmInteractStyleNone, False);
+                } else if (command == "logout") {
+                    loggingOut = true;
+                    for (const SmsConn client : clients) SmsSaveYourself(client, SmSaveBoth, True, SmInteractStyleAny, False);
+                } else if (command == "drop") {
+                    for (const IceConn connection : connections) {
+                        shutdown(IceConnectionNumber(connection), SHUT_RDWR);
+                        IceSetShutdownNegotiation(connection, False);
+                        IceCloseConnection(connection);
+                    }
+                    connections.clear();
+                    clients.clear();
+                    Say("dropped");
                 }
             }
         }

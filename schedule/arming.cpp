@@ -55,13 +55,20 @@ void Schedule::LeaveRecording() {
 // The one before could run until `since`: the first start after it is the
 // one this Kalvero waits for, so one whose window passed meanwhile is said
 // to be missed, as after a sleep.
-void Schedule::ResumedAfter(TimeValue since) {
+void Schedule::ResumedAfter(TimeValue since) { ResumedAfter(RealOf(WallTime::Of(since), platform_.time)); }
+
+void Schedule::ResumedAfter(Moment from) {
     if (!state_.Armed || state_.Recording || !state_.lastReading) return;
-    const Moment from = RealOf(WallTime::Of(since), platform_.time);
     if (from >= state_.lastReading->real) return;
     const auto first = TriggerTime::Of(state_.StartTime).Next(from, platform_.time, true);
     if (first && *first < state_.awaited) state_.awaited = *first;
     awaited_.Forget();
+}
+
+void Schedule::RestoreRecording(Moment typedAt) {
+    if (state_.Armed) return;
+    state_.Recording = true;
+    state_.startTypedAt = typedAt;
 }
 
 // Both boxes are emptied; each tells why its text was refused.
@@ -111,7 +118,7 @@ void Schedule::Arm() {
     state_.StopTime = stop.read;
     state_.lastReading = clock;
     awaited_.Forget();
-    state_.awaited = state_.Recording ? ToAwait(state_.StopTime, clock.real, platform_.time)
+    state_.awaited = state_.Recording ? StopAfterStart(clock)
                                       : ToAwait(state_.StartTime, clock.real, platform_.time, replay);
     texts_.SetStartText(platform_.time.TimeToText(state_.StartTime));
     texts_.SetStopText(platform_.time.TimeToText(state_.StopTime));
@@ -132,6 +139,17 @@ void Schedule::Arm() {
         Disarm();
         window_.ReportKeys({KeysReport::Kind::NotArmed, {KeyProblem{.what = KeyProblem::What::Fault, .text = error.what()}}});
     }
+}
+
+// The stop a recording waits for: the first after its start where the
+// start's time is known (a restart during the recording), else the one due
+// now or next.
+Occurrence Schedule::StopAfterStart(const ClockReading& clock) const {
+    const TriggerTime stop = TriggerTime::Of(state_.StopTime);
+    if (state_.startTypedAt && *state_.startTypedAt <= clock.real) {
+        if (const auto first = stop.Next(*state_.startTypedAt, platform_.time)) return *first;
+    }
+    return ToAwait(state_.StopTime, clock.real, platform_.time);
 }
 
 // What an armed schedule holds from the platform until it is disarmed.

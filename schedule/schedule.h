@@ -79,6 +79,11 @@ public:
     // run until `since` (a date and time), so a start whose window passed
     // meanwhile is said to be missed, as after a sleep.
     void ResumedAfter(TimeValue since);
+    void ResumedAfter(Moment since);
+    // Before the arming of a Kalvero restarted during its recording: the
+    // one before typed the start at `typedAt`, so only S is typed, at the
+    // first stop after it (late, where that passed meanwhile).
+    void RestoreRecording(Moment typedAt);
     // Whether a stop asked for waits to be typed.
     bool StopAsked() const { return state_.stopAsked && state_.Armed; }
 
@@ -108,6 +113,7 @@ private:
     bool WhollyPassed(TimeValue start, TimeValue stop, const ClockReading& clock) const;
     std::vector<std::string> TimeExamples(const ClockReading& clock);
     void GetReady();
+    Occurrence StopAfterStart(const ClockReading& clock) const;
     std::vector<std::string> TriggerKeys() const;
     void PrepareKeys();
     void ReportKeysNote(const KeyFailure& failure);

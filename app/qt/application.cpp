@@ -32,6 +32,7 @@ Application::Application(std::unique_ptr<X11KeySender> xtest)
         // Saved as the session ends, or at a checkpoint: with the time, so
         // that a restarted Kalvero says what it missed meanwhile.
         const std::vector<std::string> arguments = window_->Presenter().RestartArguments(true);
+        restartHanded_ = !arguments.empty();
         if (arguments.empty()) {
             session.setRestartHint(QSessionManager::RestartNever);
             return;
@@ -94,7 +95,10 @@ int Application::Run(const CommandLine& line) {
         window_->TellEnding(Tr("ended by {signal}", {{"signal", "SIG" + std::string(sigabbrev_np(signal))}}));
         QApplication::quit();
     });
+    sessionEnd_ = std::make_unique<SessionEnd>(
+        [this](bool lost) { window_->TellSessionEnding(lost, restartHanded_); }, [this] { return window_->Ending(); });
     const int status = QApplication::exec();
+    sessionEnd_.reset();
     signals_.reset();
     return status;
 }

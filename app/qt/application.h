@@ -16,6 +16,7 @@
 #include "app/qt/desktop_obstacles.h"
 #include "app/qt/key_sender_choice.h"
 #include "app/qt/main_window.h"
+#include "app/qt/session_end.h"
 #include "app/qt/termination_signals.h"
 #include "platform/linux/keep_awake/dbus_keep_awake.h"
 #include "platform/linux/keys/running_instances.h"
@@ -71,6 +72,10 @@ private:
     std::optional<MainWindow> window_;
     // Heard from Run on; asked again before each tick types.
     std::unique_ptr<TerminationSignals> signals_;
+    // The session's end, and a lost session manager, heard from Run on.
+    std::unique_ptr<SessionEnd> sessionEnd_;
+    // The session manager was last handed a restart command, not "never".
+    bool restartHanded_ = false;
 };
 
 }  // namespace kalvero

@@ -36,6 +36,14 @@ public:
         ending_ = true;
         presenter_.TellEnding(how);
     }
+    // The session ends, or the connection to its manager was lost: the
+    // window closes without asking, and says what the recording is left
+    // as (`restored`: the session manager was handed its restart).
+    void TellSessionEnding(bool connectionLost, bool restored) {
+        ending_ = true;
+        presenter_.TellSessionEnding(connectionLost, restored);
+    }
+    bool Ending() const { return ending_; }
     // Where a notice for a user away goes (a desktop notification).
     void SetNoticeSink(std::function<void(const std::string&)> sink) { noticeSink_ = std::move(sink); }
     // Whether this window's own question (close Kalvero?) is the active

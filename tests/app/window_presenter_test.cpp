@@ -1,5 +1,6 @@
 // What both windows show, decided once: the presenter driven through a
 // stand-in for a window's controls, on the schedule's fake platform.
+#include "app/restart_command.h"
 #include "app/window_presenter.h"
 
 #include <gtest/gtest.h>
@@ -498,38 +499,110 @@ TEST(ReportWords, AFarewellWhileRecordingSaysTheApplicationRecordsOn) {
               "stop, and the TV application keeps recording.");
 }
 
-// The desktop is handed what arms the recording again after a restart: at
-// Enable, anew when the channel changes, and nothing once disarmed, by
-// hand or by the stop.
+// The desktop is handed what re-creates the armed recording after a
+// restart: at Enable, anew when the channel changes to one the start could
+// type, when the start was typed, and nothing once disarmed, by hand or by
+// the stop. What the boxes hold but Enable never took is not handed on.
 TEST_F(WindowPresenterTest, TheArmedRecordingIsKeptForARestart) {
-    using Arguments = std::vector<std::string>;
+    const auto handed = [&]() -> std::optional<Resumption> {
+        const std::vector<std::string>& arguments = controls.restarts.back();
+        if (arguments.empty()) return std::nullopt;
+        EXPECT_EQ(arguments.size(), 2u);
+        EXPECT_EQ(arguments[0], "--resume");
+        EXPECT_EQ(arguments[1].find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789"), std::string::npos)
+            << "letters and digits alone, which no session manager changes: " << arguments[1];
+        return ReadResumeToken(arguments[1]);
+    };
+    const TimeValue start = FromSeconds(22 * 3600 + 15 * 60), stop = FromSeconds(23 * 3600 + 40 * 60);
     platform.SetClock(22, 10, 0);
     controls.channel = "7{ENTER}";
     Enable();
     ASSERT_EQ(controls.restarts.size(), 1u);
-    EXPECT_EQ(controls.restarts.back(),
-              (Arguments{"--start", "22:15:00", "--channel", "7{ENTER}", "--stop", "23:40:00", "--enable"}));
+    EXPECT_EQ(handed(), (Resumption{start, stop, "7{ENTER}", {}, {}}));
     EditChannel("8");
-    EXPECT_EQ(controls.restarts.back(), (Arguments{"--start", "22:15:00", "--channel", "8", "--stop", "23:40:00",
-                                                   "--enable"}));
-    const Arguments ending = presenter.RestartArguments(true);
-    ASSERT_EQ(ending.size(), 9u);
-    EXPECT_EQ(ending[7], "--since") << "as the session ends, with the time Kalvero runs until";
-    EXPECT_EQ(ending[8].rfind("2026-12-", 0), 0u) << ending[8];
-    presenter.Click();  // Disable
-    EXPECT_EQ(controls.restarts.back(), Arguments{});
-    EditChannel("");
-    presenter.Click();
-    EXPECT_EQ(controls.restarts.back(), (Arguments{"--start", "22:15:00", "--stop", "23:40:00", "--enable"}));
-    const std::size_t handed = controls.restarts.size();
+    EXPECT_EQ(handed(), (Resumption{start, stop, "8", {}, {}}));
+    EditChannel("C++");
+    EXPECT_EQ(handed(), (Resumption{start, stop, "8", {}, {}})) << "a channel the start could not type";
+    EditChannel("9");
+    controls.start = "abc";
+    controls.stop = "22:00";
+    presenter.TimeEdited(Start);
+    EXPECT_EQ(handed(), (Resumption{start, stop, "9", {}, {}})) << "edits Enable never took";
+    const std::vector<std::string> ending = presenter.RestartArguments(true);
+    ASSERT_EQ(ending.size(), 2u);
+    EXPECT_EQ(ReadResumeToken(ending[1])->since, platform.CurrentMoment().seconds)
+        << "as the session ends, with the time Kalvero runs until";
     platform.SetClock(22, 15, 0);
     presenter.Tick();
-    EXPECT_EQ(controls.restarts.size(), handed) << "handed again only when it changes";
+    EXPECT_EQ(handed(), (Resumption{start, stop, "9", platform.CurrentMoment().seconds, {}})) << "recording";
     platform.SetClock(23, 40, 0);
     presenter.Tick();
-    EXPECT_EQ(controls.restarts.back(), Arguments{}) << "the stop disarms";
+    EXPECT_EQ(handed(), std::nullopt) << "the stop disarms";
+    controls.start = "22:15";
+    controls.stop = "23:40";
+    presenter.Click();
+    EXPECT_NE(handed(), std::nullopt);
+    presenter.Click();  // Disable
+    EXPECT_EQ(handed(), std::nullopt);
 }
 
+// What a session manager may do to a command line (quote it, split it at
+// commas, take % for its own, cut what is beyond ASCII) cannot touch the
+// word: whatever the channel and the times, it reads back whole.
+TEST(RestartCommand, TheWordReadsBackWhateverItHolds) {
+    const TimeValue dated = FromSeconds(46368LL * SecondsPerDay + 22 * 3600);
+    for (const Resumption& resumption : {
+             Resumption{FromSeconds(0), FromSeconds(SecondsPerDay - 1), "", {}, {}},
+             Resumption{dated, dated + FromSeconds(60), "^1%2 \"3\",4{ENTER}", 1797000000, 1797000100},
+             Resumption{FromSeconds(41400), FromSeconds(43140), "ü€😀 '7'", {}, 1797000100},
+         }) {
+        const std::string token = ResumeToken(resumption);
+        EXPECT_EQ(token.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789"), std::string::npos) << token;
+        EXPECT_EQ(ReadResumeToken(token), resumption) << token;
+    }
+    for (const std::string wrong : {"", "k1", "k1s10", "k2s10e20", "k1s10e20c7", "k1s10e20cZZ", "k1s10x5e20",
+                                     "--start", "k1s1234567890123456e20"})
+        EXPECT_EQ(ReadResumeToken(wrong), std::nullopt) << wrong;
+}
+
+// Restored by the desktop: the recording comes back as it was, in this
+// locale's words. One whose start was typed before types only S, at its
+// stop, or at once and late where the stop passed while it was gone; one
+// not yet started says what it missed meanwhile.
+TEST_F(WindowPresenterTest, ARestoredRecordingComesBackAsItWas) {
+    const TimeValue start = FromSeconds(22 * 3600 + 15 * 60), stop = FromSeconds(23 * 3600 + 40 * 60);
+    const auto restore = [&](const Resumption& resumption) {
+        CommandLine line;
+        line.resume = ResumeToken(resumption);
+        EXPECT_EQ(presenter.FollowCommandLine(line), "");
+    };
+    platform.SetClock(23, 0, 0);
+    const Moment typed = Later(platform.CurrentMoment(), -45 * 60);  // 22:15
+    restore({start, stop, "7", typed.seconds, Later(platform.CurrentMoment(), -600).seconds});
+    ASSERT_TRUE(presenter.Armed());
+    EXPECT_EQ(controls.start, "22:15:00");
+    EXPECT_EQ(controls.channel, "7");
+    EXPECT_EQ(controls.notes.back(), "Kalvero: Restarted by the desktop during the recording: its start was typed "
+                                     "at 22:15:00, so only S is typed, at the stop.");
+    platform.SetClock(23, 0, 1);
+    presenter.Tick();
+    EXPECT_TRUE(platform.keys.typed.empty()) << "the start is never typed again";
+    platform.SetClock(23, 40, 0);
+    presenter.Tick();
+    EXPECT_EQ(platform.keys.typed, (std::vector<std::string>{"{S}", "|"}));
+    EXPECT_FALSE(presenter.Armed());
+
+    // Back after the stop passed: S at once, said to be late.
+    platform.keys.typed.clear();
+    platform.SetClock(23, 0, 0);  // the next day
+    restore({start, FromSeconds(22 * 3600 + 40 * 60), "7", Later(platform.CurrentMoment(), -45 * 60).seconds, {}});
+    ASSERT_TRUE(presenter.Armed());
+    controls.start = controls.stop = "";
+    platform.SetClock(23, 0, 0);
+    presenter.Tick();
+    EXPECT_EQ(platform.keys.typed, (std::vector<std::string>{"{S}", "|"})) << "the stop passed while it was gone";
+    EXPECT_NE(controls.notes.back().find("late"), std::string::npos) << controls.notes.back();
+}
 // What is raised for a user away names its recording, as the button's
 // tooltip does, with the channel; after the stop too.
 TEST_F(WindowPresenterTest, WhatIsRaisedNamesItsRecording) {

@@ -165,7 +165,8 @@ class Evening(DesktopTestCase):
         # The longest channel each, every key shifted, two of them with a
         # runtime folder of their own: one lock and one evening for the
         # desktop all the same. All started at once, then each waited for.
-        start, stop = future(12), future(26)
+        start = future(12)
+        stop = start + datetime.timedelta(seconds=10)
         letters = "ABCDEFGH"
         processes = []
         for n, letter in enumerate(letters):

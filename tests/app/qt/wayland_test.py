@@ -167,7 +167,8 @@ class OnSway(unittest.TestCase):
         self.assertEqual(len(log.keys()), 6, "nothing typed at the earlier recording's stop")
 
     def test_eight_instances_in_one_second_type_whole_runs(self):
-        start, stop = future(14), future(28)
+        start = future(14)
+        stop = start + datetime.timedelta(seconds=9)
         letters = "ABCDEFGH"
         windows = [self.start_armed(start, stop, (letter + letter.lower()) * 16)[0] for letter in letters]
         for window in windows:

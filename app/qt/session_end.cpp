@@ -1,0 +1,47 @@
+#include "app/qt/session_end.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+
+// After Qt's headers: ICElib defines Status as a macro.
+#include <X11/ICE/ICElib.h>
+
+namespace kalvero {
+
+namespace {
+
+SessionEnd* current = nullptr;
+
+}  // namespace
+
+SessionEnd::SessionEnd(std::function<void(bool)> ending, std::function<bool()> ended)
+    : ending_(std::move(ending)), ended_(std::move(ended)) {
+    current = this;
+    IceSetIOErrorHandler([](IceConn connection) {
+        if (current) current->ConnectionLost(connection);
+    });
+    QCoreApplication::instance()->installEventFilter(this);
+}
+
+SessionEnd::~SessionEnd() {
+    current = nullptr;
+    IceSetIOErrorHandler(nullptr);  // libICE's own again, for what comes after
+}
+
+// A quit that the program did not begin itself is the session manager's.
+bool SessionEnd::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == QCoreApplication::instance() && event->type() == QEvent::Quit && !told_ && !ended_()) {
+        told_ = true;
+        ending_(false);
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void SessionEnd::ConnectionLost(void*) {
+    if (!current || current->told_) return;
+    current->told_ = true;
+    if (!current->ended_()) current->ending_(true);
+    QMetaObject::invokeMethod(current, [] { QCoreApplication::quit(); }, Qt::QueuedConnection);
+}
+
+}  // namespace kalvero
