@@ -441,7 +441,7 @@ LRESULT MainWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             return presenter_.Armed() ? FALSE : TRUE;
         case WM_ENDSESSION:
             if (wParam) {
-                presenter_.TellEnding(Tr("the session ended"));
+                presenter_.TellSessionEnding(false, restartRegistered_);
                 DestroyWindow(window_);
             }
             return 0;

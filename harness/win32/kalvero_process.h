@@ -16,10 +16,11 @@ class Kalvero {
 public:
     // Starts the program and waits for its window; Window() is null when
     // it did not come.
-    explicit Kalvero(const std::wstring& path) {
+    // `arguments` follow the program's name as they stand.
+    explicit Kalvero(const std::wstring& path, const std::wstring& arguments = L"") {
         STARTUPINFOW startup{};
         startup.cb = sizeof startup;
-        std::wstring commandLine = L"\"" + path + L"\"";
+        std::wstring commandLine = L"\"" + path + L"\"" + (arguments.empty() ? L"" : L" " + arguments);
         if (!CreateProcessW(path.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
                             &startup, &process_))
             return;

@@ -15,6 +15,7 @@
 
 #include "app/channel_problems.h"
 #include "app/evening_words.h"
+#include "app/restart_command.h"
 #include "app/help_text.h"
 #include "app/win32/control_ids.h"
 #include "harness/win32/kalvero_process.h"
@@ -90,7 +91,7 @@ std::wstring TimeAt(const SYSTEMTIME& base, int seconds) {
     FILETIME file;
     SystemTimeToFileTime(&base, &file);
     ULARGE_INTEGER ticks{{file.dwLowDateTime, file.dwHighDateTime}};
-    ticks.QuadPart += static_cast<ULONGLONG>(seconds) * 10000000ULL;
+    ticks.QuadPart = static_cast<ULONGLONG>(static_cast<LONGLONG>(ticks.QuadPart) + seconds * 10000000LL);
     file = {ticks.LowPart, ticks.HighPart};
     SYSTEMTIME later;
     FileTimeToSystemTime(&file, &later);
@@ -262,6 +263,42 @@ TEST_F(EndToEnd, RecordingTypesChannelThenRecordThenStop) {
     EXPECT_EQ(received, L"7RS");
 }
 
+// Started again by Windows with what it registered, Kalvero re-creates
+// the recording whatever its text (quotes, %, commas, text beyond ASCII):
+// armed, the boxes in this locale's words. One restarted during its
+// recording types only S, at the stop.
+TEST_F(EndToEnd, ARestartReCreatesTheRecording) {
+    SYSTEMTIME base;
+    TimeAhead(3, &base);
+    const auto value = [](const std::wstring& hhmmss) {
+        const int h = std::stoi(hhmmss.substr(0, 2)), m = std::stoi(hhmmss.substr(3, 2)), s = std::stoi(hhmmss.substr(6, 2));
+        return FromSeconds(h * 3600 + m * 60 + s);
+    };
+    const std::string channel = "\xC3\xBC^1%2 \"3\",4{ENTER}";
+    {
+        Kalvero restarted(KalveroPath, L"--resume " + Widen(ResumeToken({value(TimeAt(base, 3600)),
+                                                                          value(TimeAt(base, 7200)), channel, {}, {}})));
+        ASSERT_TRUE(restarted.Window());
+        EXPECT_TRUE(PumpUntil([&] { return restarted.Title().rfind(L"Start in ", 0) == 0; })) << Narrow(restarted.Title());
+        EXPECT_EQ(Narrow(restarted.Text(IdChannel)), channel);
+        EXPECT_EQ(restarted.Text(IdStart), TimeAt(base, 3600));
+    }
+    // During its recording: the start typed a minute ago, the stop soon.
+    FILETIME now;
+    GetSystemTimeAsFileTime(&now);
+    const std::int64_t unixNow =
+        static_cast<std::int64_t>(((static_cast<ULONGLONG>(now.dwHighDateTime) << 32) | now.dwLowDateTime) / 10000000ULL) -
+        11644473600LL;
+    Kalvero restarted(KalveroPath, L"--resume " + Widen(ResumeToken({value(TimeAt(base, -60)), value(TimeAt(base, 0)),
+                                                                      "7", unixNow - 60, {}})));
+    ASSERT_TRUE(restarted.Window());
+    EXPECT_TRUE(PumpUntil([&] { return restarted.Title().rfind(L"Stop in ", 0) == 0; })) << Narrow(restarted.Title());
+    BringReceiverToFront();
+    EXPECT_TRUE(PumpUntil([&] { return restarted.Title() == L"Ostrami"; }, 10)) << Narrow(restarted.Title());
+    Pump(300);
+    EXPECT_EQ(received, L"S") << "the start is never typed again";
+}
+
 // Marks the trace that win32_keep_awake_trace.py reads: it runs this case
 // with Wine's relay trace of the power calls on the same standard error.
 void Mark(const char* step) {
@@ -274,6 +311,9 @@ TEST_F(EndToEnd, KeepsTheComputerAwakeWhileArmed) {
     kalvero_.Arm(TimeAhead(3600), TimeAhead(7200));
     Mark("edit");
     kalvero_.SetText(IdChannel, L"8 {ENTER}");
+    Pump(200);
+    Mark("edit-times");
+    kalvero_.SetText(IdStart, L"abc");
     Pump(200);
     Mark("disable");
     kalvero_.Click();

@@ -5,8 +5,10 @@ of the power calls, and checks in the trace what Kalvero.exe asked of
 Windows at each step: the system kept awake and a wake timer (that may
 resume the computer) from arming, both given back when disabled by hand and
 after the stop; and the command line Windows restarts Kalvero with after a
-restart for updates, registered at arming, anew at an edit, and taken back
-at Disable and after the stop."""
+restart for updates (one word that re-creates the recording), registered at
+arming, anew at an edit of the channel and when the start was typed, not at
+an edit of a time Enable did not take, and taken back at Disable and after
+the stop."""
 
 import os
 import re
@@ -21,6 +23,21 @@ CALLS = ["kernel32.SetThreadExecutionState", "kernel32.SetWaitableTimer", "kerne
 SHUTDOWN_REASON = re.compile(r"fixme:\w+:(ShutdownBlockReason(?:Create|Destroy)) \((\w+)(?:, L\"([^\"]*)\")?\)")
 # Restart registration is a stub too, which names its command line.
 RESTART = re.compile(r"fixme:process:(?:RegisterApplicationRestart \(L\"((?:[^\"\\]|\\.)*)\"|(UnregisterApplicationRestart))")
+TOKEN = re.compile(r"RegisterApplicationRestart\(--resume (k1[a-z0-9]+)\)")
+
+
+def recording(call):
+    """What a registered restart re-creates: its fields by letter, the
+    channel decoded."""
+    match = TOKEN.fullmatch(call)
+    if not match:
+        return None
+    fields = dict(re.findall(r"([seru])(\d+)", match.group(1).split("c", 1)[0]))
+    if "c" in match.group(1):
+        fields["c"] = bytes.fromhex(match.group(1).split("c", 1)[1]).decode()
+    return fields
+
+
 KEEP_AWAKE = "SetThreadExecutionState(80000001)"  # ES_CONTINUOUS | ES_SYSTEM_REQUIRED
 LET_SLEEP = "SetThreadExecutionState(80000000)"  # ES_CONTINUOUS alone
 KEEP_DISPLAY_ON = "SetThreadExecutionState(80000003)"  # and ES_DISPLAY_REQUIRED
@@ -93,16 +110,20 @@ def main():
     expect(any(c.startswith("ShutdownBlockReasonDestroy") for c in disable), "Disable takes the reason back")
     expect(any(c.startswith("ShutdownBlockReasonDestroy") for c in steps.get("arm-near", [])),
            "the stop takes the reason back")
-    registered = [c for c in arm_far if c.startswith("RegisterApplicationRestart(")]
-    expect(len(registered) == 1 and re.fullmatch(r"RegisterApplicationRestart\(--start \S+ --stop \S+ --enable\)",
-                                                  registered[0]),
-           "arming registers the recording's command line for a restart")
-    expect(any(c.startswith('RegisterApplicationRestart(--start ') and '--channel "8 {ENTER}" --stop' in c
-               for c in steps.get("edit", [])), "an edit of the channel registers the new one, quoted")
+    registered = [recording(c) for c in arm_far if c.startswith("RegisterApplicationRestart(")]
+    expect(len(registered) == 1 and registered[0] and {"s", "e"} <= registered[0].keys() and "c" not in registered[0],
+           f"arming registers the one word that re-creates the recording: {arm_far}")
+    edited = [recording(c) for c in steps.get("edit", []) if c.startswith("RegisterApplicationRestart(")]
+    expect(any(r and r.get("c") == "8 {ENTER}" for r in edited), f"an edit of the channel registers it: {edited}")
+    expect(not any("ApplicationRestart" in c for c in steps.get("edit-times", [])),
+           "an edit of a time that Enable did not take registers nothing")
     expect("UnregisterApplicationRestart" in disable, "Disable takes the restart back")
     near_restart = [c for c in steps.get("arm-near", []) if "ApplicationRestart" in c]
-    expect(len(near_restart) == 2 and "--channel 7 --stop" in near_restart[0]
-           and near_restart[1] == "UnregisterApplicationRestart", "the stop takes the restart back")
+    near_recordings = [recording(c) for c in near_restart[:-1]]
+    expect(len(near_restart) == 3 and near_recordings[0] and near_recordings[0].get("c") == "7"
+           and "r" not in near_recordings[0] and near_recordings[1] and "r" in near_recordings[1]
+           and near_restart[2] == "UnregisterApplicationRestart",
+           f"registered at arming, anew once the start was typed, taken back after the stop: {near_restart}")
     for problem in problems:
         print("FAILED:", problem)
     return 1 if problems else 0
