@@ -14,6 +14,7 @@
 #include "platform/windows/windows_obstacles.h"
 #include "platform/windows/ole_time_text.h"
 #include "platform/windows/sendinput_key_sender.h"
+#include "platform/windows/kalvero_process.h"
 #include "platform/windows/running_instances.h"
 #include "platform/windows/typing_mutex.h"
 #include "platform/portable/evening_board.h"
@@ -64,6 +65,9 @@ kalvero::CommandLine ReadOurCommandLine() {
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show) {
+    // Before any window or message box: every one of this process counts
+    // as Kalvero's to the other instances.
+    const kalvero::KalveroProcessMark mark;
     // Before anything is said: in the user's language.
     kalvero::ChooseLanguage(kalvero::UserInterfaceLanguages());
     const kalvero::CommandLine line = ReadOurCommandLine();

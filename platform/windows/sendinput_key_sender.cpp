@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/windows/kalvero_process.h"
 #include "platform/windows/keyboard_window.h"
 
 namespace kalvero {
@@ -195,7 +196,7 @@ KeyFailure SendInputKeySender::TypeRun(const std::vector<Segment>& segments) {
     } else {
         // SendInput counts keys that Windows drops typed all the same.
         const auto program = rights_->ProgramOf(foreground);
-        NoteWhereTyped(process == GetCurrentProcessId() ? KeysWent::OwnWindow : KeysWent::Elsewhere,
+        NoteWhereTyped(IsKalveroProcessWindow(foreground) ? KeysWent::OwnWindow : KeysWent::Elsewhere,
                        program && program->higher ? std::optional<KeyProblem>(KeysDroppedTo(*program))
                                                   : std::nullopt);
     }

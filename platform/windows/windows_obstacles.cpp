@@ -4,6 +4,7 @@
 #include <memory>
 #include <type_traits>
 
+#include "platform/windows/kalvero_process.h"
 #include "platform/windows/keyboard_window.h"
 
 namespace kalvero {
@@ -33,6 +34,9 @@ void WindowsObstacles::SetOwnWindow(HWND window) {
 }
 
 bool WindowsObstacles::IsKalveroWindow(HWND window) const {
+    // Any window of a Kalvero process: a message box of one started
+    // without a console has no owner and a class of its own.
+    if (IsKalveroProcessWindow(window)) return true;
     const HWND root = GetAncestor(window, GA_ROOTOWNER);
     if (!root) return false;
     if (root == own_) return true;

@@ -14,10 +14,11 @@ namespace kalvero {
 
 class WindowsObstacles : public TypingObstacles {
 public:
-    // Kalvero's own window. Every window of its class, any instance's, and
-    // every window such a window owns (a question on closing, a message
-    // box) counts as Kalvero's: keys typed there land in some recording's
-    // boxes.
+    // Kalvero's own window. Every window of a Kalvero process (whatever
+    // its owner or class), every window of its class, and every window
+    // such a window owns (a question on closing, a message box) counts as
+    // Kalvero's: keys typed there land in some recording's boxes, or press
+    // a button of its.
     void SetOwnWindow(HWND window);
 
     std::optional<Obstacle> Now() override;

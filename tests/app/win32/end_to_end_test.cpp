@@ -15,6 +15,7 @@
 
 #include "app/channel_problems.h"
 #include "app/evening_words.h"
+#include "app/report_words.h"
 #include "app/restart_command.h"
 #include "app/help_text.h"
 #include "app/win32/control_ids.h"
@@ -261,6 +262,44 @@ TEST_F(EndToEnd, RecordingTypesChannelThenRecordThenStop) {
     BringReceiverToFront();
     Pump(1500);
     EXPECT_EQ(received, L"7RS");
+}
+
+// A Kalvero started without a console shows its help (or a mistake) in a
+// message box with no owner: in front at a start or a stop, it is a
+// Kalvero window all the same, and the trigger waits for the TV
+// application rather than press its OK.
+TEST_F(EndToEnd, AMessageBoxOfAnotherKalveroHoldsTheTriggers) {
+    kalvero_.Arm(TimeAhead(4), TimeAhead(7), L"7{ENTER}");
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    std::wstring command = L"\"" + KalveroPath + L"\" --help";
+    PROCESS_INFORMATION helped{};
+    ASSERT_TRUE(CreateProcessW(KalveroPath.c_str(), command.data(), nullptr, nullptr, FALSE, DETACHED_PROCESS, nullptr,
+                               nullptr, &startup, &helped));
+    HWND box = nullptr;
+    ASSERT_TRUE(PumpUntil([&] {
+        box = FindWindowW(L"#32770", nullptr);
+        DWORD pid = 0;
+        if (box) GetWindowThreadProcessId(box, &pid);
+        return box && pid == helped.dwProcessId && IsWindowVisible(box);
+    }));
+    ASSERT_EQ(GetWindow(box, GW_OWNER), nullptr) << "a box that no window owns";
+    const auto waits = [&](bool start) {
+        return Widen(WaitingTitle(HeldTrigger{start, Obstacle::OwnWindow, HeldTrigger::Fate::Waits, {}, false}));
+    };
+    for (const bool start : {true, false}) {
+        SCOPED_TRACE(start ? "at the start" : "at the stop");
+        SetForegroundWindow(box);
+        EXPECT_TRUE(PumpUntil([&] { return kalvero_.Title() == waits(start); }, 10)) << Narrow(kalvero_.Title());
+        EXPECT_TRUE(IsWindowVisible(box)) << "its OK was not pressed";
+        EXPECT_EQ(received, start ? L"" : L"7\rR");
+        BringReceiverToFront();
+        EXPECT_TRUE(PumpUntil([&] { return received == (start ? L"7\rR" : L"7\rRS"); }, 10)) << Narrow(received);
+    }
+    PostMessageW(box, WM_COMMAND, IDOK, 0);
+    EXPECT_EQ(WaitForSingleObject(helped.hProcess, 20000), static_cast<DWORD>(WAIT_OBJECT_0));
+    CloseHandle(helped.hProcess);
+    CloseHandle(helped.hThread);
 }
 
 // Started again by Windows with what it registered, Kalvero re-creates
