@@ -123,6 +123,16 @@ HeldWords HeldTriggerWords(Obstacle by, bool start) {
             return {TrMark("The screen was locked at {time}: the stop waits for it to be unlocked"),
                     TrMark("The screen was unlocked at {time}: the stop was typed then"),
                     TrMark("The screen stayed locked past the stop's window: the stop was missed")};
+        case Obstacle::KeyboardHeld:
+            if (start)
+                return {TrMark("Another program held the keyboard at {time} (a screen locker, a menu or a window "
+                               "switcher): the start waits for it to let go"),
+                        TrMark("The keyboard was free again at {time}: the start was typed then"),
+                        TrMark("Another program held the keyboard past the start's window: the start was missed")};
+            return {TrMark("Another program held the keyboard at {time} (a screen locker, a menu or a window "
+                           "switcher): the stop waits for it to let go"),
+                    TrMark("The keyboard was free again at {time}: the stop was typed then"),
+                    TrMark("Another program held the keyboard past the stop's window: the stop was missed")};
         case Obstacle::NoWindowHasKeyboard:
             if (start)
                 return {TrMark("No window had the keyboard at {time} (a screen locker or a menu holds it): the start "
@@ -230,6 +240,8 @@ std::string TickFaultMessage(std::string_view what) {
 std::string WaitingTitle(const HeldTrigger& held) {
     switch (held.by) {
         case Obstacle::LockedScreen: return held.start ? Tr("Start waits: screen locked") : Tr("Stop waits: screen locked");
+        case Obstacle::KeyboardHeld:
+            return held.start ? Tr("Start waits: keyboard held") : Tr("Stop waits: keyboard held");
         case Obstacle::NoWindowHasKeyboard:
             return held.start ? Tr("Start waits: no window has the keyboard") : Tr("Stop waits: no window has the keyboard");
         case Obstacle::OwnWindow:

@@ -15,7 +15,10 @@ namespace kalvero {
 // a platform's answer: the schedule's own, for a trigger whose window
 // passed while no tick could come (the computer slept, the program was
 // stopped).
-enum class Obstacle { LockedScreen, NoWindowHasKeyboard, OwnWindow, NotRunning };
+// KeyboardHeld is another program holding the whole keyboard where the
+// desktop does not say the screen is locked: a locker the desktop was not
+// told of, a menu, a window switcher, or the TV application itself.
+enum class Obstacle { LockedScreen, NoWindowHasKeyboard, OwnWindow, NotRunning, KeyboardHeld };
 
 class TypingObstacles {
 public:

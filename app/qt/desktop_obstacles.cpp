@@ -2,9 +2,13 @@
 
 namespace kalvero {
 
-// A locker first: keys typed into it are a failed log-in.
+// A locker first: keys typed into it are a failed log-in. A keyboard held
+// by another program (X tells only that) may be a locker the desktop was
+// not told of, or a menu or a window switcher: said as what it is known
+// to be.
 std::optional<Obstacle> DesktopObstacles::Now() {
-    if (lock_.Locked() || (x_ && x_->KeyboardHeld())) return Obstacle::LockedScreen;
+    if (lock_.Locked()) return Obstacle::LockedScreen;
+    if (x_ && x_->KeyboardHeld()) return Obstacle::KeyboardHeld;
     if ((x_ && x_->NoWindowHasKeyboard()) || toplevels_.NoneActive()) return Obstacle::NoWindowHasKeyboard;
     if (OwnWindowInFront()) return Obstacle::OwnWindow;
     return std::nullopt;

@@ -764,6 +764,12 @@ TEST_F(WindowPresenterTest, AHeldTriggerIsSaidInTheWindowsWords) {
                   "The screen was unlocked at 22:20:00: the start was typed then", nullptr},
              Case{{false, Obstacle::LockedScreen, Fate::Missed, ""},
                   "The screen stayed locked past the stop's window: the stop was missed", nullptr},
+             Case{{true, Obstacle::KeyboardHeld, Fate::Waits, "22:15:00"},
+                  "Another program held the keyboard at 22:15:00 (a screen locker, a menu or a window switcher): the "
+                  "start waits for it to let go",
+                  "Start waits: keyboard held"},
+             Case{{false, Obstacle::KeyboardHeld, Fate::TypedLate, "23:41:00"},
+                  "The keyboard was free again at 23:41:00: the stop was typed then", nullptr},
              Case{{true, Obstacle::NoWindowHasKeyboard, Fate::Waits, "22:15:00"},
                   "No window had the keyboard at 22:15:00 (a screen locker or a menu holds it): the start waits until "
                   "a window has it",

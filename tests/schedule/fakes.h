@@ -131,6 +131,7 @@ public:
                                                             : "missed: ";
         text += held.by == Obstacle::LockedScreen          ? "locked screen"
                 : held.by == Obstacle::NoWindowHasKeyboard ? "no keyboard"
+                : held.by == Obstacle::KeyboardHeld        ? "keyboard held"
                 : held.by == Obstacle::OwnWindow           ? "own window"
                                                            : "not running";
         if (!held.at.empty()) text += " at " + held.at;

@@ -43,15 +43,18 @@ class ScreenLock(DesktopTestCase):
         self.d.arm(window, hhmmss(start), hhmmss(future(3600)), "7{ENTER}")
         self.d.focus_receiver()
         locker_log = self.lock()
-        self.assertTrue(wait_for(lambda: said(errors, f"Kalvero: The screen was locked at {hhmmss(start)}: "
-                                                      "the start waits for it to be unlocked"), 20))
+        # X tells only that another program holds the keyboard; the desktop
+        # was told of no lock: said as what it is known to be.
+        self.assertTrue(wait_for(lambda: said(errors, f"Kalvero: Another program held the keyboard at {hhmmss(start)} "
+                                                      "(a screen locker, a menu or a window switcher): the start "
+                                                      "waits for it to let go"), 20))
         self.assertEqual(self.d.keys(), [])
         self.unlock()
         keys, titles = self.d.wait_for_keys(3, 10, [window])
         self.assertEqual(keys, ["7", "{ENTER}", "R"])
         self.assertFalse([t for t in titles if t.startswith("Start in 23:")], "no countdown to tomorrow's start")
         self.assertTrue(self.wait_title(window, "Stop in "), titles)
-        self.assertTrue(wait_for(lambda: said(errors, "Kalvero: The screen was unlocked at ")))
+        self.assertTrue(wait_for(lambda: said(errors, "Kalvero: The keyboard was free again at ")))
         with open(errors, encoding="utf-8") as log:
             self.assertNotIn("own window", log.read(), "no false word of where the keys went")
         with open(locker_log, encoding="utf-8") as log:
@@ -67,9 +70,9 @@ class ScreenLock(DesktopTestCase):
         self.d.arm(window, "22:20", "23:50", "7")
         self.d.focus_receiver()
         locker_log = self.lock()
-        self.assertTrue(wait_for(lambda: said(errors, "Kalvero: The screen was locked at "), 30))
-        self.assertTrue(wait_for(lambda: said(errors, "Kalvero: The screen stayed locked past the start's window: "
-                                                      "the start was missed"), 40))
+        self.assertTrue(wait_for(lambda: said(errors, "Kalvero: Another program held the keyboard at "), 30))
+        self.assertTrue(wait_for(lambda: said(errors, "Kalvero: Another program held the keyboard past the start's "
+                                                      "window: the start was missed"), 40))
         self.unlock()
         self.assertTrue(self.wait_title(window, "Start in 23:", 10), "armed for tomorrow's start")
         self.assertEqual(self.d.keys(), [])
