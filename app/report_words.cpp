@@ -123,6 +123,18 @@ HeldWords HeldTriggerWords(Obstacle by, bool start) {
             return {TrMark("The screen was locked at {time}: the stop waits for it to be unlocked"),
                     TrMark("The screen was unlocked at {time}: the stop was typed then"),
                     TrMark("The screen stayed locked past the stop's window: the stop was missed")};
+        case Obstacle::Unanswered:
+            if (start)
+                return {TrMark("The desktop had not yet answered whether Kalvero may type at {time}: the start waits "
+                               "for the answer"),
+                        TrMark("The desktop let Kalvero type at {time}: the start was typed then"),
+                        TrMark("The desktop did not answer whether Kalvero may type within the start's window: the "
+                               "start was missed")};
+            return {TrMark("The desktop had not yet answered whether Kalvero may type at {time}: the stop waits for "
+                           "the answer"),
+                    TrMark("The desktop let Kalvero type at {time}: the stop was typed then"),
+                    TrMark("The desktop did not answer whether Kalvero may type within the stop's window: the stop "
+                           "was missed")};
         case Obstacle::KeyboardHeld:
             if (start)
                 return {TrMark("Another program held the keyboard at {time} (a screen locker, a menu or a window "
@@ -240,6 +252,8 @@ std::string TickFaultMessage(std::string_view what) {
 std::string WaitingTitle(const HeldTrigger& held) {
     switch (held.by) {
         case Obstacle::LockedScreen: return held.start ? Tr("Start waits: screen locked") : Tr("Stop waits: screen locked");
+        case Obstacle::Unanswered:
+            return held.start ? Tr("Start waits: the desktop's question") : Tr("Stop waits: the desktop's question");
         case Obstacle::KeyboardHeld:
             return held.start ? Tr("Start waits: keyboard held") : Tr("Stop waits: keyboard held");
         case Obstacle::NoWindowHasKeyboard:

@@ -18,7 +18,9 @@ namespace kalvero {
 // KeyboardHeld is another program holding the whole keyboard where the
 // desktop does not say the screen is locked: a locker the desktop was not
 // told of, a menu, a window switcher, or the TV application itself.
-enum class Obstacle { LockedScreen, NoWindowHasKeyboard, OwnWindow, NotRunning, KeyboardHeld };
+// Unanswered is the desktop's question whether Kalvero may type (the
+// RemoteDesktop portal's), still open: keys go nowhere until it is answered.
+enum class Obstacle { LockedScreen, NoWindowHasKeyboard, OwnWindow, NotRunning, KeyboardHeld, Unanswered };
 
 class TypingObstacles {
 public:

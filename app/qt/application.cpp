@@ -21,6 +21,7 @@ Application::Application(std::unique_ptr<X11KeySender> xtest)
         choice_->Tick(window_->Presenter().Armed());
     });
     obstacles_.SetOwnWindows(&MainWindow::OwnQuestionActive, [this] { return window_ && window_->isActiveWindow(); });
+    obstacles_.SetAsking([this] { return choice_->Chosen() && choice_->Chosen()->Asking(); });
     // The note follows every window of ours, the question and message
     // boxes too: the application is active while any of them is.
     QObject::connect(qApp, &QGuiApplication::applicationStateChanged, window_.operator->(),
@@ -57,6 +58,9 @@ Application::Application(std::unique_ptr<X11KeySender> xtest)
     });
     QObject::connect(choice_.get(), &KeySenderChoice::WayChanged, window, [this, window] {
         if (choice_->Chosen()) window->Presenter().SetTypingWay(TypingWayWords(*choice_->Chosen()));
+        // The desktop answered its question: a trigger that waited for it
+        // types now.
+        window->Presenter().TickIfWaiting();
     }, Qt::QueuedConnection);
     QObject::connect(&awake_, &DBusKeepAwake::Refused, window,
                      [window](const AwakeProblems& why) { window->Presenter().KeepAwakeRefused(why); },

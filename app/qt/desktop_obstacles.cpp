@@ -8,6 +8,8 @@ namespace kalvero {
 // to be.
 std::optional<Obstacle> DesktopObstacles::Now() {
     if (lock_.Locked()) return Obstacle::LockedScreen;
+    // Keys before the desktop's answer go nowhere: waited for as a lock is.
+    if (asking_ && asking_()) return Obstacle::Unanswered;
     if (x_ && x_->KeyboardHeld()) return Obstacle::KeyboardHeld;
     if ((x_ && x_->NoWindowHasKeyboard()) || toplevels_.NoneActive()) return Obstacle::NoWindowHasKeyboard;
     if (OwnWindowInFront()) return Obstacle::OwnWindow;

@@ -34,6 +34,10 @@ public:
         windowActive_ = std::move(windowActive);
     }
 
+    // Whether the way of typing waits for the desktop to answer whether
+    // Kalvero may type (the portal's question, still open).
+    void SetAsking(std::function<bool()> asking) { asking_ = std::move(asking); }
+
     std::optional<Obstacle> Now() override;
     void AskForState() override { lock_.AskForState(); }
 
@@ -46,6 +50,7 @@ private:
     std::unique_ptr<X11Focus> x_;
     std::function<bool()> questionActive_;
     std::function<bool()> windowActive_;
+    std::function<bool()> asking_;
 };
 
 }  // namespace kalvero

@@ -94,7 +94,7 @@ class PrivateBus:
             time.sleep(0.05)
         raise RuntimeError(f"{command[-1]} did not take the name {owns}")
 
-    def start_portal(self, log, decline=False, backend="inhibit", mode=None):
+    def start_portal(self, log, decline=False, backend="inhibit", mode=None, release=None):
         """The real xdg-desktop-portal, with one backend of the tests: the
         Inhibit one, or the RemoteDesktop one. `mode` tells the backend how
         to answer ("grant" unless `decline`)."""
@@ -104,7 +104,7 @@ class PrivateBus:
         with open(os.path.join(portals, "kalvero-test.portal"), "w") as out:
             out.write(PORTAL_FILE.format(name=name, interface=interface))
         env = dict(os.environ, DBUS_SESSION_BUS_ADDRESS=self.address, SERVICE_LOG=log,
-                   BACKEND_MODE=mode or ("decline" if decline else "grant"))
+                   BACKEND_MODE=mode or ("decline" if decline else "grant"), BACKEND_RELEASE=release or "")
         env.pop("DISPLAY", None)
         self.start([SYSTEM_PYTHON, os.path.join(HERE, "services", script)], name, env)
         # The portal exports its interfaces before it takes its name.

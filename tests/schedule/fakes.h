@@ -132,6 +132,7 @@ public:
         text += held.by == Obstacle::LockedScreen          ? "locked screen"
                 : held.by == Obstacle::NoWindowHasKeyboard ? "no keyboard"
                 : held.by == Obstacle::KeyboardHeld        ? "keyboard held"
+                : held.by == Obstacle::Unanswered          ? "unanswered"
                 : held.by == Obstacle::OwnWindow           ? "own window"
                                                            : "not running";
         if (!held.at.empty()) text += " at " + held.at;

@@ -8,12 +8,15 @@ BACKEND_MODE=no-keyboard the desktop grants a session without a keyboard.
 With BACKEND_MODE=stale the first Start's dialog stays up, as GNOME leaves
 it after its session is closed, and is cancelled by the user only when the
 next Start is asked; a request the portal closes is logged as
-"CLOSE-REQUEST". SelectDevices logs the persist mode it was asked for."""
+"CLOSE-REQUEST". With BACKEND_MODE=late the user answers Start (shares)
+only once the file $BACKEND_RELEASE exists, as a user who comes back to
+the screen later. SelectDevices logs the persist mode it was asked for."""
 
 import os
 
 import dbus
 import dbus.service
+from gi.repository import GLib
 
 from service import log, serve
 
@@ -65,6 +68,15 @@ class RemoteDesktop(dbus.service.Object):
             held.pop()(dbus.UInt32(1), dbus.Dictionary({}, signature="sv"))
         if MODE == "decline":
             return reply(dbus.UInt32(1), dbus.Dictionary({}, signature="sv"))
+        if MODE == "late":
+            def answer():
+                if not os.path.exists(os.environ["BACKEND_RELEASE"]):
+                    return True  # asked again in a moment
+                log("ANSWERED", session_handle)
+                reply(dbus.UInt32(0), dbus.Dictionary({"devices": dbus.UInt32(KEYBOARD)}, signature="sv"))
+                return False
+            GLib.timeout_add(50, answer)
+            return
         devices = POINTER if MODE == "no-keyboard" else KEYBOARD
         reply(dbus.UInt32(0), dbus.Dictionary({"devices": dbus.UInt32(devices)}, signature="sv"))
 

@@ -43,8 +43,8 @@ class PortalKeys(DesktopTestCase):
         super().tearDown()
         self.bus.stop()
 
-    def start(self, mode):
-        self.bus.start_portal(self.log, backend="remote_desktop", mode=mode)
+    def start(self, mode, release=None):
+        self.bus.start_portal(self.log, backend="remote_desktop", mode=mode, release=release)
         return self.d.start_kalvero(stderr_path=self.stderr, KALVERO_KEYS="portal",
                                     DBUS_SESSION_BUS_ADDRESS=self.bus.address, DBUS_SYSTEM_BUS_ADDRESS=NOWHERE)
 
@@ -116,6 +116,24 @@ class PortalKeys(DesktopTestCase):
                                          and "Keys not typed: " + reason in self.said(), 15), self.said())
                 self.assertTrue(self.wait_title(window, "Ostrami", 10))
                 self.assertEqual(self.logged("KEY"), [])
+
+    def test_a_start_due_while_the_question_is_unanswered_waits_for_the_answer(self):
+        # The user is away when Enable asks; the start comes, and the
+        # answer (Share) only later: the start waits, says so, and types
+        # once the desktop lets it.
+        release = os.path.join(self.dir, "release")
+        window = self.start("late", release)
+        start = future(4)
+        self.d.arm(window, hhmmss(start), hhmmss(future(3600)), "7")
+        self.d.focus_receiver()
+        self.assertTrue(wait_for(lambda: "Kalvero: The desktop had not yet answered whether Kalvero may type at "
+                                 f"{hhmmss(start)}: the start waits for the answer" in self.said(), 15), self.said())
+        self.assertTrue(self.wait_title(window, "Start waits: "), self.d.xdo("getwindowname", window))
+        self.assertNotIn("Keys not typed", self.said())
+        open(release, "w").close()
+        self.assertTrue(wait_for(lambda: self.logged("KEY") == tapped(SHIFT, "37", "52"), 15), lines(self.log))
+        self.assertTrue(wait_for(lambda: "Kalvero: The desktop let Kalvero type at " in self.said()), self.said())
+        self.assertTrue(self.wait_title(window, "Stop in "))
 
     def test_disabling_closes_the_session(self):
         window = self.start("grant")
