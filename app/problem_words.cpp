@@ -163,6 +163,8 @@ std::string ProblemWords(const KeyProblem& problem) {
                       {{"title", problem.text}});
         case What::NoFocus: return Tr("no window had the keyboard focus");
         case What::OwnWindow: return Tr("the keys went to Kalvero's own window");
+        case What::FocusMovedDuringRun:
+            return Tr("another window took the keyboard while the keys were typed: those after it went there");
         case What::LockWaitedOut: {
             const std::int64_t ms = problem.count;
             const std::string waited = ms % 1000 ? Tr("{count} ms", {{"count", std::to_string(ms)}})

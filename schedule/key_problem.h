@@ -75,6 +75,9 @@ struct KeyProblem {
         // Where a run's keys went, typed all the same.
         NoFocus,
         OwnWindow,
+        // The window with the keyboard changed while the run was typed: the
+        // keys after that went to the other window.
+        FocusMovedDuringRun,
         LockWaitedOut,        // another instance typed for more than `count` s
 
         // No way of typing on this desktop at all.

@@ -32,6 +32,8 @@ void TypingWay::NoteWhereTyped(KeysWent where, std::optional<KeyProblem> dropped
         astray_ = std::move(dropped);
     } else if (where == KeysWent::OwnWindow) {
         astray_ = KeyProblem{KeyProblem::What::OwnWindow};
+    } else if (where == KeysWent::PartlyElsewhere) {
+        astray_ = KeyProblem{KeyProblem::What::FocusMovedDuringRun};
     } else {
         astray_.reset();
     }

@@ -122,7 +122,7 @@ protected:
     // to another. `dropped` says why that other window will not see them,
     // where the platform can tell (Windows keeps keys from a program with
     // higher rights). The keys are typed all the same.
-    enum class KeysWent { Elsewhere, Nowhere, OwnWindow };
+    enum class KeysWent { Elsewhere, Nowhere, OwnWindow, PartlyElsewhere };
     void NoteWhereTyped(KeysWent where, std::optional<KeyProblem> dropped = std::nullopt);
 
     // Types `keys` holding the lock a run holds, so no other instance's run

@@ -202,6 +202,12 @@ KeyFailure X11KeySender::TypeRun(const std::vector<Segment>& segments) {
             return PlanSegment(keyboard, segment.strokes, run, planned);
         },
         failure);
+    // Where the keys go as the run begins: a window that takes the
+    // keyboard during the run (one that appears) gets the rest, which is
+    // said.
+    Window before = None;
+    int beforeRevert = 0;
+    if (!presses.empty()) XGetInputFocus(display, &before, &beforeRevert);
     if (!presses.empty()) {
         // The server spaces the events, not we: the first goes at once, each
         // other after a pause that lets a receiver which reads the modifier
@@ -240,6 +246,7 @@ KeyFailure X11KeySender::TypeRun(const std::vector<Segment>& segments) {
     } else {
         NoteWhereTyped(focus == None                        ? KeysWent::Nowhere
                        : ownWindow_ && focus == ownWindow_ ? KeysWent::OwnWindow
+                       : focus != before                   ? KeysWent::PartlyElsewhere
                                                            : KeysWent::Elsewhere);
     }
     if (errors.Error()) {

@@ -325,6 +325,22 @@ class EndToEnd(DesktopTestCase):
             with open(path, encoding="utf-8") as log:
                 self.assertNotIn("locked", log.read())
 
+    def test_a_window_that_takes_the_keyboard_during_a_run_is_said(self):
+        # A second Kalvero comes up while a 32-key run is typed, and takes
+        # the keyboard: the rest goes there, and that is said, not "typed".
+        errors = os.path.join(tempfile.mkdtemp(), "kalvero.err")
+        window = self.d.start_kalvero("en_US.UTF-8", stderr_path=errors)
+        other = self.d.start_kalvero(top=170)
+        start = future(4)
+        self.d.arm(window, hhmmss(start), hhmmss(future(3600)), "Aa" * 15 + "A")
+        self.d.focus_receiver()
+        self.assertTrue(wait_for(lambda: len(self.d.keys()) >= 1, 15))
+        self.d.xdo("windowfocus", other)
+        self.assertTrue(wait_for(lambda: said(errors, "another window took the keyboard while the keys were typed: "
+                                                      "those after it went there"), 10),
+                        open(errors, encoding="utf-8").read())
+        self.assertLess(len(self.d.keys()), 32, "the rest went to the other window")
+
     def test_caps_lock_does_not_change_what_arrives(self):
         window = self.d.start_kalvero()
         start = future(3)
