@@ -13,9 +13,12 @@
 #include "app/words.h"
 #include "platform/linux/dbus/bus_probe.h"
 #include "platform/linux/keys/kalvero_window_names.h"
+#include "platform/linux/x11/key_release_guard.h"
 #include "platform/linux/x11/x11_key_sender.h"
 
 int main(int argc, char* argv[]) {
+    // This program again, as the guard of the keys a run presses.
+    if (const char* guard = std::getenv(kalvero::KeyGuardVariable)) return kalvero::RunKeyReleaseGuard(std::atoi(guard));
     // First thing: an ending signal waits for the loop, which hears it.
     kalvero::TerminationSignals::Catch();
     // Before anything is said: in the user's language.

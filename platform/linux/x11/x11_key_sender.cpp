@@ -1,5 +1,7 @@
 #include "platform/linux/x11/x11_key_sender.h"
 
+#include "platform/linux/x11/key_release_guard.h"
+
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
@@ -21,6 +23,8 @@ struct X11KeySender::Connection {
     Display* display = nullptr;
     std::unique_ptr<X11Keyboard> keyboard;
     std::uint64_t runs = 0;
+    // Started once armed, so an instance that never arms runs none.
+    std::unique_ptr<KeyReleaseGuard> guard;
 
     ~Connection() {
         keyboard.reset();
@@ -178,6 +182,7 @@ std::optional<TypingWayKind> X11KeySender::Way() const { return xwayland_ ? Typi
 void X11KeySender::Tick(bool armed) {
     Poll();
     if (!armed) RestoreLentKeys();
+    if (armed && !x_->guard && x_->display) x_->guard = std::make_unique<KeyReleaseGuard>();
 }
 
 void X11KeySender::RestoreLentKeys() {
@@ -208,6 +213,15 @@ KeyFailure X11KeySender::TypeRun(const std::vector<Segment>& segments) {
     Window before = None;
     int beforeRevert = 0;
     if (!presses.empty()) XGetInputFocus(display, &before, &beforeRevert);
+    // What the run may leave down, should Kalvero die before its end.
+    if (!presses.empty() && x_->guard) {
+        std::vector<std::uint32_t> codes;
+        for (const PlannedKey& press : presses) {
+            codes.push_back(press.key);
+            codes.insert(codes.end(), press.held.begin(), press.held.end());
+        }
+        x_->guard->RunBegins(codes);
+    }
     if (!presses.empty()) {
         // The server spaces the events, not we: the first goes at once, each
         // other after a pause that lets a receiver which reads the modifier
@@ -249,6 +263,8 @@ KeyFailure X11KeySender::TypeRun(const std::vector<Segment>& segments) {
                        : focus != before                   ? KeysWent::PartlyElsewhere
                                                            : KeysWent::Elsewhere);
     }
+    // The round trip above came after the last key: the run is whole.
+    if (!presses.empty() && x_->guard) x_->guard->RunEnded();
     if (errors.Error()) {
         AddFailure(failure, KeyProblem{.what = KeyProblem::What::XServerRefused, .code = errors.Error()});
     }

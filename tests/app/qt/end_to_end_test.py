@@ -21,6 +21,21 @@ RECEIVER = os.environ.get("KEY_RECEIVER_BIN", "build/harness/key_receiver")
 SESSION_MANAGER = os.environ.get("SESSION_MANAGER_BIN", "build/harness/session_manager")
 
 
+def keys_down(display):
+    """The keycodes the X server holds down now."""
+    import ctypes
+    xlib = ctypes.cdll.LoadLibrary("libX11.so.6")
+    xlib.XOpenDisplay.restype = ctypes.c_void_p
+    xlib.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    xlib.XQueryKeymap.argtypes = [ctypes.c_void_p, ctypes.c_char_p]
+    xlib.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    connection = wait_for(lambda: xlib.XOpenDisplay(display.encode()), 10)
+    keys = ctypes.create_string_buffer(32)
+    xlib.XQueryKeymap(connection, keys)
+    xlib.XCloseDisplay(connection)
+    return [code for code in range(256) if keys.raw[code // 8] >> (code % 8) & 1]
+
+
 def process_ids():
     return [int(name) for name in os.listdir("/proc") if name.isdigit()]
 
@@ -340,6 +355,32 @@ class EndToEnd(DesktopTestCase):
                                                       "those after it went there"), 10),
                         open(errors, encoding="utf-8").read())
         self.assertLess(len(self.d.keys()), 32, "the rest went to the other window")
+
+    def test_killed_in_the_middle_of_a_run_it_leaves_no_key_down(self):
+        # SIGKILL a few keys into a shifted run: the X server drops the rest
+        # of the run with the client; what it pressed is let go all the
+        # same, and nothing repeats into the receiver.
+        window = self.d.start_kalvero()
+        start = future(4)
+        self.d.arm(window, hhmmss(start), hhmmss(future(3600)), "Aa" * 15 + "A")
+        pid = int(self.d.xdo("getwindowpid", window))
+        self.d.focus_receiver()
+        self.assertTrue(wait_for(lambda: len(self.d.keys()) >= 2, 15))
+        # Killed while the run holds a key down (Shift, held 20 ms each
+        # time around a capital).
+        display = self.env["DISPLAY"]
+        deadline = time.monotonic() + 5
+        while not keys_down(display) and time.monotonic() < deadline:
+            pass
+        os.kill(pid, signal.SIGKILL)
+        self.assertTrue(wait_for(lambda: keys_down(self.env["DISPLAY"]) == [], 5), keys_down(self.env["DISPLAY"]))
+        arrived = len(self.d.keys())
+        self.assertLess(arrived, 32, "killed before the run's end")
+        # Past the X server's repeat delay (660 ms): a key left down would
+        # have repeated by the time a later key typed by hand arrives.
+        self.d.xdo("key", "--delay", "800", "x", "y")
+        self.assertTrue(wait_for(lambda: self.d.keys()[-1:] and self.d.keys()[-1][1] == "y", 10))
+        self.assertEqual([text for _, text in self.d.keys()[arrived:]], ["x", "y"], "nothing repeated")
 
     def test_caps_lock_does_not_change_what_arrives(self):
         window = self.d.start_kalvero()
