@@ -602,6 +602,17 @@ TEST_F(WindowPresenterTest, ARestoredRecordingComesBackAsItWas) {
     presenter.Tick();
     EXPECT_EQ(platform.keys.typed, (std::vector<std::string>{"{S}", "|"})) << "the stop passed while it was gone";
     EXPECT_NE(controls.notes.back().find("late"), std::string::npos) << controls.notes.back();
+
+    // A dated recording that passed while Kalvero was gone cannot be armed
+    // again: said in the window and raised, where the user will see it.
+    ASSERT_FALSE(presenter.Armed()) << "the late stop disarmed it";
+    const TimeValue yesterday = FromSeconds((46000LL) * SecondsPerDay + 22 * 3600);
+    restore({yesterday, yesterday + FromSeconds(3600), "7", {}, {}});
+    EXPECT_FALSE(presenter.Armed());
+    ASSERT_FALSE(controls.raised.empty());
+    EXPECT_EQ(controls.raised.back().rfind("Restarted by the desktop, Kalvero could not arm the recording again: ", 0),
+              0u)
+        << controls.raised.back();
 }
 // What is raised for a user away names its recording, as the button's
 // tooltip does, with the channel; after the stop too.
