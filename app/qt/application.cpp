@@ -38,7 +38,12 @@ Application::Application(std::unique_ptr<X11KeySender> xtest)
             session.setRestartHint(QSessionManager::RestartNever);
             return;
         }
-        QStringList command{QCoreApplication::applicationFilePath()};
+        // Qt's own -session first: restarted with it, Kalvero registers as
+        // the client it was, which the session manager waits for (Xfce
+        // holds its start-up for seconds for a client that comes back under
+        // another name).
+        QStringList command{QCoreApplication::applicationFilePath(), QStringLiteral("-session"),
+                            session.sessionId() + QLatin1Char('_') + session.sessionKey()};
         for (const std::string& argument : arguments) command << QString::fromStdString(argument);
         session.setRestartCommand(command);
         session.setRestartHint(QSessionManager::RestartIfRunning);

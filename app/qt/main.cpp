@@ -2,6 +2,7 @@
 // (XTest on X11; on Wayland a virtual keyboard, the RemoteDesktop portal or
 // XTest through XWayland), the computer kept awake over D-Bus while armed.
 #include <QApplication>
+#include <csignal>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -21,6 +22,9 @@ int main(int argc, char* argv[]) {
     if (const char* guard = std::getenv(kalvero::KeyGuardVariable)) return kalvero::RunKeyReleaseGuard(std::atoi(guard));
     // First thing: an ending signal waits for the loop, which hears it.
     kalvero::TerminationSignals::Catch();
+    // A peer gone from a socket (a session manager that ended before our
+    // goodbye) is a failed write, not the end of the program.
+    std::signal(SIGPIPE, SIG_IGN);
     // Before anything is said: in the user's language.
     kalvero::ChooseLanguage(kalvero::PosixPreferredLanguages([](const char* name) { return std::getenv(name); }));
     // What needs no window is answered without a display.

@@ -27,6 +27,9 @@ TEST(CommandLine, ReadsWhatItAsks) {
              Case{{"--start", "22:15", "--help"}, CommandLine::Asks::Help, "22:15", none, none, false},
              Case{{"-h"}, CommandLine::Asks::Help, none, none, none, false},
              Case{{"--version", "--help"}, CommandLine::Asks::Version, none, none, none, false},
+             // Qt's own, as a session manager restarts Kalvero: Qt reads it.
+             Case{{"-session", "10d5a0b_1799_2", "--start", "22:15", "--enable"}, CommandLine::Asks::Window, "22:15",
+                  none, none, true},
          }) {
         const CommandLine line = ReadCommandLine(c.arguments);
         const std::string seen = c.arguments.empty() ? "(none)" : c.arguments.front();

@@ -78,15 +78,18 @@ class Session(DesktopTestCase):
         self.d.arm(window, start.strftime("%H:%M"), stop.strftime("%H:%M"), channel)
         self.assertTrue(self.wait_title(window, "Start in "))
         restart, lines = self.restart_command()
-        self.assertEqual(len(restart), 3, restart)
+        self.assertEqual(len(restart), 5, restart)
         self.assertEqual(os.path.realpath(restart[0]), os.path.realpath(self.kalvero))
-        self.assertEqual(restart[1], "--resume")
-        self.assertRegex(restart[2], TOKEN)
+        self.assertEqual(restart[1], "-session", "restarted as the session's client it was")
+        self.assertEqual(restart[3], "--resume")
+        self.assertRegex(restart[4], TOKEN)
         self.assertIn("hint 0", lines, "restarted if running")  # SmRestartIfRunning
 
-        # An edit never armed changes nothing of it.
+        # An edit never armed changes nothing of the recording (the session
+        # key and the time it runs until are new at each save).
         self.d.fill(window, desktops.START_BOX, "abc")
-        self.assertEqual(self.restart_command()[0], restart)
+        recording = lambda command: re.sub(r"u\d+", "", command[4])
+        self.assertEqual(recording(self.restart_command()[0]), recording(restart))
 
         restarted = self.restart(restart, "C.UTF-8")
         restored = self.title_of(restarted, "^Start in ")
@@ -133,8 +136,8 @@ class Session(DesktopTestCase):
         restart, _ = self.restart_command()
         self.d.end(window)
         ended = int(time.time()) - 1800
-        self.assertRegex(restart[2], r"u\d+", "saved with the time it ran until")
-        restart[2] = re.sub(r"u\d+", f"u{ended}", restart[2])
+        self.assertRegex(restart[-1], r"u\d+", "saved with the time it ran until")
+        restart[-1] = re.sub(r"u\d+", f"u{ended}", restart[-1])
         errors = os.path.join(tempfile.mkdtemp(), "restored.err")
         self.restart(restart, "de_DE.UTF-8", errors)
         self.assertTrue(wait_for(lambda: said(errors, "Kalvero: Kalvero could not run until ") and said(

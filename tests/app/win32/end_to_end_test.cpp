@@ -614,8 +614,12 @@ std::wstring QuestionTexts(HWND question) {
     EnumChildWindows(
         question,
         [](HWND child, LPARAM all) -> BOOL {
-            wchar_t text[1024] = {};
-            SendMessageTimeoutW(child, WM_GETTEXT, 1024, reinterpret_cast<LPARAM>(text), SMTO_BLOCK, 5000, nullptr);
+            DWORD_PTR length = 0;
+            SendMessageTimeoutW(child, WM_GETTEXTLENGTH, 0, 0, SMTO_BLOCK, 5000, &length);
+            std::wstring text(length + 1, L'\0');
+            SendMessageTimeoutW(child, WM_GETTEXT, length + 1, reinterpret_cast<LPARAM>(text.data()), SMTO_BLOCK,
+                                5000, nullptr);
+            text.resize(wcsnlen(text.c_str(), length));
             *reinterpret_cast<std::wstring*>(all) += text;
             return TRUE;
         },

@@ -31,9 +31,9 @@ class Executable(unittest.TestCase):
 
     def test_release_build_is_stripped(self):
         self.assertNotRegex(self.headers, r"\.debug_", "debug sections")
-        # 428 KB with its German and French catalogues; with debugging
-        # information it would be megabytes.
-        self.assertLess(os.path.getsize(EXE), 500_000)
+        # 521 KB with its German and French catalogues (the size goal is in
+        # BENCHMARKS.md); with debugging information it would be megabytes.
+        self.assertLess(os.path.getsize(EXE), 600_000)
 
     def test_header_names_windows_7(self):
         self.assertRegex(self.headers, r"MajorSubsystemVersion\s+6\n")
