@@ -20,7 +20,8 @@ TEST_PACKAGES := xvfb xauth xdotool xclip faketime x11-utils x11-xserver-utils i
 	lintian appstream desktop-file-utils dpkg-dev file \
 	openbox xterm mpv mousepad i3lock swaylock at-spi2-core python3-pyatspi \
 	sway xwayland qt6-wayland kwin-wayland \
-	gnome-shell mutter xdg-desktop-portal-gnome xdg-desktop-portal-gtk foot
+	gnome-shell mutter xdg-desktop-portal-gnome xdg-desktop-portal-gtk foot \
+	xfce4-session mate-session-manager
 # What the program alone needs to build and run (the window on a Wayland
 # desktop without XWayland too); the tests' libraries are left out.
 RUN_PACKAGES := cmake ninja-build g++ make pkg-config python3 gettext qt6-base-dev libxtst-dev libxi-dev libx11-dev \

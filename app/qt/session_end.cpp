@@ -23,10 +23,10 @@ SessionEnd::SessionEnd(std::function<void(bool)> ending, std::function<bool()> e
     QCoreApplication::instance()->installEventFilter(this);
 }
 
-SessionEnd::~SessionEnd() {
-    current = nullptr;
-    IceSetIOErrorHandler(nullptr);  // libICE's own again, for what comes after
-}
+// The handler stays: Qt says goodbye to the session manager as the
+// application goes, after this, and one that ended first breaks the
+// connection then; libICE's own handler would exit() with status 1.
+SessionEnd::~SessionEnd() { current = nullptr; }
 
 // A quit that the program did not begin itself is the session manager's.
 bool SessionEnd::eventFilter(QObject* watched, QEvent* event) {
