@@ -16,12 +16,14 @@ class Kalvero {
 public:
     // Starts the program and waits for its window; Window() is null when
     // it did not come.
-    // `arguments` follow the program's name as they stand.
-    explicit Kalvero(const std::wstring& path, const std::wstring& arguments = L"") {
+    // `arguments` follow the program's name as they stand; `flags` are
+    // CreateProcess's (DETACHED_PROCESS: no console, as Windows restarts
+    // a program).
+    explicit Kalvero(const std::wstring& path, const std::wstring& arguments = L"", DWORD flags = 0) {
         STARTUPINFOW startup{};
         startup.cb = sizeof startup;
         std::wstring commandLine = L"\"" + path + L"\"" + (arguments.empty() ? L"" : L" " + arguments);
-        if (!CreateProcessW(path.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+        if (!CreateProcessW(path.c_str(), commandLine.data(), nullptr, nullptr, FALSE, flags, nullptr, nullptr,
                             &startup, &process_))
             return;
         WaitForInputIdle(process_.hProcess, 10000);

@@ -302,8 +302,8 @@ TEST_F(EndToEnd, AMessageBoxOfAnotherKalveroHoldsTheTriggers) {
     CloseHandle(helped.hThread);
 }
 
-// Started again by Windows with what it registered, Kalvero re-creates
-// the recording whatever its text (quotes, %, commas, text beyond ASCII):
+// Started again by Windows with what it registered, without a console as
+// Windows restarts it, Kalvero re-creates the recording whatever its text (quotes, %, commas, text beyond ASCII):
 // armed, the boxes in this locale's words. One restarted during its
 // recording types only S, at the stop.
 TEST_F(EndToEnd, ARestartReCreatesTheRecording) {
@@ -315,8 +315,10 @@ TEST_F(EndToEnd, ARestartReCreatesTheRecording) {
     };
     const std::string channel = "\xC3\xBC^1%2 \"3\",4{ENTER}";
     {
-        Kalvero restarted(KalveroPath, L"--resume " + Widen(ResumeToken({value(TimeAt(base, 3600)),
-                                                                          value(TimeAt(base, 7200)), channel, {}, {}})));
+        Kalvero restarted(KalveroPath,
+                          L"--resume " + Widen(ResumeToken({value(TimeAt(base, 3600)), value(TimeAt(base, 7200)),
+                                                            channel, {}, {}})),
+                          DETACHED_PROCESS);
         ASSERT_TRUE(restarted.Window());
         EXPECT_TRUE(PumpUntil([&] { return restarted.Title().rfind(L"Start in ", 0) == 0; })) << Narrow(restarted.Title());
         EXPECT_EQ(Narrow(restarted.Text(IdChannel)), channel);
@@ -328,8 +330,10 @@ TEST_F(EndToEnd, ARestartReCreatesTheRecording) {
     const std::int64_t unixNow =
         static_cast<std::int64_t>(((static_cast<ULONGLONG>(now.dwHighDateTime) << 32) | now.dwLowDateTime) / 10000000ULL) -
         11644473600LL;
-    Kalvero restarted(KalveroPath, L"--resume " + Widen(ResumeToken({value(TimeAt(base, -60)), value(TimeAt(base, 0)),
-                                                                      "7", unixNow - 60, {}})));
+    Kalvero restarted(KalveroPath,
+                      L"--resume " + Widen(ResumeToken({value(TimeAt(base, -60)), value(TimeAt(base, 0)), "7",
+                                                        unixNow - 60, {}})),
+                      DETACHED_PROCESS);
     ASSERT_TRUE(restarted.Window());
     EXPECT_TRUE(PumpUntil([&] { return restarted.Title().rfind(L"Stop in ", 0) == 0; })) << Narrow(restarted.Title());
     BringReceiverToFront();
