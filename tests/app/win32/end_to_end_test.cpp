@@ -465,7 +465,7 @@ TEST_F(EndToEnd, EightInstancesInOneSecondTypeWholeRuns) {
         others.push_back(std::make_unique<Kalvero>(KalveroPath));
         ASSERT_TRUE(others.back()->Window()) << n;
     }
-    const std::wstring start = TimeAhead(4), stop = TimeAhead(14);
+    const std::wstring start = TimeAhead(4), stop = TimeAhead(10);
     kalvero_.Arm(start, stop, std::wstring(32, L'A'));
     for (std::size_t n = 0; n < others.size(); ++n)
         others[n]->Arm(start, stop, std::wstring(32, static_cast<wchar_t>(L'B' + n)));
