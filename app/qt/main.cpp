@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/command_line.h"
@@ -87,7 +88,24 @@ int main(int argc, char* argv[]) {
         std::fprintf(stderr, "Kalvero: %s\n", said.c_str());
     }
 
-    QApplication app(argc, argv);
+    // Only Kalvero reads its command line: a channel "-platform" or
+    // "-style" is the user's text, not an option of Qt's. Qt gets the
+    // program's name, and the session client it was where a session
+    // manager restarted it.
+    std::vector<char*> ours{argv[0]};
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (std::string_view(argv[i]) == "-session") {
+            ours.insert(ours.end(), {argv[i], argv[i + 1]});
+            break;
+        }
+        // A value of Kalvero's own options is never taken for Qt's.
+        if (std::string_view(argv[i]).rfind("--", 0) == 0 && std::string_view(argv[i]).find('=') == std::string_view::npos &&
+            std::string_view(argv[i]) != "--enable")
+            ++i;
+    }
+    ours.push_back(nullptr);
+    int qtArgc = static_cast<int>(ours.size() - 1);
+    QApplication app(qtArgc, ours.data());
     // The names by which other instances know this one's windows.
     QApplication::setApplicationName(QString::fromLatin1(kalvero::KalveroWindowClass.data(),
                                                          kalvero::KalveroWindowClass.size()));

@@ -382,6 +382,23 @@ class EndToEnd(DesktopTestCase):
         self.assertTrue(wait_for(lambda: self.d.keys()[-1:] and self.d.keys()[-1][1] == "y", 10))
         self.assertEqual([text for _, text in self.d.keys()[arrived:]], ["x", "y"], "nothing repeated")
 
+    def test_texts_that_look_like_qts_options_are_the_users(self):
+        # Qt takes -platform, -display, -style and their like from the
+        # command line it is given: only Kalvero reads Kalvero's.
+        for channel in ("-platform", "--platform", "-display", "-style", "-stylesheet"):
+            with self.subTest(channel=channel):
+                process = subprocess.Popen([self.kalvero, "--start", hhmmss(future(3600)), "--channel", channel,
+                                            "--stop", hhmmss(future(7200)), "--enable"],
+                                           env=dict(self.env, LANG="de_DE.UTF-8", LC_ALL=""),
+                                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                self.d.processes.append(process)
+                window = wait_for(lambda: self.d.xdo("search", "--all", "--pid", str(process.pid), "--name",
+                                                     "^Start in ", check=False), 15)
+                self.assertTrue(window, f"armed (exit status {process.poll()})")
+                self.assertEqual(self.d.box_text(window.split()[0], CHANNEL_BOX), channel)
+                process.kill()
+                process.wait(10)
+
     def test_caps_lock_does_not_change_what_arrives(self):
         window = self.d.start_kalvero()
         start = future(3)
