@@ -163,6 +163,7 @@ std::string ProblemWords(const KeyProblem& problem) {
                       {{"title", problem.text}});
         case What::NoFocus: return Tr("no window had the keyboard focus");
         case What::OwnWindow: return Tr("the keys went to Kalvero's own window");
+        case What::Ending: return Tr("Kalvero was told to end while the keys waited for their turn");
         case What::FocusMovedDuringRun:
             return Tr("another window took the keyboard while the keys were typed: those after it went there");
         case What::LockWaitedOut: {

@@ -79,6 +79,8 @@ struct KeyProblem {
         // keys after that went to the other window.
         FocusMovedDuringRun,
         LockWaitedOut,        // another instance typed for more than `count` s
+        // The program was told to end while the run waited for its turn.
+        Ending,
 
         // No way of typing on this desktop at all.
         NoWayOfTyping,

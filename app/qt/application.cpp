@@ -104,10 +104,17 @@ int Application::Run(const CommandLine& line) {
         window_->TellEnding(Tr("ended by {signal}", {{"signal", "SIG" + std::string(sigabbrev_np(signal))}}));
         QApplication::quit();
     });
+    // A signal that comes while a run waits for another instance's is
+    // heard there, and nothing more is typed.
+    turns_->SetInterrupt([this] {
+        if (signals_) signals_->HearPending();
+        return window_->Ending();
+    });
     sessionEnd_ = std::make_unique<SessionEnd>(
         [this](bool lost) { window_->TellSessionEnding(lost, restartHanded_); }, [this] { return window_->Ending(); });
     const int status = QApplication::exec();
     sessionEnd_.reset();
+    turns_->SetInterrupt({});
     signals_.reset();
     return status;
 }

@@ -31,6 +31,9 @@ KeyFailure KeyQueue::EndTick() {
     if (!way_) return Failure({KeyProblem::What::NoWayOfTyping});
     if (way_->Unavailable()) return way_->Unavailable();
     const TypingHold hold(*turns_);
+    // The program was told to end while the run waited: nothing more is
+    // typed.
+    if (turns_->Interrupted()) return Failure({KeyProblem::What::Ending});
     lockWaitedOut_ = !hold.Held();
     return way_->TypeRun(segments);
 }

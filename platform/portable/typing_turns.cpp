@@ -9,11 +9,18 @@ namespace {
 // Waits until `done`, or until no other instance took the lock for as long
 // as one may hold it, or the whole limit: whether `done` came.
 bool WaitWhileOthersMove(const TypingLock& lock, std::chrono::milliseconds holderTimeout,
-                         std::chrono::milliseconds limit, const std::function<bool()>& done) {
+                         std::chrono::milliseconds limit, const std::function<bool()>& done,
+                         const std::function<bool()>& ending, bool& interrupted) {
     const auto start = std::chrono::steady_clock::now();
     auto holderSince = start;
     std::uint64_t takes = lock.Takes();
     while (!done()) {
+        // Asked every few milliseconds: the program's end is heard within
+        // them.
+        if (ending && ending()) {
+            interrupted = true;
+            return false;
+        }
         const auto now = std::chrono::steady_clock::now();
         if (const std::uint64_t seen = lock.Takes(); seen != takes) {
             takes = seen;
@@ -28,12 +35,14 @@ bool WaitWhileOthersMove(const TypingLock& lock, std::chrono::milliseconds holde
 }  // namespace
 
 bool TypingTurns::Take() {
-    held_ = WaitWhileOthersMove(*lock_, holderTimeout_, limit_, [this] { return lock_->TryTake(); });
+    held_ = WaitWhileOthersMove(*lock_, holderTimeout_, limit_, [this] { return lock_->TryTake(); }, ending_,
+                                interrupted_);
     return held_;
 }
 
 bool TypingTurns::Enter() {
     if (depth_++ > 0) return held_;
+    interrupted_ = false;
     return Take();
 }
 
@@ -57,7 +66,7 @@ void TypingTurns::Leave() {
 bool TypingTurns::Pause(const std::function<bool()>& until) {
     if (held_) lock_->Release();
     held_ = false;
-    const bool came = WaitWhileOthersMove(*lock_, holderTimeout_, limit_, until);
+    const bool came = WaitWhileOthersMove(*lock_, holderTimeout_, limit_, until, ending_, interrupted_);
     Take();
     return came;
 }

@@ -49,6 +49,13 @@ public:
     // takes it again (as Enter).
     bool Pause(const std::function<bool()>& until);
 
+    // Asked while a hold waits for the lock: true when the program is
+    // ending, so the wait stops and nothing is typed (a signal that came
+    // meanwhile).
+    void SetInterrupt(std::function<bool()> ending) { ending_ = std::move(ending); }
+    // The outermost hold stopped waiting for the program's end.
+    bool Interrupted() const { return interrupted_; }
+
     TypingLock& Lock() { return *lock_; }
     std::chrono::milliseconds HolderTimeout() const { return holderTimeout_; }
 
@@ -60,6 +67,8 @@ private:
     std::chrono::milliseconds limit_;
     int depth_ = 0;
     bool held_ = false;
+    bool interrupted_ = false;
+    std::function<bool()> ending_;
 };
 
 // A hold for as long as it lives.

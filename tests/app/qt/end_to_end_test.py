@@ -480,6 +480,34 @@ class EndToEnd(DesktopTestCase):
         self.assertTrue(said(errors, f"Kalvero: ended by SIGTERM with a recording armed (start {hhmmss(start)}, "
                                      f"stop {hhmmss(stop)}): nothing more will be typed."))
 
+    def test_a_signal_while_the_run_waits_for_the_lock_ends_it_with_nothing_typed(self):
+        # Another process holds the desktop's typing lock across the start;
+        # SIGTERM comes while the run waits for it: heard there, and the run
+        # is never typed, not even once the lock is free.
+        errors = os.path.join(tempfile.mkdtemp(), "kalvero.err")
+        window = self.d.start_kalvero(stderr_path=errors)
+        start = future(4)
+        self.d.arm(window, hhmmss(start), hhmmss(future(3600)), "7")
+        self.d.focus_receiver()
+        lock = f"/tmp/kalvero-typing-x{self.env['DISPLAY'].lstrip(':').split('.')[0]}.lock"
+        holder = subprocess.Popen(["flock", lock, "sleep", "30"])
+        self.addCleanup(holder.wait)
+        self.addCleanup(holder.kill)
+        self.assertTrue(wait_for(lambda: subprocess.run(["flock", "-n", lock, "true"]).returncode != 0, 5),
+                        "the lock is held")
+        pid = int(self.d.xdo("getwindowpid", window))
+        process = next(p for p in self.d.processes if p.pid == pid)
+        self.assertTrue(wait_for(lambda: time.time() >= start.timestamp() + 0.5, 10))
+        process.send_signal(signal.SIGTERM)
+        self.assertEqual(process.wait(timeout=20), 0, "ended cleanly")
+        holder.kill()
+        self.assertTrue(said(errors, "Kalvero: ended by SIGTERM with a recording armed"), open(errors).read())
+        # Keys are typed by their instance only: one gone types nothing more,
+        # which a key typed now, arriving alone, shows.
+        self.d.xdo("key", "x")
+        self.assertTrue(wait_for(lambda: self.d.keys(), 10))
+        self.assertEqual([text for _, text in self.d.keys()], ["x"])
+
     def test_a_stopped_session_bus_holds_back_neither_the_window_nor_the_keys(self):
         # The session bus's daemon is stopped (SIGSTOP): it accepts and never
         # answers. Kalvero comes up armed from its command line within

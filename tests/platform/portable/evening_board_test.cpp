@@ -86,7 +86,17 @@ TEST(TypingTurns, WaitsForEachHolderAnewAndNoLongerForOneThatHangs) {
     lock.held = true;  // one that hangs holding it
     const auto hung = std::chrono::steady_clock::now();
     EXPECT_FALSE(turns.Enter());
+    EXPECT_FALSE(turns.Interrupted());
     EXPECT_LT(std::chrono::steady_clock::now() - hung, 5s);
+    turns.Leave();
+
+    // The program told to end while waiting: the wait stops at once, and
+    // says why.
+    int asked = 0;
+    turns.SetInterrupt([&] { return ++asked >= 3; });
+    EXPECT_FALSE(turns.Enter());
+    EXPECT_TRUE(turns.Interrupted());
+    EXPECT_EQ(asked, 3);
     turns.Leave();
 }
 
