@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -22,9 +23,18 @@ namespace {
 class LockedNote {
 public:
     LockedNote(const std::string& path, bool write) {
-        fd_ = write ? open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600)
-                    : open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+        if (path.empty()) return;
+        // Never waits in open() (a FIFO planted there), and only a regular
+        // file of our own counts.
+        fd_ = write ? open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600)
+                    : open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
         if (fd_ < 0) return;
+        struct stat file {};
+        if (fstat(fd_, &file) != 0 || !S_ISREG(file.st_mode) || file.st_uid != geteuid()) {
+            close(fd_);
+            fd_ = -1;
+            return;
+        }
         for (int attempt = 0; attempt < 20; ++attempt) {
             if (flock(fd_, (write ? LOCK_EX : LOCK_SH) | LOCK_NB) == 0) {
                 locked_ = true;
@@ -71,7 +81,12 @@ bool IsKalvero(long pid) {
 
 }  // namespace
 
-FrontWindowNote::FrontWindowNote() : path_(UserRuntimeFile("kalvero-front")) {}
+// Only in the user's runtime folder, which no other user can write: without
+// one, no note (another instance in front is then not known here).
+FrontWindowNote::FrontWindowNote() {
+    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime)
+        path_ = std::string(runtime) + "/kalvero-front";
+}
 
 // Only our own note is taken back: another instance may have noted its
 // window since ours went inactive.

@@ -11,8 +11,8 @@ namespace kalvero {
 
 class FrontWindowNote {
 public:
-    // kalvero-front in XDG_RUNTIME_DIR, else in /tmp named with the user's
-    // id, beside the typing lock.
+    // kalvero-front in XDG_RUNTIME_DIR; no note where there is none (a
+    // shared folder would let another user plant one).
     FrontWindowNote();
     explicit FrontWindowNote(std::string path) : path_(std::move(path)) {}
     // An instance that ends leaves no note behind.

@@ -3,6 +3,7 @@
 // not, and going inactive takes back only our own.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -81,6 +82,22 @@ TEST(FrontWindowNote, AProgramOfAnotherNameDoesNotCount) {
     EXPECT_FALSE(note.OtherActive());
     Write(note.Path(), "garbage");
     EXPECT_FALSE(note.OtherActive());
+}
+
+// What another user can plant where a note would be counts for nothing,
+// and never holds the reading up: a FIFO (whose open() would wait for a
+// writer for good), a file of another owner.
+TEST(FrontWindowNote, APlantedNoteCountsForNothingAndHoldsNothingUp) {
+    const std::string folder = Folder();
+    OtherKalvero other(folder);
+    FrontWindowNote note(folder + "/front");
+    ASSERT_EQ(mkfifo(note.Path().c_str(), 0666), 0);
+    EXPECT_FALSE(note.OtherActive()) << "returned at once";
+    note.SetOwnActive(true);
+    unlink(note.Path().c_str());
+    Write(note.Path(), std::to_string(other.Pid()) + "\n");
+    ASSERT_EQ(chown(note.Path().c_str(), 65534, 65534), 0);
+    EXPECT_FALSE(note.OtherActive()) << "a file of another owner";
 }
 
 TEST(FrontWindowNote, ANoteThatCannotBeWrittenCountsForNothing) {
