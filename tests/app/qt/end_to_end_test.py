@@ -4,6 +4,7 @@ boxes and clicks its button as a user would, and a receiver window of the
 test suite logs every key that arrives."""
 
 import datetime
+import fcntl
 import os
 import re
 import signal
@@ -489,18 +490,18 @@ class EndToEnd(DesktopTestCase):
         start = future(4)
         self.d.arm(window, hhmmss(start), hhmmss(future(3600)), "7")
         self.d.focus_receiver()
+        # Held here, by this test's own descriptor: closed, it is let go
+        # (a flock command's child would hold it on after the command).
         lock = f"/tmp/kalvero-typing-x{self.env['DISPLAY'].lstrip(':').split('.')[0]}.lock"
-        holder = subprocess.Popen(["flock", lock, "sleep", "30"])
-        self.addCleanup(holder.wait)
-        self.addCleanup(holder.kill)
-        self.assertTrue(wait_for(lambda: subprocess.run(["flock", "-n", lock, "true"]).returncode != 0, 5),
-                        "the lock is held")
+        held = os.open(lock, os.O_RDWR | os.O_CREAT, 0o666)
+        self.addCleanup(os.close, held)
+        fcntl.flock(held, fcntl.LOCK_EX)
         pid = int(self.d.xdo("getwindowpid", window))
         process = next(p for p in self.d.processes if p.pid == pid)
         self.assertTrue(wait_for(lambda: time.time() >= start.timestamp() + 0.5, 10))
         process.send_signal(signal.SIGTERM)
         self.assertEqual(process.wait(timeout=20), 0, "ended cleanly")
-        holder.kill()
+        fcntl.flock(held, fcntl.LOCK_UN)
         self.assertTrue(said(errors, "Kalvero: ended by SIGTERM with a recording armed"), open(errors).read())
         # Keys are typed by their instance only: one gone types nothing more,
         # which a key typed now, arriving alone, shows.
