@@ -106,14 +106,17 @@ class LocaleAndClock(DesktopTestCase):
     def test_a_start_that_passed_just_before_midnight_is_typed_at_once(self):
         # Six minutes after a 23:59 start, past midnight: within its 14
         # minutes 24 seconds, as at any other hour.
+        # The receiver has the keyboard before Kalvero comes up (no window
+        # manager gives Kalvero's window the focus here), so the keys go at
+        # Enable, not at a change of the focus.
         env = dict(self.env, LANG="en_US.UTF-8", LC_ALL="", LD_PRELOAD=FAKED_CLOCK, FAKETIME="@2026-12-13 00:05:00",
                    FAKETIME_DONT_FAKE_MONOTONIC="1")
+        self.d.focus_receiver()
         kalvero = subprocess.Popen([self.kalvero, "--start", "23:59", "--channel", "7", "--stop", "01:00", "--enable"],
                                    env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         self.d.processes.append(kalvero)
         windows = ["search", "--all", "--onlyvisible", "--pid", str(kalvero.pid), "--name", "."]
         self.assertTrue(wait_for(lambda: self.d.xdo(*windows, check=False), 15), "its window came up")
-        self.d.focus_receiver()
         keys, _ = self.d.wait_for_keys(2, 15)
         self.assertEqual(keys, ["7", "R"])
         recording = ["search", "--all", "--pid", str(kalvero.pid), "--name", "^Stop in 00:5"]
