@@ -17,7 +17,8 @@ inline constexpr const char* KeyGuardVariable = "KALVERO_KEY_GUARD";
 
 class KeyReleaseGuard {
 public:
-    // Starts the guard; where it cannot be started, runs are typed as before.
+    // Starts the guard. Where it cannot be started, runs are typed without
+    // one: a key left down by a death mid-run then stays down.
     KeyReleaseGuard();
     ~KeyReleaseGuard();
     KeyReleaseGuard(const KeyReleaseGuard&) = delete;
