@@ -3,6 +3,8 @@
 #include <chrono>
 #include <cstdio>
 
+#include "platform/portable/hex_text.h"
+
 namespace kalvero {
 
 namespace {
@@ -32,7 +34,6 @@ std::string Quoted(const std::string& argument) {
 namespace {
 
 constexpr std::string_view TokenStart = "k1";
-constexpr std::string_view HexDigits = "0123456789abcdef";
 
 // Whole seconds of a time value: its days too, where it has a date.
 std::int64_t WholeSeconds(TimeValue value) { return ToSeconds(value); }
@@ -55,14 +56,7 @@ std::string ResumeToken(const Resumption& r) {
     token += "s" + std::to_string(WholeSeconds(r.start)) + "e" + std::to_string(WholeSeconds(r.stop));
     if (r.startTypedAt) token += "r" + std::to_string(*r.startTypedAt);
     if (r.since) token += "u" + std::to_string(*r.since);
-    if (!r.channel.empty()) {
-        token += "c";
-        for (const char byte : r.channel) {
-            const auto c = static_cast<unsigned char>(byte);
-            token += HexDigits[c >> 4];
-            token += HexDigits[c & 15];
-        }
-    }
+    if (!r.channel.empty()) token += "c" + HexOf(r.channel);
     return token;
 }
 
@@ -74,11 +68,9 @@ std::optional<Resumption> ReadResumeToken(std::string_view token) {
         const char field = token[at++];
         if (field == 'c') {
             const std::string_view hex = token.substr(at);
-            if (hex.empty() || hex.size() % 2 || hex.size() > 2 * 4 * 32767 ||
-                hex.find_first_not_of(HexDigits) != std::string_view::npos)
-                return std::nullopt;
-            for (std::size_t i = 0; i < hex.size(); i += 2)
-                read.channel += static_cast<char>(HexDigits.find(hex[i]) * 16U + HexDigits.find(hex[i + 1]));
+            std::optional<std::string> channel = hex.size() > 2 * 4 * 32767 ? std::nullopt : BytesOfHex(hex);
+            if (hex.empty() || !channel) return std::nullopt;
+            read.channel = std::move(*channel);
             break;
         }
         const std::optional<std::int64_t> value = Number(token, at);

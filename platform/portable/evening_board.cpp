@@ -4,6 +4,8 @@
 #include <charconv>
 #include <cstdio>
 
+#include "platform/portable/hex_text.h"
+
 namespace kalvero {
 
 namespace {
@@ -15,29 +17,6 @@ std::uint64_t Fnv1a(std::string_view bytes) {
     std::uint64_t hash = 14695981039346656037ULL;
     for (const char c : bytes) hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ULL;
     return hash;
-}
-
-std::string Hex(std::string_view bytes) {
-    static constexpr char digits[] = "0123456789abcdef";
-    std::string hex;
-    for (const char byte : bytes) {
-        const auto c = static_cast<unsigned char>(byte);
-        hex += digits[c >> 4];
-        hex += digits[c & 15];
-    }
-    return hex;
-}
-
-std::optional<std::string> Unhex(std::string_view hex) {
-    if (hex.size() % 2) return std::nullopt;
-    std::string bytes;
-    for (std::size_t i = 0; i < hex.size(); i += 2) {
-        unsigned value = 0;
-        const auto [end, error] = std::from_chars(hex.data() + i, hex.data() + i + 2, value, 16);
-        if (error != std::errc() || end != hex.data() + i + 2) return std::nullopt;
-        bytes += static_cast<char>(value);
-    }
-    return bytes;
 }
 
 // A name of an instance or of a recording: no space, nothing a line is
@@ -85,7 +64,7 @@ std::optional<BoardLine> ReadLine(std::string_view line) {
         read.told.stop = Moment{*stop};
     }
     if (f[7] != "-") {
-        const auto channel = Unhex(f[7]);
+        const auto channel = BytesOfHex(f[7]);
         if (!channel) return std::nullopt;
         read.told.channel = *channel;
     }
@@ -112,7 +91,7 @@ std::string WriteBoard(const Board& board) {
         text += "L " + line.who + " " + std::to_string(line.order) + " " + std::to_string(told.arming) + " " +
                 (told.recording ? "1" : "0") + " " + std::to_string(told.start.seconds) + " " +
                 (told.stop ? std::to_string(told.stop->seconds) : "-") + " " +
-                (told.channel.empty() ? "-" : Hex(told.channel)) + " " + (ended.empty() ? "-" : ended) + "\n";
+                (told.channel.empty() ? "-" : HexOf(told.channel)) + " " + (ended.empty() ? "-" : ended) + "\n";
     }
     char sum[17];
     std::snprintf(sum, sizeof sum, "%016llx", static_cast<unsigned long long>(Fnv1a(text)));
