@@ -302,8 +302,7 @@ void WindowPresenter::ShowOthersArmed(const std::vector<OtherRecording>& others)
 // Said where the window says what went wrong, and in a balloon at the
 // button, in the window just armed and in the other alike: a user arming
 // one of them sees it at once.
-void WindowPresenter::ReportClash(const Clash& clash, bool atArming) {
-    (void)atArming;
+void WindowPresenter::ReportClash(const Clash& clash) {
     const std::string message = ClashMessage(clash, OtherWords(clash.other.told), TimeWords(clash.at));
     Report(message, false);
     controls_.ShowBalloon(Command1, message);

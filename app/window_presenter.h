@@ -122,7 +122,7 @@ private:
     void ReportClockSetBack(const ClockSetBack& back) override;
     void ScheduleChanged() override;
     void ShowOthersArmed(const std::vector<OtherRecording>& others) override;
-    void ReportClash(const Clash& clash, bool atArming) override;
+    void ReportClash(const Clash& clash) override;
     void ReportEndedByOther(const ToldRecording& by, Moment at) override;
     // A moment in the locale's time of day, as the wall clock here reads it.
     std::string TimeWords(Moment moment) const;

@@ -132,7 +132,7 @@ void Schedule::Arm() {
     // this window and in theirs.
     clashesSaid_.clear();
     TellEvening();
-    LookAtEvening(platform_.evening.Others(), true);
+    LookAtEvening(platform_.evening.Others());
     try {
         GetReady();
     } catch (const std::exception& error) {

@@ -135,7 +135,7 @@ private:
     // Tells the other instances what changed of this recording, and says
     // what changed of theirs: what is armed, and what meets this one.
     void TellEvening();
-    void LookAtEvening(const std::vector<OtherRecording>& others, bool atArming = false);
+    void LookAtEvening(const std::vector<OtherRecording>& others);
     // What a trigger's keys met, where they met anything.
     void Report(KeysReport::Kind kind, const KeyFailure& failure);
     void SetTitle(std::string_view title);

@@ -89,7 +89,7 @@ void Schedule::TellEvening() {
     platform_.evening.Tell(told_);
 }
 
-void Schedule::LookAtEvening(const std::vector<OtherRecording>& others, bool atArming) {
+void Schedule::LookAtEvening(const std::vector<OtherRecording>& others) {
     if (othersSeen_ != others) {
         othersSeen_ = others;
         window_.ShowOthersArmed(others);
@@ -99,7 +99,7 @@ void Schedule::LookAtEvening(const std::vector<OtherRecording>& others, bool atA
         const std::pair<std::string, std::uint64_t> key{clash.other.who, clash.other.told.arming};
         if (std::find(clashesSaid_.begin(), clashesSaid_.end(), key) != clashesSaid_.end()) continue;
         clashesSaid_.push_back(key);
-        window_.ReportClash(clash, atArming);
+        window_.ReportClash(clash);
     }
 }
 

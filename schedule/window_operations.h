@@ -59,11 +59,8 @@ public:
     // change: shown where a user looks before arming.
     virtual void ShowOthersArmed(const std::vector<OtherRecording>& others) { (void)others; }
     // Another window's recording meets this one: said once for each, right
-    // after this one's Enable (`atArming`) or when the other was armed.
-    virtual void ReportClash(const Clash& clash, bool atArming) {
-        (void)clash;
-        (void)atArming;
-    }
+    // after this one's Enable or when the other was armed.
+    virtual void ReportClash(const Clash& clash) { (void)clash; }
     // Another window's start ended this recording at `at`: nothing is typed
     // at its stop.
     virtual void ReportEndedByOther(const ToldRecording& by, Moment at) {

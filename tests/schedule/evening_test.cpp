@@ -99,7 +99,7 @@ public:
     std::vector<std::string> said;
     std::size_t othersArmed = 0;
     void ShowOthersArmed(const std::vector<OtherRecording>& others) override { othersArmed = others.size(); }
-    void ReportClash(const Clash& clash, bool) override {
+    void ReportClash(const Clash& clash) override {
         const char* kind = clash.kind == Clash::Kind::EndsOurs     ? "ends ours"
                            : clash.kind == Clash::Kind::OursEndsIt ? "ours ends it"
                            : clash.other.armedLater                ? "same start, it wins"
