@@ -49,10 +49,8 @@ CommandLine ReadCommandLine(const std::vector<std::string>& arguments) {
             line.enable = true;
             continue;
         }
-        // Qt's own, which a session manager restarts Kalvero with: the
-        // session client it was. Qt reads it.
         if (argument == "-session" && i + 1 < arguments.size()) {
-            ++i;
+            line.session = arguments[++i];
             continue;
         }
         const std::string_view name = std::string_view(argument).substr(0, argument.find('='));

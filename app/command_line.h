@@ -28,6 +28,9 @@ struct CommandLine {
     // Restarted by the desktop: the recording that was armed, whole, as
     // one word the Kalvero before wrote (ResumeToken).
     std::optional<std::string> resume;
+    // Qt's own -session, which a session manager restarts Kalvero with:
+    // the session client it was, for Qt alone.
+    std::optional<std::string> session;
     // For a mistake: what was wrong, in one line.
     std::string mistake;
 };

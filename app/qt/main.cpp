@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <memory>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "app/command_line.h"
@@ -92,17 +91,9 @@ int main(int argc, char* argv[]) {
     // "-style" is the user's text, not an option of Qt's. Qt gets the
     // program's name, and the session client it was where a session
     // manager restarted it.
+    std::string sessionFlag = "-session", session = line.session.value_or("");
     std::vector<char*> ours{argv[0]};
-    for (int i = 1; i + 1 < argc; ++i) {
-        if (std::string_view(argv[i]) == "-session") {
-            ours.insert(ours.end(), {argv[i], argv[i + 1]});
-            break;
-        }
-        // A value of Kalvero's own options is never taken for Qt's.
-        if (std::string_view(argv[i]).rfind("--", 0) == 0 && std::string_view(argv[i]).find('=') == std::string_view::npos &&
-            std::string_view(argv[i]) != "--enable")
-            ++i;
-    }
+    if (line.session) ours.insert(ours.end(), {sessionFlag.data(), session.data()});
     ours.push_back(nullptr);
     int qtArgc = static_cast<int>(ours.size() - 1);
     QApplication app(qtArgc, ours.data());

@@ -39,6 +39,7 @@ TEST(CommandLine, ReadsWhatItAsks) {
         EXPECT_EQ(line.stop, c.stop) << seen;
         EXPECT_EQ(line.enable, c.enable) << seen;
     }
+    EXPECT_EQ(ReadCommandLine({"-session", "10d5a0b_1799_2", "--enable"}).session, "10d5a0b_1799_2");
 }
 
 TEST(CommandLine, AMistakeSaysWhat) {
