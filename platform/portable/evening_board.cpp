@@ -13,10 +13,13 @@ namespace {
 constexpr std::string_view Heading = "kalvero-evening 1 ";
 constexpr std::string_view Ending = "end ";
 
-std::uint64_t Fnv1a(std::string_view bytes) {
+// The board's check: FNV-1a of its text, in sixteen hex digits.
+std::string Sum(std::string_view bytes) {
     std::uint64_t hash = 14695981039346656037ULL;
     for (const char c : bytes) hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ULL;
-    return hash;
+    char sum[17];
+    std::snprintf(sum, sizeof sum, "%016llx", static_cast<unsigned long long>(hash));
+    return sum;
 }
 
 // A name of an instance or of a recording: no space, nothing a line is
@@ -93,9 +96,7 @@ std::string WriteBoard(const Board& board) {
                 (told.stop ? std::to_string(told.stop->seconds) : "-") + " " +
                 (told.channel.empty() ? "-" : HexOf(told.channel)) + " " + (ended.empty() ? "-" : ended) + "\n";
     }
-    char sum[17];
-    std::snprintf(sum, sizeof sum, "%016llx", static_cast<unsigned long long>(Fnv1a(text)));
-    return text + std::string(Ending) + sum + "\n";
+    return text + std::string(Ending) + Sum(text) + "\n";
 }
 
 std::optional<Board> ReadBoard(std::string_view bytes) {
@@ -105,9 +106,7 @@ std::optional<Board> ReadBoard(std::string_view bytes) {
     const std::size_t ending = bytes.rfind(Ending);
     if (ending == std::string_view::npos || (ending > 0 && bytes[ending - 1] != '\n')) return std::nullopt;
     const std::string_view body = bytes.substr(0, ending);
-    char sum[17];
-    std::snprintf(sum, sizeof sum, "%016llx", static_cast<unsigned long long>(Fnv1a(body)));
-    if (bytes.substr(ending + Ending.size()) != std::string(sum) + "\n") return std::nullopt;
+    if (bytes.substr(ending + Ending.size()) != Sum(body) + "\n") return std::nullopt;
     std::vector<std::string_view> lines = Split(body.substr(0, body.size() - 1), '\n');
     Board board;
     const auto orders = NumberOf<std::uint64_t>(lines.front().substr(Heading.size()));
@@ -159,6 +158,7 @@ std::vector<OtherRecording> EveningBoard::Others() {
         };
         return (own && ends(own)) || std::any_of(live.begin(), live.end(), ends);
     };
+    const std::string ours = own ? Name(*own) : std::string();
     std::vector<OtherRecording> others;
     for (const BoardLine* line : live) {
         OtherRecording other{Name(*line), line->told, !own || line->order > own->order, false, false};
@@ -166,10 +166,8 @@ std::vector<OtherRecording> EveningBoard::Others() {
             other.endedElsewhere = true;
             other.told.recording = false;
         }
-        if (own) {
-            const std::string ours = Name(*own);
-            other.endedOurs = std::find(line->told.ended.begin(), line->told.ended.end(), ours) != line->told.ended.end();
-        }
+        other.endedOurs =
+            own && std::find(line->told.ended.begin(), line->told.ended.end(), ours) != line->told.ended.end();
         others.push_back(std::move(other));
     }
     return others;

@@ -211,18 +211,18 @@ KeyFailure X11KeySender::TypeRun(const std::vector<Segment>& segments) {
     // keyboard during the run (one that appears) gets the rest, which is
     // said.
     Window before = None;
-    int beforeRevert = 0;
-    if (!presses.empty()) XGetInputFocus(display, &before, &beforeRevert);
-    // What the run may leave down, should Kalvero die before its end.
-    if (!presses.empty() && x_->guard) {
-        std::vector<std::uint32_t> codes;
-        for (const PlannedKey& press : presses) {
-            codes.push_back(press.key);
-            codes.insert(codes.end(), press.held.begin(), press.held.end());
-        }
-        x_->guard->RunBegins(codes);
-    }
     if (!presses.empty()) {
+        int beforeRevert = 0;
+        XGetInputFocus(display, &before, &beforeRevert);
+        // What the run may leave down, should Kalvero die before its end.
+        if (x_->guard) {
+            std::vector<std::uint32_t> codes;
+            for (const PlannedKey& press : presses) {
+                codes.push_back(press.key);
+                codes.insert(codes.end(), press.held.begin(), press.held.end());
+            }
+            x_->guard->RunBegins(codes);
+        }
         // The server spaces the events, not we: the first goes at once, each
         // other after a pause that lets a receiver which reads the modifier
         // state apart from the key (mpv) see the state that goes with it,
