@@ -114,6 +114,9 @@ private:
     std::vector<std::string> TimeExamples(const ClockReading& clock);
     void GetReady();
     Occurrence StopAfterStart(const ClockReading& clock) const;
+    // The stop's first occurrence at or after `start`, in real time;
+    // nothing where the stop is never reached.
+    std::optional<Moment> StopAfter(Moment start) const;
     std::vector<std::string> TriggerKeys() const;
     void PrepareKeys();
     void ReportKeysNote(const KeyFailure& failure);

@@ -76,8 +76,7 @@ std::optional<ToldRecording> Schedule::ToldNow() const {
         told.stop = awaited;
     } else {
         told.start = awaited;
-        const TriggerTime stop = TriggerTime::Of(state_.StopTime);
-        if (const auto next = stop.Next(awaited, platform_.time)) told.stop = stop.At(*next, platform_.time);
+        told.stop = StopAfter(awaited);
     }
     return told;
 }
@@ -196,10 +195,16 @@ void Schedule::WakeForNextTrigger() {
 std::optional<std::int64_t> Schedule::RecordingSeconds() const {
     if (!state_.Armed || state_.Recording) return std::nullopt;
     const Moment start = awaited_.Of(state_, platform_.time);
+    const std::optional<Moment> stop = StopAfter(start);
+    if (!stop) return std::nullopt;
+    return SecondsBetween(start, *stop);
+}
+
+std::optional<Moment> Schedule::StopAfter(Moment start) const {
     const TriggerTime stop = TriggerTime::Of(state_.StopTime);
     const auto next = stop.Next(start, platform_.time);
     if (!next) return std::nullopt;
-    return SecondsBetween(start, *stop.At(*next, platform_.time));
+    return stop.At(*next, platform_.time);
 }
 
 }  // namespace kalvero
