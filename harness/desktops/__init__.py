@@ -267,6 +267,28 @@ class Desktop:
         return [text for _, text in self.keys()], titles
 
 
+# Eight instances starting in one second, each with the longest channel:
+# instance n types 32 keys alternating Shift, its capital letter and its
+# small one.
+EIGHT_LETTERS = "ABCDEFGH"
+
+
+def eight_channels():
+    return [(letter + letter.lower()) * 16 for letter in EIGHT_LETTERS]
+
+
+def check_eight_runs(test, typed):
+    """What arrives from eight instances starting in one second: the first
+    types its channel and R; each armed after it ends the one before (S),
+    then types its own, each run whole; the last one's S at the stop."""
+    runs = typed.split("S")
+    test.assertEqual(len(runs), 9, typed)
+    test.assertEqual(runs[-1], "", "the stop typed last")
+    for run in runs[:-1]:
+        test.assertEqual(run, (run[0] + run[0].lower()) * 16 + "R", typed)
+    test.assertEqual(sorted(run[0] for run in runs[:-1]), list(EIGHT_LETTERS), "every instance's run whole")
+
+
 def key_entries(path, start=0):
     """What a key receiver logged to `path` from byte `start` on: (the
     milliseconds since the epoch, what the key gave) of each key."""

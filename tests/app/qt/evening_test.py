@@ -167,13 +167,12 @@ class Evening(DesktopTestCase):
         # desktop all the same. All started at once, then each waited for.
         start = future(12)
         stop = start + datetime.timedelta(seconds=10)
-        letters = "ABCDEFGH"
         processes = []
-        for n, letter in enumerate(letters):
+        for n, channel in enumerate(desktops.eight_channels()):
             env = dict(self.env, LANG="de_DE.UTF-8", LC_ALL="")
             if n >= 6:
                 env["XDG_RUNTIME_DIR"] = tempfile.mkdtemp()
-            process = subprocess.Popen([self.kalvero, "--start", hhmmss(start), "--channel", (letter + letter.lower()) * 16,
+            process = subprocess.Popen([self.kalvero, "--start", hhmmss(start), "--channel", channel,
                                         "--stop", hhmmss(stop), "--enable"], env=env, stdout=subprocess.DEVNULL,
                                        stderr=subprocess.DEVNULL)
             self.d.processes.append(process)
@@ -183,16 +182,7 @@ class Evening(DesktopTestCase):
                                                         "^Start in ", check=False), 20), f"instance {n} armed")
         self.assertLess(datetime.datetime.now(), start, "armed too late for the start")
         self.d.focus_receiver()
-        # The first types its channel and R; each armed after it ends the
-        # one before (S), then types its own; the last one's S at the stop.
-        keys = self.typed(8 * 33 + 8, 40)
-        typed = "".join(keys)
-        runs = typed.split("S")
-        self.assertEqual(len(runs), 9, typed)
-        self.assertEqual(runs[-1], "", "the stop typed last")
-        for run in runs[:-1]:
-            self.assertEqual(run, (run[0] + run[0].lower()) * 16 + "R", typed)
-        self.assertEqual(sorted(run[0] for run in runs[:-1]), list(letters), "every instance's run whole")
+        desktops.check_eight_runs(self, "".join(self.typed(8 * 33 + 8, 40)))
 
 
 if __name__ == "__main__":

@@ -143,13 +143,18 @@ class Session(DesktopTestCase):
         self.assertTrue(wait_for(lambda: said(errors, "Kalvero: Kalvero could not run until ") and said(
             errors, "the start's window passed, and it was missed"), 15), text(errors))
 
-    def test_a_logout_neither_asks_nor_waits_and_says_what_is_left(self):
+    def armed_in_session(self):
+        """A Kalvero of the session with a recording an hour ahead: its
+        process, and the file its notes go to."""
         errors = os.path.join(tempfile.mkdtemp(), "kalvero.err")
         window = self.start_in_session("en_US.UTF-8", errors)
         self.d.arm(window, hhmmss(future(3600)), hhmmss(future(7200)), "7")
         self.assertTrue(self.wait_title(window, "Start in "))
         pid = int(self.d.xdo("getwindowpid", window))
-        process = next(p for p in self.d.processes if p.pid == pid)
+        return next(p for p in self.d.processes if p.pid == pid), errors
+
+    def test_a_logout_neither_asks_nor_waits_and_says_what_is_left(self):
+        process, errors = self.armed_in_session()
         began = time.monotonic()
         self.tell("logout", "died")
         self.assertEqual(process.wait(10), 0)
@@ -158,12 +163,7 @@ class Session(DesktopTestCase):
         self.assertTrue(said(errors, "the desktop starts Kalvero with it again at the next login"), text(errors))
 
     def test_a_lost_session_manager_is_a_clean_end_with_its_note(self):
-        errors = os.path.join(tempfile.mkdtemp(), "kalvero.err")
-        window = self.start_in_session("en_US.UTF-8", errors)
-        self.d.arm(window, hhmmss(future(3600)), hhmmss(future(7200)), "7")
-        self.assertTrue(self.wait_title(window, "Start in "))
-        pid = int(self.d.xdo("getwindowpid", window))
-        process = next(p for p in self.d.processes if p.pid == pid)
+        process, errors = self.armed_in_session()
         self.tell("drop", "dropped")
         self.assertEqual(process.wait(10), 0)
         self.assertTrue(said(errors, "the connection to the session manager was lost with a recording armed"),

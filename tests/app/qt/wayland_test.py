@@ -169,19 +169,12 @@ class OnSway(unittest.TestCase):
     def test_eight_instances_in_one_second_type_whole_runs(self):
         start = future(14)
         stop = start + datetime.timedelta(seconds=9)
-        letters = "ABCDEFGH"
-        windows = [self.start_armed(start, stop, (letter + letter.lower()) * 16)[0] for letter in letters]
+        windows = [self.start_armed(start, stop, channel)[0] for channel in desktops.eight_channels()]
         for window in windows:
             self.assertTrue(wait_for(lambda: (self.sway.title(window) or "").startswith("Start in "), 15))
         self.assertLess(datetime.datetime.now(), start, "armed too late for the start")
         log = self.desktop.focus_receiver("xdg_shell")
-        typed = "".join(log.wait(8 * 33 + 8, 40))
-        runs = typed.split("S")
-        self.assertEqual(len(runs), 9, typed)
-        self.assertEqual(runs[-1], "", "the stop typed last")
-        for run in runs[:-1]:
-            self.assertEqual(run, (run[0] + run[0].lower()) * 16 + "R", typed)
-        self.assertEqual(sorted(run[0] for run in runs[:-1]), list(letters), "every instance's run whole")
+        desktops.check_eight_runs(self, "".join(log.wait(8 * 33 + 8, 40)))
 
     def test_a_start_due_while_kalvero_is_in_front_waits_for_another_window(self):
         # A start that passed a minute ago falls due at Enable, pressed
