@@ -17,8 +17,8 @@ SessionEnd* current = nullptr;
 SessionEnd::SessionEnd(std::function<void(bool)> ending, std::function<bool()> ended)
     : ending_(std::move(ending)), ended_(std::move(ended)) {
     current = this;
-    IceSetIOErrorHandler([](IceConn connection) {
-        if (current) current->ConnectionLost(connection);
+    IceSetIOErrorHandler([](IceConn) {
+        if (current) current->ConnectionLost();
     });
     QCoreApplication::instance()->installEventFilter(this);
 }
@@ -37,11 +37,11 @@ bool SessionEnd::eventFilter(QObject* watched, QEvent* event) {
     return QObject::eventFilter(watched, event);
 }
 
-void SessionEnd::ConnectionLost(void*) {
-    if (!current || current->told_) return;
-    current->told_ = true;
-    if (!current->ended_()) current->ending_(true);
-    QMetaObject::invokeMethod(current, [] { QCoreApplication::quit(); }, Qt::QueuedConnection);
+void SessionEnd::ConnectionLost() {
+    if (told_) return;
+    told_ = true;
+    if (!ended_()) ending_(true);
+    QMetaObject::invokeMethod(this, [] { QCoreApplication::quit(); }, Qt::QueuedConnection);
 }
 
 }  // namespace kalvero

@@ -26,7 +26,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    static void ConnectionLost(void* connection);
+    void ConnectionLost();
 
     std::function<void(bool)> ending_;
     std::function<bool()> ended_;
