@@ -13,7 +13,7 @@ SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
 BUILD_PACKAGES := cmake ninja-build g++ make pkg-config googletest libgtest-dev libgmock-dev \
 	qt6-base-dev libxtst-dev libxi-dev libx11-dev libwayland-dev libxkbcommon-dev plasma-wayland-protocols fonts-liberation \
-	libsm-dev libice-dev gettext python3 \
+	libsm-dev libice-dev gettext python3 unicode-data \
 	librsvg2-bin
 TEST_PACKAGES := xvfb xauth xdotool xclip faketime x11-utils x11-xserver-utils imagemagick python3 \
 	dbus-daemon dbus-bin dbus-x11 xdg-desktop-portal python3-dbus python3-gi \
@@ -24,11 +24,11 @@ TEST_PACKAGES := xvfb xauth xdotool xclip faketime x11-utils x11-xserver-utils i
 	xfce4-session mate-session-manager
 # What the program alone needs to build and run (the window on a Wayland
 # desktop without XWayland too); the tests' libraries are left out.
-RUN_PACKAGES := cmake ninja-build g++ make pkg-config python3 gettext qt6-base-dev libxtst-dev libxi-dev libx11-dev \
+RUN_PACKAGES := cmake ninja-build g++ make pkg-config python3 gettext unicode-data qt6-base-dev libxtst-dev libxi-dev libx11-dev \
 	libwayland-dev libxkbcommon-dev plasma-wayland-protocols fonts-liberation qt6-wayland librsvg2-bin
 # Wine draws the window's font with Liberation's metrics; without them the
 # boxes' texts measure wider and the layout tests see another window.
-WINDOWS_PACKAGES := g++-mingw-w64-x86-64 wine wine64 locales python3 gettext fonts-liberation librsvg2-bin
+WINDOWS_PACKAGES := g++-mingw-w64-x86-64 wine wine64 locales python3 gettext unicode-data fonts-liberation librsvg2-bin
 
 # Installs, with apt-get, those of the named Debian packages that are missing.
 # Another package manager at work (an unattended upgrade, a second terminal)

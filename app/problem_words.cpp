@@ -74,6 +74,14 @@ std::string InvisibleWords(InvisibleKind kind) {
         case Kind::DeprecatedFormatCharacter: return Tr("deprecated format character");
         case Kind::ZeroWidthNoBreakSpace: return Tr("zero width no-break space");
         case Kind::InterlinearAnnotation: return Tr("interlinear annotation");
+        case Kind::CombiningGraphemeJoiner: return Tr("combining grapheme joiner");
+        case Kind::HangulFiller: return Tr("Hangul filler");
+        case Kind::KhmerInherentVowel: return Tr("Khmer inherent vowel");
+        case Kind::VariationSelector: return Tr("variation selector");
+        case Kind::TagCharacter: return Tr("tag character");
+        case Kind::ShorthandFormatControl: return Tr("shorthand format control");
+        case Kind::MusicalFormatCharacter: return Tr("musical symbol format character");
+        case Kind::ReservedIgnorable: return Tr("reserved code point that shows nothing");
     }
     return {};
 }
@@ -103,6 +111,10 @@ std::string ProblemWords(const KeyProblem& problem) {
                       {{"name", problem.text}});
         case What::InvalidUtf8: return Tr("not valid UTF-8");
         case What::ControlCharacter:
+            if (problem.character == '\t' || problem.character == '\n' || problem.character == '\r')
+                return Tr("the control character {character} cannot be typed; write {TAB} for Tab and {ENTER} for "
+                          "Enter",
+                          {{"character", CharacterName(problem.character)}});
             return Tr("the control character {character} cannot be typed",
                       {{"character", CharacterName(problem.character)}});
         case What::InvisibleCharacter:

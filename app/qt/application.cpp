@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "app/qt/qt_text.h"
 #include "app/qt/termination_signals.h"
 #include "app/qt/key_sender_choice.h"
 #include "app/qt/typing_way_words.h"
@@ -22,10 +23,16 @@ Application::Application(std::unique_ptr<X11KeySender> xtest)
     });
     obstacles_.SetOwnWindows(&MainWindow::OwnQuestionActive, [this] { return window_ && window_->isActiveWindow(); });
     obstacles_.SetAsking([this] { return choice_->Chosen() && choice_->Chosen()->Asking(); });
+    obstacles_.SetNudge([this] {
+        if (choice_->Chosen()) choice_->Chosen()->Nudge();
+    });
     // The note follows every window of ours, the question and message
-    // boxes too: the application is active while any of them is.
+    // boxes too: the application is active while any of them is. A
+    // modifier still down as they go is a window switcher's (Alt+Tab).
     QObject::connect(qApp, &QGuiApplication::applicationStateChanged, window_.operator->(),
-                     [this](Qt::ApplicationState state) { front_.SetOwnActive(state == Qt::ApplicationActive); });
+                     [this](Qt::ApplicationState state) {
+                         front_.SetOwnActive(state == Qt::ApplicationActive, modifiers_.Any());
+                     });
     // A session manager (KDE Plasma on X11, Xfce, MATE) that restores
     // programs after a restart gets the armed recording's command line; a
     // Kalvero with nothing armed is not restored.
@@ -44,7 +51,7 @@ Application::Application(std::unique_ptr<X11KeySender> xtest)
         // another name).
         QStringList command{QCoreApplication::applicationFilePath(), QStringLiteral("-session"),
                             session.sessionId() + QLatin1Char('_') + session.sessionKey()};
-        for (const std::string& argument : arguments) command << QString::fromStdString(argument);
+        for (const std::string& argument : arguments) command << ToQString(argument);
         session.setRestartCommand(command);
         session.setRestartHint(QSessionManager::RestartIfRunning);
     }, Qt::DirectConnection);
@@ -74,6 +81,8 @@ Application::Application(std::unique_ptr<X11KeySender> xtest)
                      [window](const AwakeProblems& how) { window->Presenter().KeepAwakeHeld(how); }, Qt::QueuedConnection);
     QObject::connect(&lock_, &DesktopScreenLock::MayHaveUnlocked, window,
                      [window] { window->Presenter().TickIfWaiting(); }, Qt::QueuedConnection);
+    QObject::connect(&overview_, &ShellOverview::Closed, window, [window] { window->Presenter().TickIfWaiting(); },
+                     Qt::QueuedConnection);
     if (const int descriptor = toplevels_.Descriptor(); descriptor >= 0) {
         toplevelsNotifier_ = std::make_unique<QSocketNotifier>(descriptor, QSocketNotifier::Read);
         QObject::connect(toplevelsNotifier_.get(), &QSocketNotifier::activated, [this] {

@@ -14,6 +14,7 @@
 
 #include "app/command_line.h"
 #include "app/qt/desktop_obstacles.h"
+#include "app/qt/held_modifiers.h"
 #include "app/qt/key_sender_choice.h"
 #include "app/qt/main_window.h"
 #include "app/qt/session_end.h"
@@ -24,6 +25,7 @@
 #include "platform/portable/evening_board.h"
 #include "platform/linux/notifications/desktop_notifications.h"
 #include "platform/linux/screen_lock/desktop_screen_lock.h"
+#include "platform/linux/screen_lock/shell_overview.h"
 #include "platform/linux/time_text/qt_time_text.h"
 #include "platform/linux/wayland/toplevel_activation.h"
 #include "platform/linux/x11/x11_key_sender.h"
@@ -65,7 +67,9 @@ private:
     // Whether another instance's window is in front, where only each
     // instance can tell of its own.
     FrontWindowNote front_;
-    DesktopObstacles obstacles_{lock_, toplevels_, front_};
+    HeldModifiers modifiers_;
+    ShellOverview overview_;
+    DesktopObstacles obstacles_{lock_, overview_, toplevels_, front_};
     DesktopNotifications notifications_;
     QtTimeText time_;
     PlatformOperations platform_{time_, keys_, awake_, obstacles_, evening_};

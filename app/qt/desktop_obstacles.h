@@ -2,8 +2,8 @@
 // each part can tell: the desktop's lock services, X's keyboard where keys
 // go to an X display (a locker's grab, a focus of None, the focus on our
 // window), a wlroots compositor with no window active (as while swaylock
-// runs), Qt's word on our own window, and the other instances' note of
-// theirs.
+// runs), GNOME Shell's overview, Qt's word on our own window, and the
+// other instances' note of theirs.
 #pragma once
 
 #include <functional>
@@ -12,6 +12,7 @@
 
 #include "platform/linux/keys/front_window_note.h"
 #include "platform/linux/screen_lock/desktop_screen_lock.h"
+#include "platform/linux/screen_lock/shell_overview.h"
 #include "platform/linux/wayland/toplevel_activation.h"
 #include "platform/linux/x11/x11_focus.h"
 #include "schedule/typing_obstacles.h"
@@ -20,8 +21,9 @@ namespace kalvero {
 
 class DesktopObstacles : public TypingObstacles {
 public:
-    DesktopObstacles(DesktopScreenLock& lock, ToplevelActivation& toplevels, const FrontWindowNote& front)
-        : lock_(lock), toplevels_(toplevels), front_(front) {}
+    DesktopObstacles(DesktopScreenLock& lock, ShellOverview& overview, ToplevelActivation& toplevels,
+                     const FrontWindowNote& front)
+        : lock_(lock), overview_(overview), toplevels_(toplevels), front_(front) {}
 
     // Keys go to an X display: its keyboard is looked at from now on.
     void WatchX(std::unique_ptr<X11Focus> focus) { x_ = std::move(focus); }
@@ -37,20 +39,28 @@ public:
     // Whether the way of typing waits for the desktop to answer whether
     // Kalvero may type (the portal's question, still open).
     void SetAsking(std::function<bool()> asking) { asking_ = std::move(asking); }
+    // Taps a key that types nothing through the way of typing, so a window
+    // the desktop is about to hand the keyboard back to gets it now.
+    void SetNudge(std::function<void()> nudge) { nudge_ = std::move(nudge); }
 
     std::optional<Obstacle> Now() override;
-    void AskForState() override { lock_.AskForState(); }
+    void AskForState() override {
+        lock_.AskForState();
+        overview_.AskForState();
+    }
 
 private:
     bool OwnWindowInFront() const;
 
     DesktopScreenLock& lock_;
+    ShellOverview& overview_;
     ToplevelActivation& toplevels_;
     const FrontWindowNote& front_;
     std::unique_ptr<X11Focus> x_;
     std::function<bool()> questionActive_;
     std::function<bool()> windowActive_;
     std::function<bool()> asking_;
+    std::function<void()> nudge_;
 };
 
 }  // namespace kalvero

@@ -14,6 +14,7 @@
 #include <cstdio>
 
 #include "app/help_text.h"
+#include "app/qt/qt_text.h"
 #include "app/report_words.h"
 #include "app/icon/kalvero.xpm"
 #include "app/window_layout.h"
@@ -22,10 +23,6 @@
 namespace kalvero {
 
 namespace {
-
-QString ToQString(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 int Pixels(int twips) { return (twips + TwipsPerPixel / 2) / TwipsPerPixel; }
 

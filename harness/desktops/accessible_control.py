@@ -7,10 +7,15 @@ what it finds. Runs with Debian's python3, which python3-pyatspi belongs to.
   accessible_control.py fill APP NAME TEXT   the text box NAME of APP holds TEXT
   accessible_control.py press APP NAME       presses the button NAME of APP
   accessible_control.py tip APP NAME         prints the description (tooltip) of NAME
+  accessible_control.py text APP NAME        prints what the text box NAME holds
+  accessible_control.py title APP            prints the title of APP's first window
   accessible_control.py dialogs TITLE        prints how many windows are titled TITLE
   accessible_control.py answer TITLE share|cancel
       answers GNOME's "Remote desktop" question: for share, switches "Allow
       remote interaction" on and clicks Share once it can be clicked
+
+APP is an application's name, or "name@pid" for the one of that process
+(two Kalvero instances have one name).
 
 Each exits 0 when it did what it was asked, 1 when what it looks for is not
 (yet) there: the caller waits by asking again."""
@@ -30,8 +35,9 @@ def walk(node, depth=0):
 
 
 def application(name):
+    name, _, pid = name.partition("@")
     for found in pyatspi.Registry.getDesktop(0):
-        if found is not None and found.name == name:
+        if found is not None and found.name == name and (not pid or found.get_process_id() == int(pid)):
             return found
     return None
 
@@ -109,6 +115,19 @@ def main(command, *args):
             return 1
         act(button, "press", "click")
         return 0
+    if command == "text":
+        box = named(app, "text", args[1])
+        if box is None:
+            return 1
+        text = box.queryText()
+        print(text.getText(0, text.characterCount))
+        return 0
+    if command == "title":
+        for window in app:
+            if window is not None:
+                print(window.name)
+                return 0
+        return 1
     if command == "tip":
         node = named(app, "push button", args[1]) or named(app, "text", args[1])
         if node is None:

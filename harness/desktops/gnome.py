@@ -102,9 +102,9 @@ class GnomeShell:
             if not wait_for(self.close_overview, 120):
                 raise RuntimeError("the overview stayed open: " + self.said())
             if keyboard:
-                plugged = self.start([SYSTEM_PYTHON, os.path.join(HERE, "services", "mutter_keyboard.py")],
-                                     stdout=subprocess.PIPE)
-                if not plugged.stdout.readline().startswith(b"ready"):
+                self.keyboard = self.start([SYSTEM_PYTHON, os.path.join(HERE, "services", "mutter_keyboard.py")],
+                                           stdout=subprocess.PIPE, stdin=subprocess.PIPE)
+                if not self.keyboard.stdout.readline().startswith(b"ready"):
                     raise RuntimeError("no keyboard for the seat")
             for name in ("org.a11y.Bus", "org.freedesktop.impl.portal.desktop.gnome",
                          "org.freedesktop.impl.portal.desktop.gtk", "org.freedesktop.portal.Desktop"):
@@ -161,10 +161,25 @@ class GnomeShell:
             out.write(text)
         os.chmod(path, 0o644)
 
-    def start(self, command, env=None, stdout=subprocess.DEVNULL, stderr=subprocess.STDOUT):
+    def key(self, keysym, down):
+        """Presses (`down`) or lets go of a key of the seat's keyboard, as
+        the user would; returns once mutter has it."""
+        self.keyboard.stdin.write(f"{keysym:x} {'down' if down else 'up'}\n".encode())
+        self.keyboard.stdin.flush()
+        if not self.keyboard.stdout.readline().startswith(b"done"):
+            raise RuntimeError("the keyboard is gone")
+
+    def tap(self, *keysyms):
+        """Presses the keys in turn and lets them go in reverse: a chord."""
+        for keysym in keysyms:
+            self.key(keysym, True)
+        for keysym in reversed(keysyms):
+            self.key(keysym, False)
+
+    def start(self, command, env=None, stdout=subprocess.DEVNULL, stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL):
         """Starts a program in the session, as its user; it ends with the
         session."""
-        process = subprocess.Popen(command, env=env or self.env, cwd=self.env["HOME"], stdin=subprocess.DEVNULL,
+        process = subprocess.Popen(command, env=env or self.env, cwd=self.env["HOME"], stdin=stdin,
                                    stdout=stdout, stderr=stderr, start_new_session=True, **self.as_user())
         self.processes.append(process)
         return process

@@ -184,6 +184,28 @@ private:
 
 }  // namespace
 
+namespace {
+
+struct CodePointRange {
+    char32_t first, last;
+};
+
+// Unicode's Default_Ignorable_Code_Point, from its own data.
+constexpr CodePointRange DefaultIgnorable[] = {
+#include "platform/portable/default_ignorable.inc"
+};
+
+bool IsDefaultIgnorable(char32_t c) {
+    for (const CodePointRange& range : DefaultIgnorable) {
+        if (c >= range.first && c <= range.last) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+// The kind names a character; whether it is refused is the data's word
+// (besides the separators and annotation marks, which it does not mark).
 InvisibleKind InvisibleKindOf(char32_t c) {
     struct Invisible {
         char32_t first, last;
@@ -206,11 +228,26 @@ InvisibleKind InvisibleKindOf(char32_t c) {
         {0x206A, 0x206F, Kind::DeprecatedFormatCharacter},
         {0xFEFF, 0xFEFF, Kind::ZeroWidthNoBreakSpace},
         {0xFFF9, 0xFFFB, Kind::InterlinearAnnotation},
+        {0x034F, 0x034F, Kind::CombiningGraphemeJoiner},
+        {0x115F, 0x1160, Kind::HangulFiller},
+        {0x3164, 0x3164, Kind::HangulFiller},
+        {0xFFA0, 0xFFA0, Kind::HangulFiller},
+        {0x17B4, 0x17B5, Kind::KhmerInherentVowel},
+        {0x180B, 0x180D, Kind::VariationSelector},
+        {0x180F, 0x180F, Kind::VariationSelector},
+        {0xFE00, 0xFE0F, Kind::VariationSelector},
+        {0xE0100, 0xE01EF, Kind::VariationSelector},
+        {0xE0001, 0xE0001, Kind::TagCharacter},
+        {0xE0020, 0xE007F, Kind::TagCharacter},
+        {0x1BCA0, 0x1BCA3, Kind::ShorthandFormatControl},
+        {0x1D173, 0x1D17A, Kind::MusicalFormatCharacter},
     };
+    const bool refused = IsDefaultIgnorable(c) || c == 0x2028 || c == 0x2029 || (c >= 0xFFF9 && c <= 0xFFFB);
+    if (!refused) return Kind::None;
     for (const Invisible& entry : Kinds) {
         if (c >= entry.first && c <= entry.last) return entry.kind;
     }
-    return Kind::None;
+    return Kind::ReservedIgnorable;
 }
 
 std::string_view KeyName(NamedKey key) {
@@ -247,7 +284,6 @@ ParsedKeys ParseTypableKeys(std::string_view keys) {
     using What = KeyProblem::What;
     for (std::size_t i = 0; i < decoded.codePoints.size(); ++i) {
         const char32_t c = decoded.codePoints[i];
-        if (c == '\t' || c == '\n' || c == '\r') continue;
         if (IsControlCharacter(c))
             return refuse(KeyProblem{What::ControlCharacter, i + 1, {}, c});
         if (const InvisibleKind kind = InvisibleKindOf(c); kind != InvisibleKind::None)
@@ -257,11 +293,6 @@ ParsedKeys ParseTypableKeys(std::string_view keys) {
     if (parsed.strokes.size() > MaxTypedKeys) {
         return refuse(KeyProblem{What::TooManyKeys, 0, {}, 0, static_cast<std::int64_t>(parsed.strokes.size()),
                                  static_cast<std::int64_t>(MaxTypedKeys)});
-    }
-    for (KeyStroke& stroke : parsed.strokes) {
-        if (stroke.named != NamedKey::Character) continue;
-        if (stroke.character == '\t') stroke = {NamedKey::Tab, 0, stroke.modifiers};
-        if (stroke.character == '\n' || stroke.character == '\r') stroke = {NamedKey::Enter, 0, stroke.modifiers};
     }
     return parsed;
 }

@@ -67,7 +67,10 @@ std::string_view KeyName(NamedKey key);
 KeyProblem StrokeProblem(KeyProblem::What what, const KeyStroke& stroke);
 
 // The kinds of characters that type nothing visible, which
-// ParseTypableKeys refuses; a refusal's `code` says which.
+// ParseTypableKeys refuses; a refusal's `code` says which. They are every
+// code point Unicode marks Default_Ignorable_Code_Point, and the line and
+// paragraph separators and interlinear annotation marks besides; the kind
+// only names one.
 enum class InvisibleKind : std::uint8_t {
     None,
     SoftHyphen,
@@ -85,6 +88,14 @@ enum class InvisibleKind : std::uint8_t {
     DeprecatedFormatCharacter,
     ZeroWidthNoBreakSpace,
     InterlinearAnnotation,
+    CombiningGraphemeJoiner,
+    HangulFiller,
+    KhmerInherentVowel,
+    VariationSelector,
+    TagCharacter,
+    ShorthandFormatControl,
+    MusicalFormatCharacter,
+    ReservedIgnorable,  // a code point kept for more of them, unassigned yet
 };
 InvisibleKind InvisibleKindOf(char32_t c);
 // A C0 or C1 control character, which no key types.
@@ -92,11 +103,11 @@ constexpr bool IsControlCharacter(char32_t c) { return c < 0x20 || (c >= 0x7F &&
 
 ParsedKeys ParseKeyNotation(std::string_view keys);
 
-// As ParseKeyNotation, and also refuses control characters that no key
-// types, invisible format characters (a zero-width space, a direction mark:
-// typed, they would change the receiver's text unseen), and a text of more
-// than MaxTypedKeys keys; tab, line feed and carriage return come back as
-// the named keys Tab and Enter.
+// As ParseKeyNotation, and also refuses control characters (tab, line feed
+// and carriage return too: the notation writes them {TAB} and {ENTER}),
+// invisible characters (a zero-width space, a direction mark, a variation
+// selector: typed, they would change the receiver's text unseen), and a
+// text of more than MaxTypedKeys keys.
 ParsedKeys ParseTypableKeys(std::string_view keys);
 
 }  // namespace kalvero

@@ -25,6 +25,12 @@ public:
     // At the start of every tick: reads what the display server sent, so
     // nothing piles up between runs. `armed` tells whether the schedule is.
     virtual void Tick(bool armed) { (void)armed; }
+
+    // Taps a key that types nothing (Shift), where the desktop hands the
+    // keyboard back to a window only as a key comes (GNOME, as its overview
+    // closes): that window learns it has the keyboard before a key that
+    // matters is typed, and a Kalvero window says so to the others.
+    virtual void Nudge() {}
 };
 
 }  // namespace kalvero

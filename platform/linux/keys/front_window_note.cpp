@@ -5,11 +5,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cstdlib>
 #include <fstream>
 #include <string_view>
 #include <thread>
+#include <utility>
 
 #include "platform/linux/keys/typing_lock.h"
 
@@ -53,17 +56,36 @@ public:
 
     bool Open() const { return fd_ >= 0; }
 
-    // The process id noted, or 0.
-    long Noted() const {
-        char text[24] = {};
+    bool Locked() const { return locked_; }
+
+    // What is noted: "<pid>" for an instance whose window is active, or
+    // "<pid> until <ms>[ held]" for one whose window went out of front, with
+    // the boot clock's time until which that leaves doubt, and whether a
+    // modifier was held as it went.
+    struct Noted {
+        long pid = 0;
+        long long until = 0;  // 0 for an active window
+        bool held = false;
+    };
+    Noted Read() const {
+        char text[48] = {};
         const ssize_t got = pread(fd_, text, sizeof text - 1, 0);
-        return got > 0 ? std::strtol(text, nullptr, 10) : 0;
+        if (got <= 0) return {};
+        char* rest = nullptr;
+        Noted noted{std::strtol(text, &rest, 10), 0, false};
+        if (std::string_view(rest).starts_with(" until ")) {
+            noted.until = std::strtoll(rest + 7, &rest, 10);
+            noted.held = std::string_view(rest).starts_with(" held");
+        }
+        return noted;
     }
 
-    void Note(long pid) {
-        const std::string text = pid ? std::to_string(pid) + "\n" : std::string();
+    void Write(const Noted& noted) {
+        std::string text = std::to_string(noted.pid);
+        if (noted.until) text += " until " + std::to_string(noted.until) + (noted.held ? " held" : "");
+        text += "\n";
         if (ftruncate(fd_, 0) != 0) return;
-        if (!text.empty()) [[maybe_unused]] const ssize_t written = pwrite(fd_, text.data(), text.size(), 0);
+        [[maybe_unused]] const ssize_t written = pwrite(fd_, text.data(), text.size(), 0);
     }
 
 private:
@@ -79,6 +101,14 @@ bool IsKalvero(long pid) {
     return std::getline(comm, name) && name == "Kalvero";
 }
 
+// The boot clock in milliseconds: the same in every process, and running on
+// across a sleep.
+long long BootMilliseconds() {
+    timespec now {};
+    clock_gettime(CLOCK_BOOTTIME, &now);
+    return static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
 }  // namespace
 
 // Only in the user's runtime folder, which no other user can write: without
@@ -88,24 +118,41 @@ FrontWindowNote::FrontWindowNote() {
         path_ = std::string(runtime) + "/kalvero-front";
 }
 
-// Only our own note is taken back: another instance may have noted its
-// window since ours went inactive.
-void FrontWindowNote::SetOwnActive(bool active) {
+// Another running instance's active window stays noted when ours goes:
+// it was noted since. Otherwise our going out of front is, with the doubt
+// it leaves; a doubt noted before lasts as long as it would have.
+void FrontWindowNote::SetOwnActive(bool active, bool modifierHeld) {
+    // Only a window that was in front leaves doubt as it goes.
+    const bool was = std::exchange(active_, active);
+    if (!active && !was) return;
     LockedNote note(path_, true);
     if (!note.Open()) return;
     const long own = getpid();
     if (active) {
-        note.Note(own);
-    } else if (note.Noted() == own) {
-        note.Note(0);
+        note.Write({own, 0});
+        return;
     }
+    const LockedNote::Noted noted = note.Read();
+    if (noted.pid > 0 && noted.pid != own && noted.until == 0 && IsKalvero(noted.pid)) return;
+    const long long until =
+        BootMilliseconds() + (modifierHeld ? SettleAfterLeavingHeld : SettleAfterLeaving).count();
+    if (noted.until <= until) note.Write({own, until, modifierHeld});
 }
 
-bool FrontWindowNote::OtherActive() const {
+FrontNote FrontWindowNote::Look() const {
     const LockedNote note(path_, false);
-    if (!note.Open()) return false;
-    const long noted = note.Noted();
-    return noted > 0 && noted != getpid() && IsKalvero(noted);
+    if (!note.Open()) return FrontNote::NoneInFront;
+    // Held past its wait by a writer: what it writes is not known yet.
+    if (!note.Locked()) return FrontNote::Changing;
+    const LockedNote::Noted noted = note.Read();
+    if (noted.until) {
+        // A doubt further off than any leaving makes is not ours to trust.
+        const long long left = noted.until - BootMilliseconds();
+        if (left <= 0 || left > SettleAfterLeavingHeld.count()) return FrontNote::NoneInFront;
+        return noted.held ? FrontNote::Switching : FrontNote::Changing;
+    }
+    return noted.pid > 0 && noted.pid != getpid() && IsKalvero(noted.pid) ? FrontNote::OtherInFront
+                                                                           : FrontNote::NoneInFront;
 }
 
 }  // namespace kalvero

@@ -170,6 +170,10 @@ void PortalKeySender::AnnounceKeyboard() {
     });
 }
 
+void PortalKeySender::Nudge() {
+    if (session_ == Session::Started) AnnounceKeyboard();
+}
+
 // One key event, waited for: the portal handles calls in threads of its
 // own, so calls sent ahead may pass each other.
 bool PortalKeySender::SendKeySym(std::uint32_t keysym, bool down, std::string* error) {

@@ -50,6 +50,7 @@ public:
     std::optional<TypingWayKind> Way() const override { return TypingWayKind::Portal; }
     bool Asking() const override;
     void Tick(bool armed) override;
+    void Nudge() override;
 
     // The characters the user's layout lacks.
     KeyFailure CheckLayout(const std::vector<KeyStroke>& strokes) const override;

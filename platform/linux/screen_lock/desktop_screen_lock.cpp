@@ -2,12 +2,13 @@
 
 #include <QDBusConnection>
 #include <QDBusObjectPath>
-#include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 #include <QDBusServiceWatcher>
 #include <QDBusVariant>
 #include <QMetaObject>
 #include <unistd.h>
+
+#include "platform/linux/screen_lock/ask_later.h"
 
 namespace kalvero {
 
@@ -27,25 +28,6 @@ const QString FreedesktopScreenSaverPath = QStringLiteral("/org/freedesktop/Scre
 // How long logind's Lock signal counts alone: a locker that shows answers
 // it with its own word well within this.
 constexpr std::chrono::seconds LockSignalLasts{5};
-
-// An answer that comes later than this is not waited for (the state stays
-// as the signals tell it).
-constexpr int QuestionTimeoutMilliseconds = 5000;
-
-// Asks without waiting; `answered` runs with the reply when it comes. A
-// service that is not running is not started by our question: a screen
-// saver started by it is not locked.
-void AskLater(const QDBusConnection& bus, QDBusMessage call, QObject* context,
-              std::function<void(const QDBusMessage&)> answered) {
-    call.setAutoStartService(false);
-    auto* watcher = new QDBusPendingCallWatcher(QDBusConnection(bus).asyncCall(call, QuestionTimeoutMilliseconds),
-                                                context);
-    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, context,
-                     [watcher, answered = std::move(answered)] {
-                         watcher->deleteLater();
-                         if (!watcher->isError()) answered(watcher->reply());
-                     });
-}
 
 }  // namespace
 

@@ -566,6 +566,13 @@ class EndToEnd(DesktopTestCase):
                                                  "433500 keys; at most 32 are typed"),
                               ("7\u200b8", "Kalvero: Not armed: the channel text cannot be typed: position 2: the "
                                            "invisible character U+200B (zero width space)"),
+                              # Through the box and back whole: a byte-order
+                              # mark in front is not dropped on the way.
+                              ("\ufeff1", "position 1: the invisible character U+FEFF (zero width no-break space)"),
+                              ("7\ufe0f", "position 2: the invisible character U+FE0F (variation selector)"),
+                              ("\U000e0041", "position 1: the invisible character U+E0041 (tag character)"),
+                              ("\u3164", "position 1: the invisible character U+3164 (Hangul filler)"),
+                              ("\t7", "position 1: the control character U+0009 cannot be typed; write {TAB}"),
                               ("1" * 32767 + "{ENTER}", "Kalvero: --channel is 32774 characters long; a box holds "
                                                         "at most 32767"),
                               (b"7\xff", "Kalvero: --channel is not valid UTF-8 from character 2 on")):

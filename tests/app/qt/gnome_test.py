@@ -26,6 +26,7 @@ KALVERO = os.environ.get("KALVERO_BIN", os.path.join(BUILD, "Kalvero"))
 RECEIVER = os.environ.get("KEY_RECEIVER_BIN", os.path.join(BUILD, "harness", "key_receiver"))
 HARNESS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "harness", "desktops")
 DIALOG = "Remote desktop"
+SUPER_L, ESCAPE, ALT_L, TAB = 0xffeb, 0xff1b, 0xffe9, 0xff09  # keysyms
 FOCUS_EVENT = re.compile("\x1b\\[([IO])")  # what a terminal sends for focus in and out
 
 
@@ -62,14 +63,17 @@ class OnGnome(unittest.TestCase):
         self.started.append(process)
         return process
 
-    def start_kalvero(self):
-        """Kalvero as the desktop starts it: no way of typing named."""
-        self.stderr = os.path.join(self.dir, "kalvero.err")
+    def start_kalvero(self, name="kalvero"):
+        """Kalvero as the desktop starts it: no way of typing named. Returns
+        the name its window is driven by (one instance's among several)."""
+        self.stderr = os.path.join(self.dir, f"{name}.err")
         with open(self.stderr, "w") as errors:
-            self.start([self.kalvero], stdout=errors, LANG="de_DE.UTF-8", QT_QPA_PLATFORM="wayland",
-                       QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
-        self.assertTrue(wait_for(lambda: self.gnome.accessible("tip", "Kalvero", "Enable")[0], 30),
+            process = self.start([self.kalvero], stdout=errors, LANG="de_DE.UTF-8", QT_QPA_PLATFORM="wayland",
+                                 QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
+        app = f"Kalvero@{process.pid}"
+        self.assertTrue(wait_for(lambda: self.gnome.accessible("tip", app, "Enable")[0], 30),
                         "Kalvero's window is not there: " + self.said())
+        return app
 
     def said(self):
         return read(self.stderr)
@@ -77,10 +81,18 @@ class OnGnome(unittest.TestCase):
     def act(self, *command):
         self.assertTrue(wait_for(lambda: self.gnome.accessible(*command)[0], 20), command)
 
-    def arm(self, start, stop, channel=""):
+    def arm(self, start, stop, channel="", app="Kalvero"):
         for box, text in (("start", hhmmss(start)), ("channel", channel), ("stop", hhmmss(stop))):
-            self.act("fill", "Kalvero", box, text)
-        self.act("press", "Kalvero", "Enable")
+            self.act("fill", app, box, text)
+        self.act("press", app, "Enable")
+
+    def front_note(self):
+        """What the instances note of the Kalvero window in front."""
+        path = os.path.join(self.gnome.env["XDG_RUNTIME_DIR"], "kalvero-front")
+        return read(path).strip() if os.path.exists(path) else ""
+
+    def title(self, app):
+        return self.gnome.accessible("title", app)[1]
 
     def dialogs(self):
         return int(self.gnome.accessible("dialogs", DIALOG)[1] or 0)
@@ -197,6 +209,43 @@ class GnomeWithKeyboard(OnGnome):
         arrived = lambda: [line.split("\t", 1)[1] for line in read(log).splitlines()]  # noqa: E731
         self.assertTrue(wait_for(lambda: len(arrived()) >= 4, 40), arrived())
         self.assertEqual(arrived(), ["7", "{ENTER}", "R", "S"])
+
+
+    def test_the_overview_and_alt_tab_from_another_kalvero_keep_the_keys_until_the_front_is_known(self):
+        """Another instance in front, as the start comes: the user glances
+        at the overview and comes back to it (the shell gives it the
+        keyboard back only as a key comes), then Alt+Tabs to foot, holding
+        Alt a moment. The start waits through both, and arrives whole in
+        foot once Alt is let go: nothing in the other's box, no Alt+R."""
+        a = self.start_kalvero("a")
+        start = future(25)
+        self.arm(start, start + datetime.timedelta(minutes=5), "7{ENTER}", app=a)
+        self.answer("share")
+        typed = self.start_foot()
+        self.assertTrue(wait_for(lambda: self.foot_focus().endswith("I"), 20), self.foot_state())
+        b = self.start_kalvero("b")
+        self.act("fill", b, "start", "21:00")
+        waits = lambda title: wait_for(lambda: self.title(a) == title, 40)  # noqa: E731
+        self.assertTrue(waits("Start waits: Kalvero in front"), self.title(a))
+
+        self.gnome.tap(SUPER_L)
+        self.assertTrue(wait_for(lambda: self.gnome.overview() == "true", 10), "the overview did not open")
+        self.assertTrue(waits("Start waits: keyboard held"), self.title(a))
+        self.gnome.tap(ESCAPE)
+        self.assertTrue(wait_for(lambda: self.gnome.overview() == "false", 10), "the overview did not close")
+        # The shell hands the keyboard back to B only as a key comes: the
+        # start waits until B is known to have it again.
+        self.assertTrue(wait_for(lambda: self.front_note() == b.split("@")[1], 20), self.front_note())
+        self.assertTrue(waits("Start waits: Kalvero in front"), self.title(a))
+
+        self.gnome.key(ALT_L, True)
+        self.gnome.tap(TAB)
+        time.sleep(1.5)  # the user looks at the switcher, Alt held
+        self.gnome.key(ALT_L, False)
+        self.assertTrue(wait_for(lambda: typed() == "7\nR", 30),
+                        repr(typed()) + self.foot_state() + read(os.path.join(self.dir, "a.err")))
+        self.assertEqual(self.gnome.accessible("text", b, "start")[1], "21:00")
+        self.assertTrue(self.title(a).startswith("Stop in"), self.title(a))
 
 
 class GnomeLockScreen(OnGnome):

@@ -1,4 +1,5 @@
 #include "platform/portable/key_notation.h"
+#include "platform/portable/utf8.h"
 
 #include <gtest/gtest.h>
 
@@ -111,36 +112,67 @@ INSTANTIATE_TEST_SUITE_P(
                       Bad{"\xED\xA0\x80", 1, What::InvalidUtf8},
                       Bad{"\xC0\xAF", 1, What::InvalidUtf8}));
 
+// Raw tab, line feed and carriage return too: the notation writes them
+// {TAB} and {ENTER}.
 TEST(KeyNotation, TypableKeysRefuseControlCharacters) {
-    const ParsedKeys bell = ParseTypableKeys("ab{\x07}");
-    ASSERT_FALSE(bell.ok());
-    EXPECT_EQ(*bell.error, (KeyProblem{.what = What::ControlCharacter, .position = 4, .character = 7}));
-    const ParsedKeys tab = ParseTypableKeys("a\tb\n+\r");
-    ASSERT_TRUE(tab.ok());
-    EXPECT_EQ(tab.strokes, (std::vector<KeyStroke>{Char('a'), Named(NamedKey::Tab), Char('b'),
-                                                    Named(NamedKey::Enter), Named(NamedKey::Enter, Shift)}));
+    for (const auto& [text, position, character] :
+         {std::tuple<std::string, std::size_t, char32_t>{"ab{\x07}", 4, 7}, {"a\tb", 2, '\t'}, {"7\n", 2, '\n'},
+          {"+\r", 2, '\r'}, {"\x01", 1, 1}, {"1\x7F", 2, 0x7F}, {"\u0085", 1, 0x85}}) {
+        const ParsedKeys parsed = ParseTypableKeys(text);
+        ASSERT_FALSE(parsed.ok()) << text;
+        EXPECT_EQ(*parsed.error, (KeyProblem{.what = What::ControlCharacter, .position = position,
+                                             .character = character}));
+    }
+    EXPECT_TRUE(ParseTypableKeys("a{TAB}b{ENTER}").ok());
     EXPECT_FALSE(ParseTypableKeys("{BAD}").ok()) << "notation is still checked";
 }
 
 // Characters that type nothing visible are refused by kind and position:
-// typed, they would change the receiver's text unseen.
+// typed, they would change the receiver's text unseen. Every code point
+// Unicode marks default-ignorable is one, named by its kind where it has
+// one.
 TEST(KeyNotation, TypableKeysRefuseInvisibleCharacters) {
+    using Kind = InvisibleKind;
     struct Case {
-        std::string text;
-        std::size_t position;
         char32_t character;
         InvisibleKind kind;
     };
-    for (const Case& c : {Case{"7\u200B8", 2, 0x200B, InvisibleKind::ZeroWidthSpace},
-                          Case{"\u202E123", 1, 0x202E, InvisibleKind::DirectionEmbeddingOrOverride},
-                          Case{"\uFEFF7", 1, 0xFEFF, InvisibleKind::ZeroWidthNoBreakSpace},
-                          Case{"12\u2028", 3, 0x2028, InvisibleKind::LineSeparator}}) {
-        const ParsedKeys parsed = ParseTypableKeys(c.text);
-        ASSERT_FALSE(parsed.ok()) << c.text;
-        EXPECT_EQ(*parsed.error, (KeyProblem{.what = What::InvisibleCharacter,
-                                             .position = c.position,
-                                             .character = c.character,
-                                             .code = static_cast<std::int64_t>(c.kind)}));
+    for (const Case& c : {Case{0x00AD, Kind::SoftHyphen}, {0x034F, Kind::CombiningGraphemeJoiner},
+                          {0x061C, Kind::ArabicLetterMark}, {0x115F, Kind::HangulFiller}, {0x1160, Kind::HangulFiller},
+                          {0x17B4, Kind::KhmerInherentVowel}, {0x17B5, Kind::KhmerInherentVowel},
+                          {0x180B, Kind::VariationSelector}, {0x180E, Kind::MongolianVowelSeparator},
+                          {0x180F, Kind::VariationSelector}, {0x200B, Kind::ZeroWidthSpace},
+                          {0x200F, Kind::DirectionMark}, {0x2028, Kind::LineSeparator},
+                          {0x202E, Kind::DirectionEmbeddingOrOverride}, {0x2060, Kind::InvisibleOperatorOrJoiner},
+                          {0x2065, Kind::ReservedIgnorable}, {0x206F, Kind::DeprecatedFormatCharacter},
+                          {0x3164, Kind::HangulFiller}, {0xFE00, Kind::VariationSelector},
+                          {0xFE0F, Kind::VariationSelector}, {0xFEFF, Kind::ZeroWidthNoBreakSpace},
+                          {0xFFA0, Kind::HangulFiller}, {0xFFF0, Kind::ReservedIgnorable},
+                          {0xFFF8, Kind::ReservedIgnorable}, {0xFFF9, Kind::InterlinearAnnotation},
+                          {0x1BCA0, Kind::ShorthandFormatControl}, {0x1D173, Kind::MusicalFormatCharacter},
+                          {0xE0000, Kind::ReservedIgnorable}, {0xE0001, Kind::TagCharacter},
+                          {0xE0041, Kind::TagCharacter}, {0xE007F, Kind::TagCharacter},
+                          {0xE0100, Kind::VariationSelector}, {0xE01EF, Kind::VariationSelector},
+                          {0xE0FFF, Kind::ReservedIgnorable}}) {
+        for (const std::size_t position : {std::size_t{1}, std::size_t{2}}) {
+            std::string text = position == 1 ? "" : "7";
+            AppendUtf8(text, c.character);
+            text += "8";
+            const ParsedKeys parsed = ParseTypableKeys(text);
+            ASSERT_FALSE(parsed.ok()) << std::hex << static_cast<unsigned>(c.character);
+            EXPECT_EQ(*parsed.error, (KeyProblem{.what = What::InvisibleCharacter,
+                                                 .position = position,
+                                                 .character = c.character,
+                                                 .code = static_cast<std::int64_t>(c.kind)}))
+                << std::hex << static_cast<unsigned>(c.character);
+        }
+    }
+    // Around the ranges, and what looks alike but shows: typed.
+    for (const char32_t shown : {U'\u034E', U'\u0350', U'\u115E', U'\u1161', U'\u3165', U'\uFDFF', U'\uFE10',
+                                 U'\uFFA1', U'\uFFFC', U'\U0001D172', U'\U0001D17B', U'\U000E1000', U'\u00A0'}) {
+        std::string text;
+        AppendUtf8(text, shown);
+        EXPECT_TRUE(ParseTypableKeys(text).ok()) << std::hex << static_cast<unsigned>(shown);
     }
     EXPECT_TRUE(ParseTypableKeys("é€ñ 7").ok()) << "visible characters are typed";
 }

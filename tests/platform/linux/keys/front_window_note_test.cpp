@@ -1,13 +1,18 @@
 // The note by which instances tell each other that a window of theirs is in
 // front: another running Kalvero's note counts, our own and a dead one's do
-// not, and going inactive takes back only our own.
+// not, going inactive takes back only our own, and a window's going leaves
+// doubt for a moment, longer with a modifier held.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <string>
 
@@ -57,31 +62,98 @@ private:
 
 void Write(const std::string& path, const std::string& text) { std::ofstream(path) << text; }
 
+constexpr FrontNote None = FrontNote::NoneInFront;
+constexpr FrontNote Other = FrontNote::OtherInFront;
+constexpr FrontNote Changing = FrontNote::Changing;
+
+long long BootMilliseconds() {
+    timespec now {};
+    clock_gettime(CLOCK_BOOTTIME, &now);
+    return static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+// Waits (bounded) until the note no longer says `said`.
+FrontNote LookPast(const FrontWindowNote& note, FrontNote said) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (note.Look() == said && std::chrono::steady_clock::now() < end) usleep(10000);
+    return note.Look();
+}
+
 TEST(FrontWindowNote, TellsAnotherRunningKalveroInFront) {
     const std::string folder = Folder();
     FrontWindowNote note(folder + "/front");
-    EXPECT_FALSE(note.OtherActive()) << "no note yet";
+    EXPECT_EQ(note.Look(), None) << "no note yet";
+    note.SetOwnActive(false);
+    EXPECT_EQ(note.Look(), None) << "a window that was never in front leaves no doubt";
 
     note.SetOwnActive(true);
-    EXPECT_FALSE(note.OtherActive()) << "our own window is not another's";
+    EXPECT_EQ(note.Look(), None) << "our own window is not another's";
 
     OtherKalvero other(folder);
     Write(note.Path(), std::to_string(other.Pid()) + "\n");
-    EXPECT_TRUE(note.OtherActive());
+    EXPECT_EQ(note.Look(), Other);
     note.SetOwnActive(false);
-    EXPECT_TRUE(note.OtherActive()) << "going inactive takes back only our own note";
+    EXPECT_EQ(note.Look(), Other) << "going inactive takes back only our own note";
 
     other.End();
-    EXPECT_FALSE(note.OtherActive()) << "an instance killed while in front leaves a note that counts for nothing";
+    EXPECT_EQ(note.Look(), None) << "an instance killed while in front leaves a note that counts for nothing";
+}
+
+// Through the overview or a window switcher the window in front goes and
+// may come straight back: until that is known, the note says so, and says
+// whether a modifier was held (a switcher still up).
+TEST(FrontWindowNote, AWindowGoingLeavesDoubtForAMomentLongerWithAModifierHeld) {
+    const std::string folder = Folder();
+    for (const bool held : {false, true}) {
+        FrontWindowNote note(folder + "/front" + std::to_string(held));
+        note.SetOwnActive(true);
+        const auto went = std::chrono::steady_clock::now();
+        note.SetOwnActive(false, held);
+        const FrontNote doubt = held ? FrontNote::Switching : Changing;
+        EXPECT_EQ(note.Look(), doubt) << held;
+        EXPECT_EQ(LookPast(note, doubt), None) << held;
+        const auto lasted = std::chrono::steady_clock::now() - went;
+        const auto expected = held ? SettleAfterLeavingHeld : SettleAfterLeaving;
+        EXPECT_GE(lasted, expected) << held;
+        if (held) {
+            EXPECT_GT(lasted, SettleAfterLeaving) << "a modifier held lengthens it";
+        }
+    }
+
+    // Another instance's window coming in front ends the doubt.
+    OtherKalvero other(folder);
+    FrontWindowNote note(folder + "/front");
+    note.SetOwnActive(true);
+    note.SetOwnActive(false);
+    Write(note.Path(), std::to_string(other.Pid()) + "\n");
+    EXPECT_EQ(note.Look(), Other);
+
+    // A doubt no leaving makes (a planted time far ahead) counts for nothing.
+    Write(note.Path(), "1 until " + std::to_string(BootMilliseconds() + 3600 * 1000) + "\n");
+    EXPECT_EQ(note.Look(), None);
+}
+
+// A writer holding the note past the reader's wait: what it writes is not
+// known, so the moment is one of doubt, and the reading goes on.
+TEST(FrontWindowNote, ANoteHeldByAWriterIsDoubt) {
+    const std::string folder = Folder();
+    FrontWindowNote note(folder + "/front");
+    Write(note.Path(), "");
+    const int held = open(note.Path().c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(flock(held, LOCK_EX), 0);
+    EXPECT_EQ(note.Look(), Changing);
+    close(held);
+    EXPECT_EQ(note.Look(), None);
 }
 
 TEST(FrontWindowNote, AProgramOfAnotherNameDoesNotCount) {
     const std::string folder = Folder();
     FrontWindowNote note(folder + "/front");
     Write(note.Path(), std::to_string(getppid()) + "\n");
-    EXPECT_FALSE(note.OtherActive());
+    EXPECT_EQ(note.Look(), None);
     Write(note.Path(), "garbage");
-    EXPECT_FALSE(note.OtherActive());
+    EXPECT_EQ(note.Look(), None);
 }
 
 // What another user can plant where a note would be counts for nothing,
@@ -92,18 +164,18 @@ TEST(FrontWindowNote, APlantedNoteCountsForNothingAndHoldsNothingUp) {
     OtherKalvero other(folder);
     FrontWindowNote note(folder + "/front");
     ASSERT_EQ(mkfifo(note.Path().c_str(), 0666), 0);
-    EXPECT_FALSE(note.OtherActive()) << "returned at once";
+    EXPECT_EQ(note.Look(), None) << "returned at once";
     note.SetOwnActive(true);
     unlink(note.Path().c_str());
     Write(note.Path(), std::to_string(other.Pid()) + "\n");
     ASSERT_EQ(chown(note.Path().c_str(), 65534, 65534), 0);
-    EXPECT_FALSE(note.OtherActive()) << "a file of another owner";
+    EXPECT_EQ(note.Look(), None) << "a file of another owner";
 }
 
 TEST(FrontWindowNote, ANoteThatCannotBeWrittenCountsForNothing) {
     FrontWindowNote note("/nonexistent-folder/front");
     note.SetOwnActive(true);
-    EXPECT_FALSE(note.OtherActive());
+    EXPECT_EQ(note.Look(), None);
 }
 
 }  // namespace

@@ -1,0 +1,72 @@
+#include "platform/linux/screen_lock/shell_overview.h"
+
+#include <QDBusConnection>
+#include <QDBusServiceWatcher>
+#include <QDBusVariant>
+
+#include "platform/linux/screen_lock/ask_later.h"
+
+namespace kalvero {
+
+namespace {
+
+const QString Shell = QStringLiteral("org.gnome.Shell");
+const QString ShellPath = QStringLiteral("/org/gnome/Shell");
+const QString Properties = QStringLiteral("org.freedesktop.DBus.Properties");
+const QString OverviewActive = QStringLiteral("OverviewActive");
+
+}  // namespace
+
+ShellOverview::ShellOverview() {
+    QDBusConnection session = QDBusConnection::sessionBus();
+    if (!session.isConnected()) return;
+    session.connect(Shell, ShellPath, Properties, QStringLiteral("PropertiesChanged"), this,
+                    SLOT(PropertiesChanged(QString, QVariantMap, QStringList)));
+    auto* watcher = new QDBusServiceWatcher(Shell, session, QDBusServiceWatcher::WatchForOwnerChange, this);
+    connect(watcher, &QDBusServiceWatcher::serviceOwnerChanged, this, &ShellOverview::OwnerChanged);
+    AskForState();
+}
+
+void ShellOverview::AskForState() {
+    const QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected()) return;
+    QDBusMessage get = QDBusMessage::createMethodCall(Shell, ShellPath, Properties, QStringLiteral("Get"));
+    get << Shell << OverviewActive;
+    const unsigned asked = changes_;
+    AskLater(bus, get, this, [this, asked](const QDBusMessage& reply) {
+        if (changes_ != asked || reply.arguments().isEmpty()) return;
+        const bool open = reply.arguments().first().value<QDBusVariant>().variant().toBool();
+        if (open != open_) Set(open);
+    });
+}
+
+void ShellOverview::Set(bool open) {
+    ++changes_;
+    const bool was = open_;
+    open_ = open;
+    if (was && !open) {
+        closed_ = std::chrono::steady_clock::now();
+        emit Closed();
+    }
+}
+
+void ShellOverview::PropertiesChanged(const QString& interface, const QVariantMap& changed,
+                                      const QStringList& invalidated) {
+    if (interface != Shell) return;
+    if (changed.contains(OverviewActive)) {
+        Set(changed.value(OverviewActive).toBool());
+    } else if (invalidated.contains(OverviewActive)) {
+        AskForState();
+    }
+}
+
+// A shell that left the bus shows no overview; one that came asks anew.
+void ShellOverview::OwnerChanged(const QString&, const QString&, const QString& newOwner) {
+    if (newOwner.isEmpty()) {
+        if (open_) Set(false);
+    } else {
+        AskForState();
+    }
+}
+
+}  // namespace kalvero
