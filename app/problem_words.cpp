@@ -86,6 +86,12 @@ std::string InvisibleWords(InvisibleKind kind) {
     return {};
 }
 
+// How long a wait lasted, from its milliseconds.
+std::string Waited(std::int64_t ms) {
+    return ms % 1000 ? Tr("{count} ms", {{"count", std::to_string(ms)}})
+                     : Tr("{count} s", {{"count", std::to_string(ms / 1000)}});
+}
+
 // The problem's own words, without where in the text it lies.
 std::string ProblemWords(const KeyProblem& problem) {
     using What = KeyProblem::What;
@@ -178,14 +184,25 @@ std::string ProblemWords(const KeyProblem& problem) {
         case What::Ending: return Tr("Kalvero was told to end while the keys waited for their turn");
         case What::FocusMovedDuringRun:
             return Tr("another window took the keyboard while the keys were typed: those after it went there");
-        case What::LockWaitedOut: {
-            const std::int64_t ms = problem.count;
-            const std::string waited = ms % 1000 ? Tr("{count} ms", {{"count", std::to_string(ms)}})
-                                                 : Tr("{count} s", {{"count", std::to_string(ms / 1000)}});
+        case What::LockWaitedOut:
             return Tr("another Kalvero was typing for more than {time}, so these keys went without waiting for it "
                       "and may have mixed with its keys",
-                      {{"time", waited}});
+                      {{"time", Waited(problem.count)}});
+        case What::LockHeldByOther: {
+            const std::string waited = Waited(problem.count);
+            if (problem.limit >= 0)
+                return Tr("{program} (process {process}) of another user (number {user}) held Kalvero's typing lock "
+                          "for more than {time}, so these keys went without waiting for it",
+                          {{"program", problem.text}, {"process", code}, {"user", limit}, {"time", waited}});
+            return Tr("{program} (process {process}), which is not Kalvero, held Kalvero's typing lock for more "
+                      "than {time}, so these keys went without waiting for it",
+                      {{"program", problem.text}, {"process", code}, {"time", waited}});
         }
+        case What::SharedFileUnusable:
+            return Tr("the other Kalvero windows cannot be told of this recording, since {path} is not a file they "
+                      "can share (another user may have put it there): recordings of several windows may cut each "
+                      "other",
+                      {{"path", problem.text}});
         case What::NoWayOfTyping: return Tr("this desktop offers no way of typing keys");
         case What::Fault: return Tr("a fault ({fault})", {{"fault", problem.text}});
     }

@@ -78,7 +78,14 @@ struct KeyProblem {
         // The window with the keyboard changed while the run was typed: the
         // keys after that went to the other window.
         FocusMovedDuringRun,
-        LockWaitedOut,        // another instance typed for more than `count` s
+        LockWaitedOut,        // another instance typed for more than `count` ms
+        // A program that is not Kalvero held the typing lock for more than
+        // `count` ms: `text` its name, `code` its process, `limit` its
+        // user's number where it is another user's (else -1).
+        LockHeldByOther,
+        // What the instances tell each other cannot be shared: `text` is
+        // the file in its place.
+        SharedFileUnusable,
         // The program was told to end while the run waited for its turn.
         Ending,
 

@@ -289,6 +289,36 @@ def check_eight_runs(test, typed):
     test.assertEqual(sorted(run[0] for run in runs[:-1]), list(EIGHT_LETTERS), "every instance's run whole")
 
 
+def typing_lock_path(display):
+    """The file beside Kalvero's typing lock on X display `display` (":5"),
+    whose path names the lock in the abstract socket namespace."""
+    return f"/tmp/kalvero-typing-x{display.lstrip(':').split('.')[0]}.lock"
+
+
+HOLD_LOCK = """
+import socket, sys
+held = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+held.bind("\\0" + sys.argv[1])
+held.listen(16)
+print("held", flush=True)
+sys.stdin.read()
+"""
+
+
+def hold_typing_lock(display, as_user=()):
+    """A process that holds Kalvero's typing lock on `display` until its
+    input closes, as another program could (`as_user`: the command that
+    runs it as another user, "setpriv …"); returns once it holds it."""
+    holder = subprocess.Popen([*as_user, sys.executable, "-c", HOLD_LOCK, typing_lock_path(display)],
+                              stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
+    held = holder.stdout.readline().strip() == "held"
+    holder.stdout.close()
+    if not held:
+        holder.kill()
+        raise RuntimeError("the lock could not be held")
+    return holder
+
+
 def key_entries(path, start=0):
     """What a key receiver logged to `path` from byte `start` on: (the
     milliseconds since the epoch, what the key gave) of each key."""

@@ -35,15 +35,26 @@ KeyFailure KeyQueue::EndTick() {
     // typed.
     if (turns_->Interrupted()) return Failure({KeyProblem::What::Ending});
     lockWaitedOut_ = !hold.Held();
+    // Asked while it still holds on: who kept the run waiting.
+    holder_ = lockWaitedOut_ ? turns_->Lock().Holder() : std::nullopt;
     return way_->TypeRun(segments);
 }
 
 KeyFailure KeyQueue::Misdirected() {
     KeyFailure problems;
     if (way_ && way_->WentAstray()) TypingWay::AddFailure(problems, *way_->WentAstray());
-    if (lockWaitedOut_)
-        TypingWay::AddFailure(problems,
-                              {.what = KeyProblem::What::LockWaitedOut, .count = turns_->HolderTimeout().count()});
+    if (lockWaitedOut_) {
+        const std::int64_t waited = turns_->HolderTimeout().count();
+        if (holder_ && !holder_->kalvero) {
+            TypingWay::AddFailure(problems, {.what = KeyProblem::What::LockHeldByOther,
+                                             .text = holder_->program,
+                                             .count = waited,
+                                             .limit = holder_->user,
+                                             .code = holder_->process});
+        } else {
+            TypingWay::AddFailure(problems, {.what = KeyProblem::What::LockWaitedOut, .count = waited});
+        }
+    }
     return problems;
 }
 
@@ -58,13 +69,20 @@ KeyFailure KeyQueue::Check(std::string_view keys) const {
     return way_->CheckLayout(parsed.strokes);
 }
 
+// What keeps the instances from telling each other of this recording is
+// said with what the way found.
 KeyFailure KeyQueue::Prepare(const std::vector<std::string>& keys) {
+    KeyFailure found;
     if (!way_) {
         toPrepare_ = keys;
-        return std::nullopt;
+    } else if (way_->Unavailable()) {
+        found = way_->Unavailable();
+    } else {
+        found = way_->GetReady(keys);
     }
-    if (way_->Unavailable()) return way_->Unavailable();
-    return way_->GetReady(keys);
+    if (const std::optional<KeyProblem> shared = turns_->Lock().SharedProblem())
+        TypingWay::AddFailure(found, *shared);
+    return found;
 }
 
 KeyFailure KeyQueue::Refresh(const std::vector<std::string>& keys) {

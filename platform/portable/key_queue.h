@@ -68,6 +68,7 @@ private:
     std::function<void(const KeyProblems&)> lateNote_;
     std::optional<std::vector<std::string>> toPrepare_;  // armed before the way came
     bool lockWaitedOut_ = false;                          // the last run went ahead without the lock
+    std::optional<TypingLockHolder> holder_;              // who held it then, where that can be told
     std::vector<TypingWay::Segment> pending_;
 };
 

@@ -8,14 +8,25 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
+
+#include "schedule/key_problem.h"
 
 namespace kalvero {
 
 // Bytes shared beside the lock are bounded: what is kept there is a line
 // for each armed recording.
 inline constexpr std::size_t SharedBytesLimit = 64 * 1024;
+
+// Who holds the lock, as the system tells it (not as the holder says).
+struct TypingLockHolder {
+    std::int64_t process = 0;
+    std::string program;      // the process's name
+    bool kalvero = false;     // a Kalvero instance
+    std::int64_t user = -1;   // its user's number where it is another user's; -1 for ours
+};
 
 class TypingLock {
 public:
@@ -33,6 +44,11 @@ public:
     // checks itself. Written only while the lock is held.
     virtual std::string ReadShared() const { return {}; }
     virtual void WriteShared(std::string_view bytes) { (void)bytes; }
+    // Who holds the lock now, where that can be told.
+    virtual std::optional<TypingLockHolder> Holder() const { return std::nullopt; }
+    // Why the bytes cannot be shared with the other instances, where they
+    // cannot (a file in their place that is not for sharing).
+    virtual std::optional<KeyProblem> SharedProblem() const { return std::nullopt; }
 };
 
 // Where there is nobody to keep apart from (the core's tests).

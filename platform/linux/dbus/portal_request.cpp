@@ -65,14 +65,17 @@ PortalRequest* PortalRequest::Ask(QObject* owner, const QString& interface, cons
     return request;
 }
 
+// By the request's own path, which names our connection and our token,
+// from any sender: connected by the portal's name, Qt would ask the bus
+// who owns it and wait for the answer, seconds on a slow bus.
 void PortalRequest::Listen(const QString& handle) {
     handle_ = handle;
-    QDBusConnection::sessionBus().connect(Service, handle_, RequestInterface, QStringLiteral("Response"), this,
+    QDBusConnection::sessionBus().connect(QString(), handle_, RequestInterface, QStringLiteral("Response"), this,
                                           SLOT(Response(uint, QVariantMap)));
 }
 
 void PortalRequest::StopListening() {
-    QDBusConnection::sessionBus().disconnect(Service, handle_, RequestInterface, QStringLiteral("Response"), this,
+    QDBusConnection::sessionBus().disconnect(QString(), handle_, RequestInterface, QStringLiteral("Response"), this,
                                              SLOT(Response(uint, QVariantMap)));
 }
 

@@ -1,13 +1,16 @@
 #include "platform/linux/keys/typing_lock.h"
 
 #include <fcntl.h>
-#include <sys/file.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <fstream>
 #include <string>
 #include <string_view>
 
@@ -29,6 +32,23 @@ std::string LocalXDisplay(std::string_view name) {
     number = number.substr(0, number.find('.'));
     if (number.empty() || number.find_first_not_of("0123456789") != std::string_view::npos) return {};
     return std::string(number);
+}
+
+// The lock's name in the abstract namespace: the file's path, which names
+// the desktop.
+sockaddr_un LockAddress(const std::string& path, socklen_t& length) {
+    sockaddr_un address {};
+    address.sun_family = AF_UNIX;
+    const std::size_t size = std::min(path.size(), sizeof address.sun_path - 1);
+    std::memcpy(address.sun_path + 1, path.data(), size);
+    length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + size);
+    return address;
+}
+
+// A regular file, opened without following a link or waiting on a FIFO.
+bool IsRegular(int fd) {
+    struct stat file {};
+    return fd >= 0 && fstat(fd, &file) == 0 && S_ISREG(file.st_mode);
 }
 
 }  // namespace
@@ -65,24 +85,81 @@ std::string UserRuntimeFile(const std::string& name, const std::string& suffix) 
 
 FileTypingLock::FileTypingLock() : path_(DesktopPath()) {}
 
-// Another user's lock file in a sticky /tmp cannot be opened with O_CREAT
-// (fs.protected_regular): it is opened as it is, and made only where it is
-// missing, for every user to open.
+// The name bound is the lock; it goes with the socket, so a holder that
+// is killed lets go of it. The socket listens so that a waiter can ask the
+// kernel who holds it.
 bool FileTypingLock::TryTake() {
-    if (fd_ < 0) fd_ = open(path_.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
-    if (fd_ < 0 && errno == ENOENT) {
-        fd_ = open(path_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
-        if (fd_ >= 0) fchmod(fd_, 0666);  // past the umask
-        else if (errno == EEXIST) fd_ = open(path_.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
+    socket_ = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    // Without a socket nobody can be kept apart: typed all the same.
+    if (socket_ < 0) return true;
+    socklen_t length = 0;
+    const sockaddr_un address = LockAddress(path_, length);
+    if (bind(socket_, reinterpret_cast<const sockaddr*>(&address), length) != 0) {
+        close(socket_);
+        socket_ = -1;
+        return errno != EADDRINUSE;
     }
-    // A file that cannot be opened keeps nobody apart: typed all the same.
-    if (fd_ < 0) return true;
-    if (flock(fd_, LOCK_EX | LOCK_NB) != 0) return false;
+    listen(socket_, SOMAXCONN);
     held_ = true;
-    const std::string takes = std::to_string(Takes() + 1);
-    const std::string field = takes + std::string(TakesField - 1 - takes.size(), ' ') + "\n";
-    (void)!pwrite(fd_, field.data(), field.size(), 0);
+    fd_ = OpenShared();
+    if (fd_ >= 0) {
+        const std::string takes = std::to_string(Takes() + 1);
+        const std::string field = takes + std::string(TakesField - 1 - takes.size(), ' ') + "\n";
+        (void)!pwrite(fd_, field.data(), field.size(), 0);
+    }
     return true;
+}
+
+// Another user's file in a sticky /tmp cannot be opened with O_CREAT
+// (fs.protected_regular): it is opened as it is, and made only where it is
+// missing, for every user to open. A link, a folder, a FIFO or a file that
+// cannot be written is not shared.
+int FileTypingLock::OpenShared() {
+    int fd = open(path_.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0 && errno == ENOENT) {
+        fd = open(path_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+        if (fd >= 0) fchmod(fd, 0666);  // past the umask
+        else if (errno == EEXIST) fd = open(path_.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    }
+    sharedUnusable_ = !IsRegular(fd);
+    if (sharedUnusable_ && fd >= 0) {
+        close(fd);
+        fd = -1;
+    }
+    return fd;
+}
+
+std::optional<KeyProblem> FileTypingLock::SharedProblem() const {
+    if (!held_) {
+        // Looked at without the lock: what stands there now.
+        const int fd = ReadFile();
+        struct stat named {};
+        sharedUnusable_ = lstat(path_.c_str(), &named) == 0 && (!S_ISREG(named.st_mode) || !IsRegular(fd) ||
+                                                                 access(path_.c_str(), W_OK) != 0);
+    }
+    if (!sharedUnusable_) return std::nullopt;
+    return KeyProblem{.what = KeyProblem::What::SharedFileUnusable, .text = path_};
+}
+
+// The kernel's word on the socket bound to the name: its process and user.
+std::optional<TypingLockHolder> FileTypingLock::Holder() const {
+    const int asking = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (asking < 0) return std::nullopt;
+    socklen_t length = 0;
+    const sockaddr_un address = LockAddress(path_, length);
+    std::optional<TypingLockHolder> holder;
+    ucred peer {};
+    socklen_t size = sizeof peer;
+    if (connect(asking, reinterpret_cast<const sockaddr*>(&address), length) == 0 &&
+        getsockopt(asking, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 && peer.pid > 0) {
+        holder = TypingLockHolder{.process = peer.pid};
+        std::ifstream comm("/proc/" + std::to_string(peer.pid) + "/comm");
+        std::getline(comm, holder->program);
+        holder->kalvero = holder->program == "Kalvero";
+        if (peer.uid != geteuid()) holder->user = peer.uid;
+    }
+    close(asking);
+    return holder;
 }
 
 FileTypingLock::~FileTypingLock() {
@@ -98,6 +175,10 @@ int FileTypingLock::ReadFile() const {
         readFd_ = -1;
     }
     if (readFd_ < 0) readFd_ = open(path_.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (readFd_ >= 0 && !IsRegular(readFd_)) {
+        close(readFd_);
+        readFd_ = -1;
+    }
     return readFd_;
 }
 
@@ -128,8 +209,10 @@ void FileTypingLock::WriteShared(std::string_view bytes) {
 }
 
 void FileTypingLock::Release() {
-    if (fd_ >= 0) close(fd_);  // closing the file lets go of the lock
+    if (fd_ >= 0) close(fd_);
     fd_ = -1;
+    if (socket_ >= 0) close(socket_);  // closing the socket lets go of the name
+    socket_ = -1;
     held_ = false;
 }
 

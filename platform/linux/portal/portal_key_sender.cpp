@@ -121,7 +121,8 @@ KeyFailure PortalKeySender::GetReady(const std::vector<std::string>& keys) {
                 sessionHandle_ = SessionPath(reply.results.value(QStringLiteral("session_handle")));
                 if (reply.response != PortalRequest::Success || sessionHandle_.isEmpty())
                     return Refuse(Declined(reply.response));
-                QDBusConnection::sessionBus().connect(PortalRequest::Service, sessionHandle_, PortalRequest::SessionInterface,
+                // By the session's path, as a request's answer is heard.
+                QDBusConnection::sessionBus().connect(QString(), sessionHandle_, PortalRequest::SessionInterface,
                                                       QStringLiteral("Closed"), this, SLOT(SessionClosed()));
                 SelectDevices();
             });
@@ -202,7 +203,7 @@ void PortalKeySender::SessionClosed() {
 }
 
 void PortalKeySender::StopWatchingSession() {
-    QDBusConnection::sessionBus().disconnect(PortalRequest::Service, sessionHandle_, PortalRequest::SessionInterface,
+    QDBusConnection::sessionBus().disconnect(QString(), sessionHandle_, PortalRequest::SessionInterface,
                                              QStringLiteral("Closed"), this, SLOT(SessionClosed()));
 }
 

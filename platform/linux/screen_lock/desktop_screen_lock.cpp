@@ -3,12 +3,12 @@
 #include <QDBusConnection>
 #include <QDBusObjectPath>
 #include <QDBusPendingReply>
-#include <QDBusServiceWatcher>
 #include <QDBusVariant>
 #include <QMetaObject>
 #include <unistd.h>
 
 #include "platform/linux/screen_lock/ask_later.h"
+#include "platform/linux/screen_lock/name_owners.h"
 
 namespace kalvero {
 
@@ -37,23 +37,22 @@ DesktopScreenLock::DesktopScreenLock()
       freedesktop_{FreedesktopScreenSaver, FreedesktopScreenSaverPath, FreedesktopScreenSaver} {
     QDBusConnection session = QDBusConnection::sessionBus();
     if (session.isConnected()) {
-        // Each from its own service, on any path (KDE sends on /ScreenSaver
-        // as well): the bus library follows which connection owns the name.
-        session.connect(shellShield_.service, QString(), GnomeScreenSaver, QStringLiteral("ActiveChanged"), this,
+        // On any path (KDE sends on /ScreenSaver as well), from any sender:
+        // each slot takes only its own service's (the shell's shield and
+        // the relay send the same signal).
+        sessionServices_ = new NameOwners(session, {shellShield_.service, gnomeRelay_.service, freedesktop_.service},
+                                          this);
+        connect(sessionServices_, &NameOwners::OwnerChanged, this, &DesktopScreenLock::OwnerChanged);
+        session.connect(QString(), QString(), GnomeScreenSaver, QStringLiteral("ActiveChanged"), this,
                         SLOT(ShellShieldActiveChanged(bool)));
-        session.connect(gnomeRelay_.service, QString(), GnomeScreenSaver, QStringLiteral("ActiveChanged"), this,
+        session.connect(QString(), QString(), GnomeScreenSaver, QStringLiteral("ActiveChanged"), this,
                         SLOT(GnomeRelayActiveChanged(bool)));
-        session.connect(freedesktop_.service, QString(), FreedesktopScreenSaver, QStringLiteral("ActiveChanged"),
-                        this, SLOT(FreedesktopActiveChanged(bool)));
-        sessionServices_ = new QDBusServiceWatcher(this);
-        sessionServices_->setConnection(session);
-        sessionServices_->setWatchedServices({shellShield_.service, gnomeRelay_.service, freedesktop_.service});
-        sessionServices_->setWatchMode(QDBusServiceWatcher::WatchForOwnerChange);
-        connect(sessionServices_, &QDBusServiceWatcher::serviceOwnerChanged, this, &DesktopScreenLock::OwnerChanged);
+        session.connect(QString(), QString(), FreedesktopScreenSaver, QStringLiteral("ActiveChanged"), this,
+                        SLOT(FreedesktopActiveChanged(bool)));
     }
     if (QDBusConnection system = QDBusConnection::systemBus(); system.isConnected()) {
-        logind_ = new QDBusServiceWatcher(Logind, system, QDBusServiceWatcher::WatchForOwnerChange, this);
-        connect(logind_, &QDBusServiceWatcher::serviceOwnerChanged, this, &DesktopScreenLock::OwnerChanged);
+        logind_ = new NameOwners(system, {Logind}, this);
+        connect(logind_, &NameOwners::OwnerChanged, this, &DesktopScreenLock::OwnerChanged);
     }
     FindSession();
     AskForState();
@@ -97,7 +96,7 @@ void DesktopScreenLock::AskScreenSaver(Source& source) {
 // A service without an owner on the bus cannot hold a lock: its state is
 // cleared, since no ActiveChanged(false) will come. A service that gains an
 // owner is asked for its state.
-void DesktopScreenLock::OwnerChanged(const QString& service, const QString&, const QString& newOwner) {
+void DesktopScreenLock::OwnerChanged(const QString& service, const QString& newOwner) {
     if (service == Logind) {
         if (newOwner.isEmpty()) {
             lockSignal_.reset();
@@ -132,10 +131,10 @@ void DesktopScreenLock::FindSession() {
         sessionPath_ = reply.arguments().first().value<QDBusObjectPath>().path();
         if (sessionPath_.isEmpty()) return;
         QDBusConnection system = QDBusConnection::systemBus();
-        system.connect(Logind, sessionPath_, Properties, QStringLiteral("PropertiesChanged"), this,
+        system.connect(QString(), sessionPath_, Properties, QStringLiteral("PropertiesChanged"), this,
                        SLOT(SessionPropertiesChanged(QString, QVariantMap, QStringList)));
-        system.connect(Logind, sessionPath_, LogindSession, QStringLiteral("Lock"), this, SLOT(SessionLock()));
-        system.connect(Logind, sessionPath_, LogindSession, QStringLiteral("Unlock"), this, SLOT(SessionUnlock()));
+        system.connect(QString(), sessionPath_, LogindSession, QStringLiteral("Lock"), this, SLOT(SessionLock()));
+        system.connect(QString(), sessionPath_, LogindSession, QStringLiteral("Unlock"), this, SLOT(SessionUnlock()));
         AskLockedHint();
     });
 }
@@ -152,15 +151,25 @@ void DesktopScreenLock::AskLockedHint() {
     });
 }
 
-void DesktopScreenLock::ShellShieldActiveChanged(bool active) { Set(shellShield_, active); }
+bool DesktopScreenLock::FromOwnerOf(const QString& service, const NameOwners* owners) const {
+    return owners && calledFromDBus() && owners->Owns(service, message().service());
+}
 
-void DesktopScreenLock::GnomeRelayActiveChanged(bool active) { Set(gnomeRelay_, active); }
+void DesktopScreenLock::ShellShieldActiveChanged(bool active) {
+    if (FromOwnerOf(shellShield_.service, sessionServices_)) Set(shellShield_, active);
+}
 
-void DesktopScreenLock::FreedesktopActiveChanged(bool active) { Set(freedesktop_, active); }
+void DesktopScreenLock::GnomeRelayActiveChanged(bool active) {
+    if (FromOwnerOf(gnomeRelay_.service, sessionServices_)) Set(gnomeRelay_, active);
+}
+
+void DesktopScreenLock::FreedesktopActiveChanged(bool active) {
+    if (FromOwnerOf(freedesktop_.service, sessionServices_)) Set(freedesktop_, active);
+}
 
 void DesktopScreenLock::SessionPropertiesChanged(const QString& interface, const QVariantMap& changed,
                                                  const QStringList& invalidated) {
-    if (interface != LogindSession) return;
+    if (interface != LogindSession || !FromOwnerOf(Logind, logind_)) return;
     if (changed.contains(QStringLiteral("LockedHint"))) {
         Set(lockedHint_, changed.value(QStringLiteral("LockedHint")).toBool());
     } else if (invalidated.contains(QStringLiteral("LockedHint"))) {
@@ -168,9 +177,12 @@ void DesktopScreenLock::SessionPropertiesChanged(const QString& interface, const
     }
 }
 
-void DesktopScreenLock::SessionLock() { lockSignal_ = std::chrono::steady_clock::now(); }
+void DesktopScreenLock::SessionLock() {
+    if (FromOwnerOf(Logind, logind_)) lockSignal_ = std::chrono::steady_clock::now();
+}
 
 void DesktopScreenLock::SessionUnlock() {
+    if (!FromOwnerOf(Logind, logind_)) return;
     lockSignal_.reset();
     MayBeUnlocked();
 }

@@ -11,6 +11,7 @@
 // restarting while locked sends no ActiveChanged(false)).
 #pragma once
 
+#include <QDBusContext>
 #include <QDBusMessage>
 #include <QObject>
 #include <QString>
@@ -19,11 +20,11 @@
 #include <chrono>
 #include <optional>
 
-class QDBusServiceWatcher;
-
 namespace kalvero {
 
-class DesktopScreenLock : public QObject {
+class NameOwners;
+
+class DesktopScreenLock : public QObject, protected QDBusContext {
     Q_OBJECT
 
 public:
@@ -55,7 +56,7 @@ private slots:
                                   const QStringList& invalidated);
     void SessionLock();
     void SessionUnlock();
-    void OwnerChanged(const QString& service, const QString& oldOwner, const QString& newOwner);
+    void OwnerChanged(const QString& service, const QString& newOwner);
 
 private:
     // One service that tells the lock: its state, and how many times it
@@ -66,6 +67,8 @@ private:
         unsigned changes = 0;
     };
     void Set(Source& source, bool locked);
+    // Whether the signal being handled comes from `service`'s owner.
+    bool FromOwnerOf(const QString& service, const NameOwners* owners) const;
     void AskScreenSaver(Source& source);
     void FindSession();
     void AskLockedHint();
@@ -78,8 +81,8 @@ private:
     // until the Unlock signal or a locker's word, for a few seconds at most.
     std::optional<std::chrono::steady_clock::time_point> lockSignal_;
     QString sessionPath_;  // our logind session, once found
-    QDBusServiceWatcher* sessionServices_ = nullptr;
-    QDBusServiceWatcher* logind_ = nullptr;
+    NameOwners* sessionServices_ = nullptr;
+    NameOwners* logind_ = nullptr;
 };
 
 }  // namespace kalvero

@@ -1,10 +1,10 @@
 #include "platform/linux/screen_lock/shell_overview.h"
 
 #include <QDBusConnection>
-#include <QDBusServiceWatcher>
 #include <QDBusVariant>
 
 #include "platform/linux/screen_lock/ask_later.h"
+#include "platform/linux/screen_lock/name_owners.h"
 
 namespace kalvero {
 
@@ -20,10 +20,10 @@ const QString OverviewActive = QStringLiteral("OverviewActive");
 ShellOverview::ShellOverview() {
     QDBusConnection session = QDBusConnection::sessionBus();
     if (!session.isConnected()) return;
-    session.connect(Shell, ShellPath, Properties, QStringLiteral("PropertiesChanged"), this,
+    shell_ = new NameOwners(session, {Shell}, this);
+    connect(shell_, &NameOwners::OwnerChanged, this, [this](const QString&, const QString& owner) { OwnerChanged(owner); });
+    session.connect(QString(), ShellPath, Properties, QStringLiteral("PropertiesChanged"), this,
                     SLOT(PropertiesChanged(QString, QVariantMap, QStringList)));
-    auto* watcher = new QDBusServiceWatcher(Shell, session, QDBusServiceWatcher::WatchForOwnerChange, this);
-    connect(watcher, &QDBusServiceWatcher::serviceOwnerChanged, this, &ShellOverview::OwnerChanged);
     AskForState();
 }
 
@@ -52,7 +52,7 @@ void ShellOverview::Set(bool open) {
 
 void ShellOverview::PropertiesChanged(const QString& interface, const QVariantMap& changed,
                                       const QStringList& invalidated) {
-    if (interface != Shell) return;
+    if (interface != Shell || !calledFromDBus() || !shell_->Owns(Shell, message().service())) return;
     if (changed.contains(OverviewActive)) {
         Set(changed.value(OverviewActive).toBool());
     } else if (invalidated.contains(OverviewActive)) {
@@ -61,7 +61,7 @@ void ShellOverview::PropertiesChanged(const QString& interface, const QVariantMa
 }
 
 // A shell that left the bus shows no overview; one that came asks anew.
-void ShellOverview::OwnerChanged(const QString&, const QString&, const QString& newOwner) {
+void ShellOverview::OwnerChanged(const QString& newOwner) {
     if (newOwner.isEmpty()) {
         if (open_) Set(false);
     } else {

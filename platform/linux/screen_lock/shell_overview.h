@@ -7,6 +7,7 @@
 // shell that has not answered, or is not there, counts as closed.
 #pragma once
 
+#include <QDBusContext>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -16,7 +17,9 @@
 
 namespace kalvero {
 
-class ShellOverview : public QObject {
+class NameOwners;
+
+class ShellOverview : public QObject, protected QDBusContext {
     Q_OBJECT
 
 public:
@@ -36,10 +39,13 @@ signals:
 
 private slots:
     void PropertiesChanged(const QString& interface, const QVariantMap& changed, const QStringList& invalidated);
-    void OwnerChanged(const QString& service, const QString& oldOwner, const QString& newOwner);
+
 
 private:
     void Set(bool open);
+    void OwnerChanged(const QString& owner);
+
+    NameOwners* shell_ = nullptr;
 
     bool open_ = false;
     std::optional<std::chrono::steady_clock::time_point> closed_;

@@ -4,11 +4,11 @@ boxes and clicks its button as a user would, and a receiver window of the
 test suite logs every key that arrives."""
 
 import datetime
-import fcntl
 import os
 import re
 import signal
 import subprocess
+import sys
 import tempfile
 import time
 import unittest
@@ -17,6 +17,7 @@ import desktops
 from desktops import (BUTTON, CHANNEL_BOX, START_BOX, STOP_BOX, Desktop, DesktopTestCase, WindowManager, XServer,
                       focus_nothing, future, hhmmss, said, wait_for)
 
+HARNESS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "harness", "desktops")
 KALVERO = os.environ.get("KALVERO_BIN", "build/Kalvero")
 RECEIVER = os.environ.get("KEY_RECEIVER_BIN", "build/harness/key_receiver")
 SESSION_MANAGER = os.environ.get("SESSION_MANAGER_BIN", "build/harness/session_manager")
@@ -490,24 +491,59 @@ class EndToEnd(DesktopTestCase):
         start = future(4)
         self.d.arm(window, hhmmss(start), hhmmss(future(3600)), "7")
         self.d.focus_receiver()
-        # Held here, by this test's own descriptor: closed, it is let go
-        # (a flock command's child would hold it on after the command).
-        lock = f"/tmp/kalvero-typing-x{self.env['DISPLAY'].lstrip(':').split('.')[0]}.lock"
-        held = os.open(lock, os.O_RDWR | os.O_CREAT, 0o666)
-        self.addCleanup(os.close, held)
-        fcntl.flock(held, fcntl.LOCK_EX)
+        holder = desktops.hold_typing_lock(self.env["DISPLAY"])
+        self.addCleanup(holder.wait)
+        self.addCleanup(holder.stdin.close)
         pid = int(self.d.xdo("getwindowpid", window))
         process = next(p for p in self.d.processes if p.pid == pid)
         self.assertTrue(wait_for(lambda: time.time() >= start.timestamp() + 0.5, 10))
         process.send_signal(signal.SIGTERM)
         self.assertEqual(process.wait(timeout=20), 0, "ended cleanly")
-        fcntl.flock(held, fcntl.LOCK_UN)
+        holder.stdin.close()
+        holder.wait()
         self.assertTrue(said(errors, "Kalvero: ended by SIGTERM with a recording armed"), open(errors).read())
         # Keys are typed by their instance only: one gone types nothing more,
         # which a key typed now, arriving alone, shows.
         self.d.xdo("key", "x")
         self.assertTrue(wait_for(lambda: self.d.keys(), 10))
         self.assertEqual([text for _, text in self.d.keys()], ["x"])
+
+    def test_a_slow_session_bus_holds_back_neither_the_window_nor_the_start(self):
+        # Every message of the session bus reaches Kalvero 1.5 s late (the
+        # daemon hears it at once): the window comes after the few round
+        # trips it cannot come without (the probe, Qt's connection and its
+        # accessibility's question: 6 s), nothing else waits on the bus, and
+        # the start is typed in its second.
+        folder = tempfile.mkdtemp()
+        daemon = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--print-address",
+                                   "--address", f"unix:path={folder}/bus"], stdout=subprocess.PIPE, text=True)
+        self.addCleanup(daemon.wait)
+        self.addCleanup(daemon.kill)
+        daemon.stdout.readline()
+        proxy = subprocess.Popen([sys.executable, os.path.join(HARNESS, "services", "slow_bus.py"), f"{folder}/slow",
+                                  f"{folder}/bus", "1.5"], stdout=subprocess.PIPE, text=True)
+        self.addCleanup(proxy.wait)
+        self.addCleanup(proxy.kill)
+        self.assertEqual(proxy.stdout.readline().strip(), "ready")
+        proxy.stdout.close()
+        errors = os.path.join(folder, "kalvero.err")
+        start = future(9)
+        launched = time.time()
+        with open(errors, "w") as stderr:
+            process = subprocess.Popen([KALVERO, "--start", hhmmss(start), "--channel", "7", "--stop", hhmmss(start),
+                                        "--enable"], stderr=stderr,
+                                       env=dict(self.env, DBUS_SESSION_BUS_ADDRESS=f"unix:path={folder}/slow"))
+        self.d.processes.append(process)
+        window = wait_for(lambda: self.d.xdo("search", "--onlyvisible", "--pid", str(process.pid), "--name",
+                                             "^Start in ", check=False), 30)
+        came = time.time() - launched
+        self.assertTrue(window, open(errors, encoding="utf-8").read())
+        self.assertLess(came, 8, "the window came late")
+        self.d.focus_receiver()
+        keys, _ = self.d.wait_for_keys(3, 30)
+        self.assertEqual(keys, ["7", "R", "S"])
+        first = int(self.d.keys()[0][0]) / 1000
+        self.assertLess(first - int(start.timestamp()), 1, "typed late: " + open(errors, encoding="utf-8").read())
 
     def test_a_stopped_session_bus_holds_back_neither_the_window_nor_the_keys(self):
         # The session bus's daemon is stopped (SIGSTOP): it accepts and never

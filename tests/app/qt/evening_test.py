@@ -149,6 +149,43 @@ class Evening(DesktopTestCase):
         self.assertTrue(wait_for(lambda: self.d.xdo("getwindowname", a_window) == "Ostrami", 10))
         self.assertEqual(len(self.d.keys()), 6, "nothing typed at the other account's stop")
 
+    def test_another_local_user_can_neither_open_the_lock_nor_hold_it_unsaid(self):
+        # The other account first puts a FIFO where the instances share
+        # what they have armed: the lock still keeps two instances' runs
+        # apart, and each says it cannot tell the other of its recording.
+        # Then a program of that account holds the lock itself: the next
+        # start waits its while and goes, saying what held it.
+        user = other_local_user()
+        if not user:
+            self.skipTest("no second local account can be made here")
+        as_user = ["setpriv", f"--reuid={user[0]}", f"--regid={user[1]}", "--clear-groups"]
+        shared = desktops.typing_lock_path(self.env["DISPLAY"])
+        if os.path.lexists(shared):
+            os.unlink(shared)
+        subprocess.run([*as_user, "mkfifo", "-m", "666", shared], check=True, timeout=10)
+        self.addCleanup(os.unlink, shared)
+        start = future(6)
+        stop = start + datetime.timedelta(seconds=4)
+        a_errors, b_errors = self.errors(), self.errors()
+        self.start_armed(start, stop, "1234567890", a_errors)
+        self.start_armed(start, stop, "abcdefghij", b_errors)
+        for errors in (a_errors, b_errors):
+            self.assertTrue(wait_for(lambda: said(errors, f"since {shared} is not a file they can share"), 10),  # noqa: B023
+                            text(errors))
+        self.d.focus_receiver()
+        runs = "".join(self.typed(24, 20))
+        self.assertIn(runs, ("1234567890Rabcdefghij" + "RSS", "abcdefghijR1234567890" + "RSS"), "two whole runs")
+
+        holder = desktops.hold_typing_lock(self.env["DISPLAY"], as_user)
+        self.addCleanup(holder.wait)
+        self.addCleanup(holder.stdin.close)
+        start = future(4)
+        c_errors = self.errors()
+        self.start_armed(start, start, "7", c_errors)
+        self.assertEqual(self.typed(24 + 3, 20)[24:], ["7", "R", "S"])
+        self.assertTrue(said(c_errors, f"python3 (process {holder.pid}) of another user (number {user[0]}) held "
+                                       "Kalvero's typing lock for more than 2 s"), text(c_errors))
+
     def test_two_starts_in_one_second_record_the_one_armed_later(self):
         start = future(6)
         stop = start + datetime.timedelta(seconds=4)

@@ -22,6 +22,11 @@ public:
         return free_;
     }
     void Release() override { events_.push_back("unlocked"); }
+    std::optional<TypingLockHolder> Holder() const override { return holder; }
+    std::optional<KeyProblem> SharedProblem() const override { return shared; }
+
+    std::optional<TypingLockHolder> holder;
+    std::optional<KeyProblem> shared;
 
 private:
     std::vector<std::string>& events_;
@@ -65,10 +70,18 @@ private:
 struct RecordingSender {
     std::vector<std::string> events;
     RecordingWay way{events};
+    FakeLock* lock;
     KeyQueue keys;
     explicit RecordingSender(bool lockFree = true, bool withWay = true)
-        : keys(std::make_unique<FakeLock>(events, lockFree), std::chrono::milliseconds(20)) {
+        : keys(MakeLock(lockFree), std::chrono::milliseconds(20)) {
         if (withWay) keys.SetWay(way);
+    }
+
+private:
+    std::unique_ptr<TypingLock> MakeLock(bool free) {
+        auto made = std::make_unique<FakeLock>(events, free);
+        lock = made.get();
+        return made;
     }
 };
 
@@ -93,6 +106,35 @@ TEST(KeyQueue, ARunAndKeysOutsideOneHoldTheTypingLockOrSayItWentWithout) {
             EXPECT_EQ(keys.Misdirected(), Failure({.what = KeyProblem::What::LockWaitedOut, .count = 20}));
         }
     }
+}
+
+// Who held the lock past the wait is named where it is not a Kalvero; what
+// keeps the instances from sharing their recordings is said at arming.
+TEST(KeyQueue, TheNotesNameWhatHeldTheLockAndWhatKeepsTheRecordingsUnshared) {
+    using What = KeyProblem::What;
+    struct Case {
+        std::optional<TypingLockHolder> holder;
+        KeyProblem said;
+    };
+    for (const Case& c : {
+             Case{std::nullopt, {.what = What::LockWaitedOut, .count = 20}},
+             Case{TypingLockHolder{.process = 42, .program = "Kalvero", .kalvero = true, .user = 1001},
+                  {.what = What::LockWaitedOut, .count = 20}},
+             Case{TypingLockHolder{.process = 42, .program = "sleep", .user = 1001},
+                  {.what = What::LockHeldByOther, .text = "sleep", .count = 20, .limit = 1001, .code = 42}},
+         }) {
+        RecordingSender sender(false);
+        sender.lock->holder = c.holder;
+        ASSERT_FALSE(sender.keys.Send("7"));
+        EXPECT_FALSE(sender.keys.EndTick());
+        EXPECT_EQ(sender.keys.Misdirected(), Failure(c.said));
+    }
+    RecordingSender sender;
+    const KeyProblem unshared{.what = What::SharedFileUnusable, .text = "/tmp/kalvero-typing-x0.lock"};
+    sender.lock->shared = unshared;
+    EXPECT_EQ(sender.keys.Prepare({"7", "{R}"}), Failure(unshared));
+    sender.way.getReady = Failure({.what = What::LayoutLacksKey, .character = U'ä'});
+    EXPECT_EQ(sender.keys.Prepare({"ä"}), (KeyProblems{{.what = What::LayoutLacksKey, .character = U'ä'}, unshared}));
 }
 
 // A string the notation refuses is never queued, so the run holds only the
