@@ -153,7 +153,7 @@ FUZZ_SECONDS ?= 600
 fuzz: deps-test deps-sanitizers
 	cmake --preset sanitize
 	cmake --build --preset sanitize
-	for target in key_notation_fuzz schedule_fuzz qt_time_text_fuzz; do \
+	for target in key_notation_fuzz schedule_fuzz qt_time_text_fuzz command_line_fuzz; do \
 		QT_QPA_PLATFORM=offscreen build-sanitize/tests/fuzz/$$target -max_total_time=$(FUZZ_SECONDS) -max_len=512 \
 			-artifact_prefix=build-sanitize/tests/fuzz/ tests/fuzz/corpus/$$target || exit 1; \
 	done

@@ -1,6 +1,7 @@
 #include "app/command_line.h"
 
 #include <array>
+#include <cstdio>
 #include <string_view>
 
 #include "app/restart_command.h"
@@ -23,6 +24,35 @@ constexpr std::array<Option, 5> Valued{{
     {"--since", &CommandLine::since},
     {"--resume", &CommandLine::resume},
 }};
+
+// An argument as a refusal quotes it: on one line, whatever it holds (a
+// control character or a byte that is not UTF-8 as \xNN, so nothing the
+// terminal would act on is printed), and cut where it runs long.
+std::string Shown(std::string_view argument) {
+    constexpr std::size_t Longest = 64;
+    const bool valid = !DecodeUtf8(argument).invalidAt;
+    std::string shown;
+    std::size_t characters = 0;
+    for (std::size_t i = 0; i < argument.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(argument[i]);
+        if ((byte & 0xC0) != 0x80 && ++characters > Longest) return shown + "…";
+        // C1 controls are U+0080–U+009F: 0xC2 0x80–0x9F in UTF-8.
+        const bool c1 = valid && byte == 0xC2 && i + 1 < argument.size() &&
+                        static_cast<unsigned char>(argument[i + 1]) < 0xA0;
+        if (byte < 0x20 || byte == 0x7F || (byte >= 0x80 && !valid) || c1) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
+            shown += escaped;
+            if (c1) {
+                std::snprintf(escaped, sizeof escaped, "\\x%02X", static_cast<unsigned char>(argument[++i]));
+                shown += escaped;
+            }
+        } else {
+            shown += static_cast<char>(byte);
+        }
+    }
+    return shown;
+}
 
 CommandLine Mistake(std::string what) {
     CommandLine line;
@@ -67,7 +97,7 @@ CommandLine ReadCommandLine(const std::vector<std::string>& arguments) {
                 return Mistake(Tr("{option} needs a value, as in {example}", {{"option", name}, {"example", example}}));
             }
         }
-        if (!known) return Mistake(Tr("unknown option {option} (--help lists them)", {{"option", argument}}));
+        if (!known) return Mistake(Tr("unknown option {option} (--help lists them)", {{"option", Shown(argument)}}));
     }
     if (line.resume && !ReadResumeToken(*line.resume)) {
         return Mistake(Tr("{option} takes only what Kalvero gave the desktop to restart it",

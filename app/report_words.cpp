@@ -243,6 +243,14 @@ std::string DisableAnswersLegend() {
 std::string StopRecordingCaption() { return Tr("Stop recording"); }
 std::string LeaveRecordingCaption() { return Tr("Leave it recording"); }
 
+std::string SessionBusWords(bool back) {
+    if (back)
+        return Tr("The session bus is back: Kalvero asks again whether the screen is locked, and notifies and keeps "
+                  "awake through it");
+    return Tr("The session bus went away: Kalvero no longer knows whether the screen is locked (a lock it knew of "
+              "holds the keys until the bus is back), and cannot notify or keep awake through it");
+}
+
 std::string TickFaultMessage(std::string_view what) {
     return Tr("A fault kept a tick from finishing ({fault}): a trigger due then may not have been typed; Kalvero goes "
               "on",

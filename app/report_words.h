@@ -76,6 +76,8 @@ std::string LeaveRecordingCaption();
 // "A fault kept a tick from finishing (bad_alloc): a trigger due then may
 // not have been typed".
 std::string TickFaultMessage(std::string_view what);
+// The session bus went away, or came back (`back`).
+std::string SessionBusWords(bool back);
 
 // "Start waits: screen locked".
 std::string WaitingTitle(const HeldTrigger& held);

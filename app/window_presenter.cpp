@@ -420,6 +420,8 @@ void WindowPresenter::TellEnding(std::string_view how) {
     WriteNote(EndingWords(how, ArmedTimes(), schedule_.State().Recording));
 }
 
+void WindowPresenter::TellSessionBus(bool back) { Report(SessionBusWords(back), true); }
+
 void WindowPresenter::TellSessionEnding(bool connectionLost, bool restored) {
     if (connectionLost || !restored || !Armed()) {
         TellEnding(connectionLost ? Tr("the connection to the session manager was lost") : Tr("the session ended"));

@@ -92,6 +92,9 @@ public:
     // the recording is left as, and whether the desktop restarts it
     // (`restored`: it was handed the restart command).
     void TellSessionEnding(bool connectionLost, bool restored);
+    // The session bus went away (`back` false) or is there again: said, with
+    // the time, as a failure is.
+    void TellSessionBus(bool back);
     // A trigger waits for the screen to be unlocked or for another window
     // to be active: the window ticks at once when either may have changed.
     bool TriggerWaits() const { return schedule_.TriggerWaits(); }

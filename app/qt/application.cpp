@@ -83,6 +83,13 @@ Application::Application(std::unique_ptr<X11KeySender> xtest)
                      [window] { window->Presenter().TickIfWaiting(); }, Qt::QueuedConnection);
     QObject::connect(&overview_, &ShellOverview::Closed, window, [window] { window->Presenter().TickIfWaiting(); },
                      Qt::QueuedConnection);
+    QObject::connect(&sessionBus_, &SessionBusKeeper::WentAway, window,
+                     [window] { window->Presenter().TellSessionBus(false); });
+    QObject::connect(&sessionBus_, &SessionBusKeeper::CameBack, window, [this, window] {
+        window->Presenter().TellSessionBus(true);
+        lock_.SessionBusCameBack();
+        overview_.Watch();
+    });
     if (const int descriptor = toplevels_.Descriptor(); descriptor >= 0) {
         toplevelsNotifier_ = std::make_unique<QSocketNotifier>(descriptor, QSocketNotifier::Read);
         QObject::connect(toplevelsNotifier_.get(), &QSocketNotifier::activated, [this] {

@@ -19,6 +19,7 @@
 #include "app/qt/main_window.h"
 #include "app/qt/session_end.h"
 #include "app/qt/termination_signals.h"
+#include "platform/linux/dbus/session_bus.h"
 #include "platform/linux/keep_awake/dbus_keep_awake.h"
 #include "platform/linux/keys/running_instances.h"
 #include "platform/linux/keys/typing_lock.h"
@@ -62,6 +63,8 @@ private:
     // read as it tells, so an unlock is heard at once.
     ToplevelActivation toplevels_;
     std::unique_ptr<QSocketNotifier> toplevelsNotifier_;
+    // Kept first: every part that speaks to the session bus takes it here.
+    SessionBusKeeper sessionBus_;
     DBusKeepAwake awake_;
     DesktopScreenLock lock_;
     // Whether another instance's window is in front, where only each

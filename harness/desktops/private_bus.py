@@ -57,23 +57,40 @@ BACKENDS = {
 class PrivateBus:
     def __init__(self):
         self.dir = tempfile.mkdtemp(prefix="kalvero-bus-")
-        config = os.path.join(self.dir, "bus.conf")
-        with open(config, "w") as out:
-            out.write(bus_config(f"unix:tmpdir={self.dir}"))
-        self.daemon = subprocess.Popen(["dbus-daemon", "--config-file", config, "--nofork", "--print-address=1"],
-                                       stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
-        self.address = self.daemon.stdout.readline().strip()
-        if not self.address:
-            raise RuntimeError("dbus-daemon did not start")
+        self.config = os.path.join(self.dir, "bus.conf")
+        self.socket = os.path.join(self.dir, "bus")
+        with open(self.config, "w") as out:
+            out.write(bus_config(f"unix:path={self.socket}"))
         self.processes = []
+        self.start_daemon()
+        # As a systemd user session gives it: the path, with no guid, so a
+        # bus restarted there is the same bus to its clients.
+        self.address = f"unix:path={self.socket}"
+
+    def start_daemon(self):
+        self.daemon = subprocess.Popen(["dbus-daemon", "--config-file", self.config, "--nofork", "--print-address=1"],
+                                       stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+        if not self.daemon.stdout.readline().strip():
+            raise RuntimeError("dbus-daemon did not start")
+
+    def kill_daemon(self):
+        """The bus goes away, as when its daemon crashes; its services stay."""
+        self.daemon.kill()
+        self.daemon.wait()
+        self.daemon.stdout.close()
+        if os.path.exists(self.socket):
+            os.unlink(self.socket)
+
+    def restart_daemon(self):
+        """A new bus at the same address, with no service on it yet."""
+        self.start_daemon()
 
     def stop(self):
         for process in self.processes:
             process.kill()
             process.wait()
-        self.daemon.kill()
-        self.daemon.wait()
-        self.daemon.stdout.close()
+        if self.daemon.poll() is None:
+            self.kill_daemon()
 
     def has_owner(self, name):
         result = subprocess.run(["dbus-send", f"--bus={self.address}", "--print-reply=literal",

@@ -48,6 +48,12 @@ TEST(CommandLine, AMistakeSaysWhat) {
           {{"--start", "22:15", "--channel"}, "--channel needs a value, as in --channel '7{ENTER}'"},
           {{"--record"}, "unknown option --record (--help lists them)"},
           {{"22:15"}, "unknown option 22:15 (--help lists them)"},
+          // Quoted on one line, with nothing a terminal would act on, and
+          // cut where it runs long.
+          {{"--x\n\x1b[2J"}, "unknown option --x\\x0A\\x1B[2J (--help lists them)"},
+          {{"-\xc2\x9b\xc3\xa4"}, "unknown option -\\xC2\\x9B\u00e4 (--help lists them)"},
+          {{"-\xff\xc3\xa4"}, "unknown option -\\xFF\\xC3\\xA4 (--help lists them)"},
+          {{std::string(100, 'x')}, "unknown option " + std::string(64, 'x') + "\u2026 (--help lists them)"},
           // A value that a box would cut, or that is not text, is refused,
           // never changed.
           {{"--channel", std::string(32767, '1') + "{ENTER}"},

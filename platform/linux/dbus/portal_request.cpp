@@ -1,4 +1,5 @@
 #include "platform/linux/dbus/portal_request.h"
+#include "platform/linux/dbus/session_bus.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -30,7 +31,7 @@ PortalRequest* PortalRequest::Ask(QObject* owner, const QString& interface, cons
                                   const QList<QVariant>& arguments, QVariantMap options, Answer answer) {
     static unsigned counter = 0;
     auto* request = new PortalRequest(owner, std::move(answer));
-    QDBusConnection bus = QDBusConnection::sessionBus();
+    QDBusConnection bus = SessionBus();
     if (!bus.isConnected()) {
         request->called_ = true;
         request->Finish({Ended, {}, {}, QStringLiteral("no session bus")});
@@ -70,12 +71,12 @@ PortalRequest* PortalRequest::Ask(QObject* owner, const QString& interface, cons
 // who owns it and wait for the answer, seconds on a slow bus.
 void PortalRequest::Listen(const QString& handle) {
     handle_ = handle;
-    QDBusConnection::sessionBus().connect(QString(), handle_, RequestInterface, QStringLiteral("Response"), this,
+    SessionBus().connect(QString(), handle_, RequestInterface, QStringLiteral("Response"), this,
                                           SLOT(Response(uint, QVariantMap)));
 }
 
 void PortalRequest::StopListening() {
-    QDBusConnection::sessionBus().disconnect(QString(), handle_, RequestInterface, QStringLiteral("Response"), this,
+    SessionBus().disconnect(QString(), handle_, RequestInterface, QStringLiteral("Response"), this,
                                              SLOT(Response(uint, QVariantMap)));
 }
 
@@ -115,9 +116,9 @@ void PortalRequest::CloseSession(const QString& handle, Closing closing) {
 void PortalRequest::CloseObject(const QString& handle, const QString& interface, Closing closing) {
     const QDBusMessage close = QDBusMessage::createMethodCall(Service, handle, interface, QStringLiteral("Close"));
     if (closing == Wait) {
-        QDBusConnection::sessionBus().call(close, QDBus::Block, DBusCallTimeoutMilliseconds);
+        SessionBus().call(close, QDBus::Block, DBusCallTimeoutMilliseconds);
     } else {
-        QDBusConnection::sessionBus().asyncCall(close);
+        SessionBus().asyncCall(close);
     }
 }
 

@@ -1,4 +1,5 @@
 #include "platform/linux/keep_awake/dbus_keep_awake.h"
+#include "platform/linux/dbus/session_bus.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -29,7 +30,7 @@ DBusKeepAwake::~DBusKeepAwake() {
 std::optional<AwakeProblems> DBusKeepAwake::Hold(std::string_view reasonText) {
     Release();
     const QString reason = QString::fromUtf8(reasonText.data(), static_cast<qsizetype>(reasonText.size()));
-    if (!QDBusConnection::sessionBus().isConnected()) {
+    if (!SessionBus().isConnected()) {
         if (auto refusal = HoldThroughLogind(QStringLiteral("sleep:idle"), reason))
             return AwakeProblems{{AwakeProblem::What::NoSessionBus}, *refusal};
         return std::nullopt;

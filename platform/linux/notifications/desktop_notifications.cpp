@@ -1,4 +1,5 @@
 #include "platform/linux/notifications/desktop_notifications.h"
+#include "platform/linux/dbus/session_bus.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -17,7 +18,7 @@ constexpr int AnswerTimeoutMilliseconds = 5000;
 }  // namespace
 
 void DesktopNotifications::Notify(const std::string& body) {
-    QDBusConnection bus = QDBusConnection::sessionBus();
+    QDBusConnection bus = SessionBus();
     if (!bus.isConnected()) return;
     QDBusMessage call = QDBusMessage::createMethodCall(
         QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("/org/freedesktop/Notifications"),

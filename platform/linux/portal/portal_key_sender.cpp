@@ -9,6 +9,7 @@
 #include "platform/linux/dbus/portal_request.h"
 #include "platform/linux/keys/keysym.h"
 #include "platform/linux/wayland/seat_layout.h"
+#include "platform/linux/dbus/session_bus.h"
 
 namespace kalvero {
 
@@ -38,7 +39,7 @@ KeyProblem Declined(uint response) {
 }  // namespace
 
 QDBusPendingCall AskPortalOffer() {
-    QDBusConnection bus = QDBusConnection::sessionBus();
+    QDBusConnection bus = SessionBus();
     if (!bus.isConnected()) return QDBusPendingCall::fromError(QDBusMessage::createError(NoSessionBus, QString()));
     QDBusMessage get =
         QDBusMessage::createMethodCall(PortalRequest::Service, PortalRequest::Path,
@@ -122,7 +123,7 @@ KeyFailure PortalKeySender::GetReady(const std::vector<std::string>& keys) {
                 if (reply.response != PortalRequest::Success || sessionHandle_.isEmpty())
                     return Refuse(Declined(reply.response));
                 // By the session's path, as a request's answer is heard.
-                QDBusConnection::sessionBus().connect(QString(), sessionHandle_, PortalRequest::SessionInterface,
+                SessionBus().connect(QString(), sessionHandle_, PortalRequest::SessionInterface,
                                                       QStringLiteral("Closed"), this, SLOT(SessionClosed()));
                 SelectDevices();
             });
@@ -182,7 +183,7 @@ bool PortalKeySender::SendKeySym(std::uint32_t keysym, bool down, std::string* e
                                                        QStringLiteral("NotifyKeyboardKeysym"));
     call << QVariant::fromValue(QDBusObjectPath(sessionHandle_)) << QVariantMap() << static_cast<int>(keysym)
          << (down ? Pressed : Released);
-    const QDBusMessage answer = QDBusConnection::sessionBus().call(call, QDBus::Block, DBusCallTimeoutMilliseconds);
+    const QDBusMessage answer = SessionBus().call(call, QDBus::Block, DBusCallTimeoutMilliseconds);
     if (answer.type() != QDBusMessage::ErrorMessage) return true;
     if (error) *error = answer.errorMessage().toStdString();
     return false;
@@ -203,7 +204,7 @@ void PortalKeySender::SessionClosed() {
 }
 
 void PortalKeySender::StopWatchingSession() {
-    QDBusConnection::sessionBus().disconnect(QString(), sessionHandle_, PortalRequest::SessionInterface,
+    SessionBus().disconnect(QString(), sessionHandle_, PortalRequest::SessionInterface,
                                              QStringLiteral("Closed"), this, SLOT(SessionClosed()));
 }
 

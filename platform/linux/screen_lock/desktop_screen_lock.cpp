@@ -9,6 +9,7 @@
 
 #include "platform/linux/screen_lock/ask_later.h"
 #include "platform/linux/screen_lock/name_owners.h"
+#include "platform/linux/dbus/session_bus.h"
 
 namespace kalvero {
 
@@ -35,21 +36,7 @@ DesktopScreenLock::DesktopScreenLock()
     : shellShield_{GnomeShellScreenShield, GnomeScreenSaverPath, GnomeScreenSaver},
       gnomeRelay_{GnomeScreenSaver, GnomeScreenSaverPath, GnomeScreenSaver},
       freedesktop_{FreedesktopScreenSaver, FreedesktopScreenSaverPath, FreedesktopScreenSaver} {
-    QDBusConnection session = QDBusConnection::sessionBus();
-    if (session.isConnected()) {
-        // On any path (KDE sends on /ScreenSaver as well), from any sender:
-        // each slot takes only its own service's (the shell's shield and
-        // the relay send the same signal).
-        sessionServices_ = new NameOwners(session, {shellShield_.service, gnomeRelay_.service, freedesktop_.service},
-                                          this);
-        connect(sessionServices_, &NameOwners::OwnerChanged, this, &DesktopScreenLock::OwnerChanged);
-        session.connect(QString(), QString(), GnomeScreenSaver, QStringLiteral("ActiveChanged"), this,
-                        SLOT(ShellShieldActiveChanged(bool)));
-        session.connect(QString(), QString(), GnomeScreenSaver, QStringLiteral("ActiveChanged"), this,
-                        SLOT(GnomeRelayActiveChanged(bool)));
-        session.connect(QString(), QString(), FreedesktopScreenSaver, QStringLiteral("ActiveChanged"), this,
-                        SLOT(FreedesktopActiveChanged(bool)));
-    }
+    WatchSessionBus();
     if (QDBusConnection system = QDBusConnection::systemBus(); system.isConnected()) {
         logind_ = new NameOwners(system, {Logind}, this);
         connect(logind_, &NameOwners::OwnerChanged, this, &DesktopScreenLock::OwnerChanged);
@@ -59,6 +46,37 @@ DesktopScreenLock::DesktopScreenLock()
 }
 
 DesktopScreenLock::~DesktopScreenLock() = default;
+
+void DesktopScreenLock::WatchSessionBus() {
+    QDBusConnection session = SessionBus();
+    if (!session.isConnected()) return;
+    // On any path (KDE sends on /ScreenSaver as well), from any sender:
+    // each slot takes only its own service's (the shell's shield and the
+    // relay send the same signal).
+    delete sessionServices_;
+    sessionServices_ =
+        new NameOwners(session, {shellShield_.service, gnomeRelay_.service, freedesktop_.service}, this);
+    connect(sessionServices_, &NameOwners::OwnerChanged, this, &DesktopScreenLock::OwnerChanged);
+    session.connect(QString(), QString(), GnomeScreenSaver, QStringLiteral("ActiveChanged"), this,
+                    SLOT(ShellShieldActiveChanged(bool)));
+    session.connect(QString(), QString(), GnomeScreenSaver, QStringLiteral("ActiveChanged"), this,
+                    SLOT(GnomeRelayActiveChanged(bool)));
+    session.connect(QString(), QString(), FreedesktopScreenSaver, QStringLiteral("ActiveChanged"), this,
+                    SLOT(FreedesktopActiveChanged(bool)));
+}
+
+// What the screen savers told holds while the bus is gone (a locked screen
+// stays locked: nothing says it was unlocked); once it is back, they are
+// asked again, and what they said before counts no longer.
+void DesktopScreenLock::SessionBusCameBack() {
+    for (Source* source : {&shellShield_, &gnomeRelay_, &freedesktop_}) {
+        ++source->changes;
+        source->locked = false;
+    }
+    WatchSessionBus();
+    for (Source* source : {&shellShield_, &gnomeRelay_, &freedesktop_}) AskScreenSaver(*source);
+    MayBeUnlocked();
+}
 
 bool DesktopScreenLock::Locked() const {
     if (lockedHint_.locked || shellShield_.locked || gnomeRelay_.locked || freedesktop_.locked) return true;
@@ -81,7 +99,7 @@ void DesktopScreenLock::Set(Source& source, bool locked) {
 
 // Whatever the answer, it counts, unless a signal came since the question.
 void DesktopScreenLock::AskScreenSaver(Source& source) {
-    const QDBusConnection bus = QDBusConnection::sessionBus();
+    const QDBusConnection bus = SessionBus();
     if (!bus.isConnected()) return;
     const unsigned asked = source.changes;
     AskLater(bus, QDBusMessage::createMethodCall(source.service, source.path, source.interface,
@@ -107,6 +125,8 @@ void DesktopScreenLock::OwnerChanged(const QString& service, const QString& newO
         }
         return;
     }
+    // The bus itself gone is not a service leaving it.
+    if (newOwner.isEmpty() && !SessionBus().isConnected()) return;
     for (Source* source : {&shellShield_, &gnomeRelay_, &freedesktop_}) {
         if (source->service != service) continue;
         if (newOwner.isEmpty()) {

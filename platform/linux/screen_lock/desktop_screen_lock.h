@@ -42,6 +42,10 @@ public:
     // Whatever held the keys may have let go: MayHaveUnlocked is emitted.
     void MayBeUnlocked() { emit MayHaveUnlocked(); }
 
+    // The session bus is there again, on a new connection: the screen
+    // savers are listened to and asked anew.
+    void SessionBusCameBack();
+
 signals:
     // The screen may have been unlocked, so a trigger that waited can type
     // at once. Connected queued, it is heard from the event loop, never
@@ -70,6 +74,7 @@ private:
     // Whether the signal being handled comes from `service`'s owner.
     bool FromOwnerOf(const QString& service, const NameOwners* owners) const;
     void AskScreenSaver(Source& source);
+    void WatchSessionBus();
     void FindSession();
     void AskLockedHint();
 

@@ -5,6 +5,7 @@
 
 #include "platform/linux/screen_lock/ask_later.h"
 #include "platform/linux/screen_lock/name_owners.h"
+#include "platform/linux/dbus/session_bus.h"
 
 namespace kalvero {
 
@@ -17,9 +18,16 @@ const QString OverviewActive = QStringLiteral("OverviewActive");
 
 }  // namespace
 
-ShellOverview::ShellOverview() {
-    QDBusConnection session = QDBusConnection::sessionBus();
+ShellOverview::ShellOverview() { Watch(); }
+
+// Anew on a session bus that came back; the overview counts as closed
+// until the shell says otherwise.
+void ShellOverview::Watch() {
+    QDBusConnection session = SessionBus();
     if (!session.isConnected()) return;
+    open_ = false;
+    ++changes_;
+    delete shell_;
     shell_ = new NameOwners(session, {Shell}, this);
     connect(shell_, &NameOwners::OwnerChanged, this, [this](const QString&, const QString& owner) { OwnerChanged(owner); });
     session.connect(QString(), ShellPath, Properties, QStringLiteral("PropertiesChanged"), this,
@@ -28,7 +36,7 @@ ShellOverview::ShellOverview() {
 }
 
 void ShellOverview::AskForState() {
-    const QDBusConnection bus = QDBusConnection::sessionBus();
+    const QDBusConnection bus = SessionBus();
     if (!bus.isConnected()) return;
     QDBusMessage get = QDBusMessage::createMethodCall(Shell, ShellPath, Properties, QStringLiteral("Get"));
     get << Shell << OverviewActive;
@@ -52,7 +60,7 @@ void ShellOverview::Set(bool open) {
 
 void ShellOverview::PropertiesChanged(const QString& interface, const QVariantMap& changed,
                                       const QStringList& invalidated) {
-    if (interface != Shell || !calledFromDBus() || !shell_->Owns(Shell, message().service())) return;
+    if (interface != Shell || !calledFromDBus() || !shell_ || !shell_->Owns(Shell, message().service())) return;
     if (changed.contains(OverviewActive)) {
         Set(changed.value(OverviewActive).toBool());
     } else if (invalidated.contains(OverviewActive)) {
@@ -62,6 +70,7 @@ void ShellOverview::PropertiesChanged(const QString& interface, const QVariantMa
 
 // A shell that left the bus shows no overview; one that came asks anew.
 void ShellOverview::OwnerChanged(const QString& newOwner) {
+    if (newOwner.isEmpty() && !SessionBus().isConnected()) return;
     if (newOwner.isEmpty()) {
         if (open_) Set(false);
     } else {

@@ -26,6 +26,8 @@ public:
     ShellOverview();
 
     bool Open() const { return open_; }
+    // Listens on the session bus as it stands now (again after it came back).
+    void Watch();
     // Whether it closed less than `moment` ago: the shell hands the
     // keyboard back to a window only as the next key comes.
     bool ClosedWithin(std::chrono::milliseconds moment) const {

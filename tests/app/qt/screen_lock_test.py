@@ -190,6 +190,31 @@ class DesktopLocker(DesktopTestCase):
                 self.d.close()
                 self.d = type(self.d)(self.env, self.kalvero, self.receiver)
 
+    def test_a_session_bus_that_goes_away_is_said_and_heard_again_once_it_is_back(self):
+        # The bus dies while the screen saver says locked: nothing told
+        # Kalvero of an unlock, so the start still waits, and it says the
+        # bus went away. A bus comes back at the same address, with the
+        # screen saver on it unlocked: Kalvero connects, says so, asks,
+        # and types.
+        self.bus.start_screen_saver(self.log)
+        self.start_locked_out("freedesktop")
+        window = self.d.xdo("search", "--name", "^Start waits").split()[0]
+        self.bus.kill_daemon()
+        self.assertTrue(wait_for(lambda: said(self.errors, "Kalvero: The session bus went away: Kalvero no longer "
+                                                           "knows whether the screen is locked"), 15))
+        self.assertEqual(self.d.xdo("getwindowname", window), "Start waits: screen locked")
+        self.assertEqual(self.d.keys(), [])
+        self.assertFalse(said(self.errors, "was unlocked"), "no unlock was told")
+        for process in self.bus.processes:
+            process.kill()
+            process.wait()
+        self.bus.processes.clear()
+        self.bus.restart_daemon()
+        self.bus.start_screen_saver(self.log)
+        self.assertTrue(wait_for(lambda: said(self.errors, "Kalvero: The session bus is back"), 15))
+        keys, _ = self.d.wait_for_keys(2, 10)
+        self.assertEqual(keys, ["7", "R"])
+
     def test_logind_locking_the_session_holds_the_start_until_it_is_unlocked(self):
         # As `loginctl lock-session` does: logind sends Lock, and the
         # locker, once it shows, sets LockedHint. Each is enough alone: the
