@@ -49,10 +49,15 @@ public:
     // Linux, the debugger's output on Windows.
     virtual void WriteNote(std::string_view line) = 0;
 
+    // What a notice tells a user away: a trigger waits for something
+    // (until it is settled), a trigger that waited was typed after all
+    // (good news, which goes by itself), or a trigger was missed or its
+    // keys not typed (kept until the user has seen it).
+    enum class Notice { Waiting, Settled, Failed };
     // Raises `message` where a user away from the window learns it: a
     // desktop notification, a flashing taskbar button; nothing where the
-    // desktop has neither. Never waits.
-    virtual void RaiseNotice(std::string_view message) = 0;
+    // desktop has neither. Each replaces the one before. Never waits.
+    virtual void RaiseNotice(std::string_view message, Notice kind) = 0;
 
     // How wide `text` is in the boxes' font, in twips.
     virtual int TextTwips(std::string_view text) const = 0;

@@ -229,12 +229,12 @@ std::string WindowPresenter::TimeForm() { return platform_.time.ShortTimeText(Fr
 
 void WindowPresenter::ReportToAbsentUser(std::string_view message) {
     ReportFailure(message);
-    Raise(message);
+    Raise(message, WindowControls::Notice::Failed);
 }
 
 // With several instances, a user away learns which recording it is.
-void WindowPresenter::Raise(std::string_view message) {
-    controls_.RaiseNotice(NoticeWords(message, recording_));
+void WindowPresenter::Raise(std::string_view message, WindowControls::Notice kind) {
+    controls_.RaiseNotice(NoticeWords(message, recording_), kind);
 }
 
 void WindowPresenter::ReportKeys(const KeysReport& report) {
@@ -254,7 +254,10 @@ void WindowPresenter::ReportKeys(const KeysReport& report) {
 void WindowPresenter::ReportHeldTrigger(const HeldTrigger& held) {
     const std::string message = HeldTriggerMessage(held);
     Report(message, held.fate == HeldTrigger::Fate::Missed && held.by != Obstacle::NotRunning);
-    Raise(message);
+    using Notice = WindowControls::Notice;
+    Raise(message, held.fate == HeldTrigger::Fate::Waits       ? Notice::Waiting
+                   : held.fate == HeldTrigger::Fate::TypedLate ? Notice::Settled
+                                                               : Notice::Failed);
 }
 
 std::string WindowPresenter::WaitingTitle(const HeldTrigger& held) { return kalvero::WaitingTitle(held); }
@@ -311,7 +314,8 @@ void WindowPresenter::ReportClash(const Clash& clash) {
 void WindowPresenter::ReportEndedByOther(const ToldRecording& by, Moment at) {
     const std::string message = EndedByOtherMessage(OtherWords(by), TimeWords(at));
     Report(message, false);
-    Raise(message);
+    // The recording is cut: kept until seen, as a trigger that failed.
+    Raise(message, WindowControls::Notice::Failed);
     ShowButtonTip();
 }
 

@@ -148,7 +148,7 @@ private:
     void TellTickFault(std::string_view what);
     void NameRecording();
     // Raised on the desktop, naming the recording.
-    void Raise(std::string_view message);
+    void Raise(std::string_view message, WindowControls::Notice kind);
     // Hands the desktop what restarts this recording, when that changed.
     void KeepForRestart();
     // Keys that could not be typed: written as a note, and shown on the

@@ -55,7 +55,12 @@ Application::Application(std::unique_ptr<X11KeySender> xtest)
         session.setRestartCommand(command);
         session.setRestartHint(QSessionManager::RestartIfRunning);
     }, Qt::DirectConnection);
-    window_->SetNoticeSink([this](const std::string& message) { notifications_.Notify(message); });
+    window_->SetNoticeSink([this](const std::string& message, WindowControls::Notice kind) {
+        using Lasting = DesktopNotifications::Lasting;
+        notifications_.Notify(message, kind == WindowControls::Notice::Waiting   ? Lasting::UntilSettled
+                                       : kind == WindowControls::Notice::Settled ? Lasting::Briefly
+                                                                                 : Lasting::UntilSeen);
+    });
     // What the services tell later reaches the window from the event loop,
     // and only while it stands: each connection goes with the window.
     MainWindow* window = &*window_;

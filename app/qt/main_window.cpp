@@ -295,8 +295,8 @@ void MainWindow::WidenColumns(Widening widening) {
     setFixedSize(Pixels(WidenedClientWidth(widening)), Pixels(ClientHeightTwips));
 }
 
-void MainWindow::RaiseNotice(std::string_view message) {
-    if (noticeSink_) noticeSink_(std::string(message));
+void MainWindow::RaiseNotice(std::string_view message, Notice kind) {
+    if (noticeSink_) noticeSink_(std::string(message), kind);
 }
 
 void MainWindow::WriteNote(std::string_view line) {

@@ -45,7 +45,7 @@ public:
     }
     bool Ending() const { return ending_; }
     // Where a notice for a user away goes (a desktop notification).
-    void SetNoticeSink(std::function<void(const std::string&)> sink) { noticeSink_ = std::move(sink); }
+    void SetNoticeSink(std::function<void(const std::string&, Notice)> sink) { noticeSink_ = std::move(sink); }
     // Whether this window's own question (close Kalvero?) is the active
     // window, so that keys typed now would answer it.
     static bool OwnQuestionActive();
@@ -72,7 +72,7 @@ private:
     void ShowBalloon(const ControlLayout& box, std::string_view text) override;
     void HideBalloon() override;
     void WriteNote(std::string_view line) override;
-    void RaiseNotice(std::string_view message) override;
+    void RaiseNotice(std::string_view message, Notice kind) override;
     int TextTwips(std::string_view text) const override;
     int BoxMarginTwips() const override;
     void WidenColumns(Widening widening) override;
@@ -105,7 +105,7 @@ private:
     bool closeAsked_ = false;
     QTimer balloonTimer_{this};
     bool ending_ = false;
-    std::function<void(const std::string&)> noticeSink_;
+    std::function<void(const std::string&, Notice)> noticeSink_;
 
     WindowPresenter presenter_;
 };

@@ -569,8 +569,11 @@ void MainWindow::WidenColumns(Widening widening) {
 
 // The taskbar button flashes until Kalvero is brought to the front, where
 // the channel box's tooltip tells the notice.
-void MainWindow::RaiseNotice(std::string_view) {
-    FLASHWINFO flash{sizeof flash, window_, FLASHW_ALL | FLASHW_TIMERNOFG, 0, 0};
+// The taskbar button flashes until the window comes to the front; good
+// news stops it, since what it called the user for was settled.
+void MainWindow::RaiseNotice(std::string_view, Notice kind) {
+    FLASHWINFO flash{sizeof flash, window_, kind == Notice::Settled ? FLASHW_STOP : FLASHW_ALL | FLASHW_TIMERNOFG, 0,
+                     0};
     FlashWindowEx(&flash);
 }
 

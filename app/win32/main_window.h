@@ -43,7 +43,7 @@ private:
     void ShowChannelInvalid(bool invalid) override;
     void SetPlaceholder(const ControlLayout& box, std::string_view text) override;
     void WriteNote(std::string_view line) override;
-    void RaiseNotice(std::string_view message) override;
+    void RaiseNotice(std::string_view message, Notice kind) override;
     int TextTwips(std::string_view text) const override;
     int BoxMarginTwips() const override;
     void WidenColumns(Widening widening) override;

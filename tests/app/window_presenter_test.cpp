@@ -46,7 +46,11 @@ public:
     }
     void WriteNote(std::string_view line) override { notes.emplace_back(line); }
     std::vector<std::string> raised;
-    void RaiseNotice(std::string_view message) override { raised.emplace_back(message); }
+    std::vector<Notice> notices;  // the kind of each raised
+    void RaiseNotice(std::string_view message, Notice kind) override {
+        raised.emplace_back(message);
+        notices.push_back(kind);
+    }
 
     // A font of 100 twips a byte, and boxes that keep 100 twips for their
     // frame and margins.
@@ -641,6 +645,11 @@ TEST_F(WindowPresenterTest, WhatIsRaisedNamesItsRecording) {
     ASSERT_FALSE(presenter.Armed());
     EXPECT_EQ(controls.raised.back(), "The screen was unlocked at 23:41:00: the stop was typed then\n"
                                       "Recording: start 22:15:00, stop 23:40:00, channel 7{ENTER}");
+    // A wait stays until settled; what settles it is good news, which goes
+    // by itself.
+    using Notice = WindowControls::Notice;
+    EXPECT_EQ(controls.notices, (std::vector<Notice>{Notice::Waiting, Notice::Settled, Notice::Waiting,
+                                                     Notice::Settled}));
 }
 
 // The title is set only when it changes.
@@ -824,6 +833,7 @@ TEST_F(WindowPresenterTest, AHeldTriggerIsSaidInTheWindowsWords) {
         "At 22:30:00: The screen stayed locked past the start's window: the start was missed\n"))
         << controls.tips["Channel"];
     EXPECT_EQ(controls.raised.size(), 2u) << "both raised for a user away";
+    EXPECT_EQ(controls.notices.back(), WindowControls::Notice::Failed) << "a miss is kept until seen";
     // A miss while Kalvero could not run names the time it ran again.
     presenter.ReportHeldTrigger({true, Obstacle::NotRunning, Fate::Missed, "22:40:00"});
     EXPECT_NE(controls.tips["Channel"].find("\nKalvero could not run until 22:40:00"), std::string::npos)

@@ -1,9 +1,10 @@
 #!/usr/bin/python3
 """A desktop's notification service on the session bus
 (org.freedesktop.Notifications): each Notify is logged ("NOTIFY", the
-application, the summary and the body, on one line, and "replacing N: " and
-the body for one that replaces notice N) to $SERVICE_LOG and answered with
-its id; with
+application, the summary and the body, on one line; "replacing N: " and
+the body for one that replaces notice N; then "HOW" with its expiry, its
+urgency, its icon and its desktop entry) to $SERVICE_LOG and answered with
+its id, and each CloseNotification as "CLOSE N"; with
 NOTIFICATIONS_MODE=hung it is logged and never answered, as a stuck
 service does."""
 
@@ -28,11 +29,17 @@ class Notifications(dbus.service.Object):
         log("NOTIFY", str(app), str(summary), str(body).replace("\n", " "))
         if int(replaces):
             log(f"replacing {int(replaces)}: {str(body)}")
+        log(f"HOW expiry={int(timeout)} urgency={int(hints.get('urgency', -1))} icon={icon} "
+            f"entry={hints.get('desktop-entry', '')}")
         if HUNG:
             self.pending.append((answer, fail))
             return
         self.last = int(replaces) or self.last + 1
         answer(self.last)
+
+    @dbus.service.method(NAME, in_signature="u")
+    def CloseNotification(self, notice):
+        log(f"CLOSE {int(notice)}")
 
     @dbus.service.method(NAME, out_signature="as")
     def GetCapabilities(self):

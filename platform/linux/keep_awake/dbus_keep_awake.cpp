@@ -3,6 +3,8 @@
 
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
 #include <QDBusReply>
 
 namespace kalvero {
@@ -31,8 +33,9 @@ std::optional<AwakeProblems> DBusKeepAwake::Hold(std::string_view reasonText) {
     Release();
     const QString reason = QString::fromUtf8(reasonText.data(), static_cast<qsizetype>(reasonText.size()));
     if (!SessionBus().isConnected()) {
-        if (auto refusal = HoldThroughLogind(QStringLiteral("sleep:idle"), reason))
-            return AwakeProblems{{AwakeProblem::What::NoSessionBus}, *refusal};
+        HoldThroughLogind(QStringLiteral("sleep:idle"), reason, [this](std::optional<AwakeProblem> refusal) {
+            if (refusal) emit Refused({{AwakeProblem::What::NoSessionBus}, *refusal});
+        });
         return std::nullopt;
     }
     AskPortal(InhibitLogout | InhibitSuspend | InhibitIdle, reason);
@@ -51,9 +54,10 @@ void DBusKeepAwake::PortalAnswered(const PortalRequest::Reply& reply, uint flags
     asking_ = nullptr;
     if (!reply.callError.isEmpty()) {
         // No portal, or none that inhibits: logind then.
-        if (auto refusal = HoldThroughLogind(QStringLiteral("sleep:idle"), reason)) {
-            emit Refused({{AwakeProblem::What::NoPortal, reply.callError.toStdString()}, *refusal});
-        }
+        const AwakeProblem noPortal{AwakeProblem::What::NoPortal, reply.callError.toStdString()};
+        HoldThroughLogind(QStringLiteral("sleep:idle"), reason, [this, noPortal](std::optional<AwakeProblem> refusal) {
+            if (refusal) emit Refused({noPortal, *refusal});
+        });
         return;
     }
     if (reply.response == PortalRequest::Success) {
@@ -61,9 +65,10 @@ void DBusKeepAwake::PortalAnswered(const PortalRequest::Reply& reply, uint flags
         if (flags == InhibitIdle) {
             // Idling held off by the desktop; sleep by logind, where it
             // answers.
-            const auto refusal = HoldThroughLogind(QStringLiteral("sleep"), reason);
-            if (refusal) emit HeldAs({{AwakeProblem::What::IdleByDesktopSleepByNothing}, *refusal});
-            else emit HeldAs({{AwakeProblem::What::IdleByDesktopSleepByLogind}});
+            HoldThroughLogind(QStringLiteral("sleep"), reason, [this](std::optional<AwakeProblem> refusal) {
+                if (refusal) emit HeldAs({{AwakeProblem::What::IdleByDesktopSleepByNothing}, *refusal});
+                else emit HeldAs({{AwakeProblem::What::IdleByDesktopSleepByLogind}});
+            });
         }
         return;
     }
@@ -78,29 +83,46 @@ void DBusKeepAwake::PortalAnswered(const PortalRequest::Reply& reply, uint flags
 
 // `what` is logind's list of what to hold off: "sleep:idle", or "sleep"
 // where the desktop holds off idling.
-std::optional<AwakeProblem> DBusKeepAwake::HoldThroughLogind(const QString& what, const QString& reason) {
+// Asked without waiting, as the portal is: a system bus that answers late
+// keeps neither the window nor a trigger waiting.
+void DBusKeepAwake::HoldThroughLogind(const QString& what, const QString& reason,
+                                      std::function<void(std::optional<AwakeProblem>)> done) {
     QDBusConnection bus = QDBusConnection::systemBus();
-    if (!bus.isConnected()) return AwakeProblem{AwakeProblem::What::NoSystemBus};
-    QDBusMessage call = QDBusMessage::createMethodCall(
-        QStringLiteral("org.freedesktop.login1"), QStringLiteral("/org/freedesktop/login1"),
-        QStringLiteral("org.freedesktop.login1.Manager"), QStringLiteral("Inhibit"));
-    call << what << QStringLiteral("Kalvero") << reason << QStringLiteral("block");
-    // Blocks without running other events, so no tick runs inside the
-    // button's handler; logind answers at once when it is there.
-    const QDBusReply<QDBusUnixFileDescriptor> reply = bus.call(call, QDBus::Block, DBusCallTimeoutMilliseconds);
-    if (!reply.isValid()) return AwakeProblem{AwakeProblem::What::LogindDidNotAnswer, reply.error().message().toStdString()};
-    lock_ = reply.value();
+    if (!bus.isConnected()) return done(AwakeProblem{AwakeProblem::What::NoSystemBus});
+    const auto inhibit = [&reason](const QString& which, const QString& mode) {
+        QDBusMessage call = QDBusMessage::createMethodCall(
+            QStringLiteral("org.freedesktop.login1"), QStringLiteral("/org/freedesktop/login1"),
+            QStringLiteral("org.freedesktop.login1.Manager"), QStringLiteral("Inhibit"));
+        call << which << QStringLiteral("Kalvero") << reason << mode;
+        return call;
+    };
+    const QDBusMessage call = inhibit(what, QStringLiteral("block"));
     // A shutdown is only delayed, with the reason for whoever asks logind;
     // it is never blocked for good. Not having this costs the recording
     // nothing.
-    QDBusMessage delay = call;
-    delay.setArguments({QStringLiteral("shutdown"), QStringLiteral("Kalvero"), reason, QStringLiteral("delay")});
-    const QDBusReply<QDBusUnixFileDescriptor> delayed = bus.call(delay, QDBus::Block, DBusCallTimeoutMilliseconds);
-    if (delayed.isValid()) shutdownDelay_ = delayed.value();
-    return std::nullopt;
+    const QDBusMessage delay = inhibit(QStringLiteral("shutdown"), QStringLiteral("delay"));
+    const unsigned hold = holds_;
+    auto* blocking = new QDBusPendingCallWatcher(bus.asyncCall(call, DBusCallTimeoutMilliseconds), this);
+    connect(blocking, &QDBusPendingCallWatcher::finished, this, [this, blocking, hold, done = std::move(done)] {
+        blocking->deleteLater();
+        if (hold != holds_) return;
+        const QDBusPendingReply<QDBusUnixFileDescriptor> reply = *blocking;
+        if (reply.isError())
+            return done(AwakeProblem{AwakeProblem::What::LogindDidNotAnswer, reply.error().message().toStdString()});
+        lock_ = reply.value();
+        done(std::nullopt);
+    });
+    auto* delaying =
+        new QDBusPendingCallWatcher(QDBusConnection::systemBus().asyncCall(delay, DBusCallTimeoutMilliseconds), this);
+    connect(delaying, &QDBusPendingCallWatcher::finished, this, [this, delaying, hold] {
+        delaying->deleteLater();
+        const QDBusPendingReply<QDBusUnixFileDescriptor> delayed = *delaying;
+        if (hold == holds_ && delayed.isValid() && !delayed.isError()) shutdownDelay_ = delayed.value();
+    });
 }
 
 void DBusKeepAwake::Release() {
+    ++holds_;
     // A question still open is taken back (and what it may grant with it).
     if (asking_) asking_->Withdraw();
     asking_ = nullptr;

@@ -41,12 +41,16 @@ signals:
 private:
     void AskPortal(uint flags, const QString& reason);
     void PortalAnswered(const PortalRequest::Reply& reply, uint flags, const QString& reason);
-    std::optional<AwakeProblem> HoldThroughLogind(const QString& what, const QString& reason);
+    // Asks logind without waiting; `done` hears its refusal, or nothing
+    // once it holds. An answer that comes after a release holds nothing.
+    void HoldThroughLogind(const QString& what, const QString& reason,
+                           std::function<void(std::optional<AwakeProblem>)> done);
 
     QPointer<PortalRequest> asking_;  // the portal has not answered yet
     QString granted_;                 // the portal request that holds the inhibition
     QDBusUnixFileDescriptor lock_;    // logind's lock: held while the descriptor is open
     QDBusUnixFileDescriptor shutdownDelay_;
+    unsigned holds_ = 0;  // counts holds and releases, so a late answer knows it is late
 };
 
 }  // namespace kalvero

@@ -11,14 +11,22 @@ namespace kalvero {
 
 class DesktopNotifications {
 public:
+    // How long good news stays, and whether a notice is kept until seen.
+    enum class Lasting { UntilSettled, Briefly, UntilSeen };
+
+    // An instance that ends takes back a notice that no longer holds (one
+    // of a wait, or good news); one of a failure stays to be seen.
+    ~DesktopNotifications();
+
     // Shows `body` under the summary "Kalvero"; a later notice replaces the
     // one before it where the service still shows that (a start that waited
     // and was then typed), so a user coming back finds the latest word, not
-    // a pile.
-    void Notify(const std::string& body);
+    // a pile. Good news goes by itself; a failure is urgent.
+    void Notify(const std::string& body, Lasting lasting);
 
 private:
     unsigned shown_ = 0;  // the service's id of the last notice, once answered
+    Lasting lasting_ = Lasting::Briefly;
     // Owns the answers still awaited: one that comes after the notifier is
     // gone reaches nothing.
     QObject pending_;

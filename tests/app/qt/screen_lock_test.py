@@ -6,6 +6,7 @@ once the screen is unlocked within the trigger's window. Locked past the
 window, the start is missed and said so."""
 
 import os
+import signal
 import subprocess
 import tempfile
 import time
@@ -17,6 +18,11 @@ from desktops.lockers import keyboard_grabbed
 from desktops.private_bus import PrivateBus
 
 NOWHERE = "unix:path=/nonexistent/kalvero-test-bus"
+
+
+def read(path):
+    with open(path, encoding="utf-8") as text:
+        return text.read()
 
 class ScreenLock(DesktopTestCase):
     def lock(self):
@@ -147,8 +153,17 @@ class DesktopLocker(DesktopTestCase):
                 self.assertTrue(said(notices, f"Recording: start {hhmmss(start)}, stop "), "it names its recording")
                 if not hung:
                     # The word a user away finds is the last: the notice of the
-                    # wait is replaced by the one of the keys typed.
+                    # wait, which stays, is replaced by the one of the keys
+                    # typed, good news that goes by itself; both under
+                    # Kalvero's icon and entry. Kalvero ending takes it back.
                     self.assertTrue(wait_for(lambda: said(notices, "replacing 1: The screen was unlocked at ")))
+                    entry = "icon=io.github.kalvero.Kalvero entry=io.github.kalvero.Kalvero"
+                    self.assertTrue(said(notices, f"HOW expiry=0 urgency=1 {entry}"), read(notices))
+                    self.assertTrue(said(notices, f"HOW expiry=10000 urgency=0 {entry}"), read(notices))
+                    self.assertFalse(said(notices, "CLOSE"))
+                    window = self.d.xdo("search", "--name", "^Stop in ").split()[0]
+                    os.kill(int(self.d.xdo("getwindowpid", window)), signal.SIGTERM)
+                    self.assertTrue(wait_for(lambda: said(notices, "CLOSE 1")), read(notices))
                 notifier.kill()
                 notifier.wait()
                 os.remove(notices)
