@@ -572,8 +572,8 @@ void MainWindow::WidenColumns(Widening widening) {
 // The taskbar button flashes until the window comes to the front; good
 // news stops it, since what it called the user for was settled.
 void MainWindow::RaiseNotice(std::string_view, Notice kind) {
-    FLASHWINFO flash{sizeof flash, window_, kind == Notice::Settled ? FLASHW_STOP : FLASHW_ALL | FLASHW_TIMERNOFG, 0,
-                     0};
+    const DWORD how = kind == Notice::Settled ? FLASHW_STOP : FLASHW_ALL | FLASHW_TIMERNOFG;
+    FLASHWINFO flash{sizeof flash, window_, how, 0, 0};
     FlashWindowEx(&flash);
 }
 
