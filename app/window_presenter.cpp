@@ -240,8 +240,10 @@ void WindowPresenter::Raise(std::string_view message, WindowControls::Notice kin
 void WindowPresenter::ReportKeys(const KeysReport& report) {
     const std::string message = KeysMessage(report);
     if (report.kind == KeysReport::Kind::ChannelUntypable) {
-        // Said of the text in the box: it goes when the text changes.
+        // Said of the text in the box: it goes when the text changes. Shown
+        // at the box as a refused time is, where the eye is after Enable.
         Report(message, true, true);
+        controls_.ShowBalloon(Channel, message);
         return;
     }
     if (RaisedForAbsentUser(report)) {
@@ -384,8 +386,9 @@ void WindowPresenter::ShowTimeRefusals(const TimeRefusal& startRefusal, const Ti
     const std::string start = TimeRefusalMessage(startRefusal);
     const std::string stop = TimeRefusalMessage(stopRefusal);
     const std::string form = TimeForm();
-    const auto grey = [&](const std::string& why, const TimeRefusal& refusal) {
-        if (!why.empty()) return why;
+    // The emptied box shows in grey what was refused (the reason is in
+    // the balloon and the tooltip, and would show cut there), else the form.
+    const auto grey = [&](const TimeRefusal& refusal) {
         return refusal.text.find_first_not_of(" \t") == std::string::npos ? form : refusal.text;
     };
     controls_.SetToolTip(Start, start);
@@ -393,8 +396,8 @@ void WindowPresenter::ShowTimeRefusals(const TimeRefusal& startRefusal, const Ti
     startRefused_ = !start.empty();
     stopRefused_ = !stop.empty();
     timeRefusals_ = std::string(start) + (!start.empty() && !stop.empty() ? " " : "") + std::string(stop);
-    controls_.SetPlaceholder(Start, grey(start, startRefusal));
-    controls_.SetPlaceholder(Stopp, grey(stop, stopRefusal));
+    controls_.SetPlaceholder(Start, grey(startRefusal));
+    controls_.SetPlaceholder(Stopp, grey(stopRefusal));
     if (startRefused_ || stopRefused_) {
         controls_.ShowBalloon(startRefused_ ? Start : Stopp, timeRefusals_);
     } else {

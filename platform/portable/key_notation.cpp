@@ -113,7 +113,9 @@ private:
     void Step() {
         const char32_t c = text_[i_];
         if (const auto modifier = ModifierOf(c)) {
-            if (pending_ == NoModifier) pendingAt_ = i_;
+            // A chain of them ("++", "^%") misses its key after the last:
+            // that one is named.
+            pendingAt_ = i_;
             pending_ |= modifier;
             ++i_;
         } else if (c == '(') {

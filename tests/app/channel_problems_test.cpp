@@ -23,7 +23,7 @@ TEST(ChannelProblems, AnInvalidChannelSaysWhyAndHowToWriteIt) {
         const char* reason;
     };
     for (const Case& c : {
-             Case{"C++", "position 2: + holds Shift for the next key, and none follows; for a plus sign write {+}"},
+             Case{"C++", "position 3: + holds Shift for the next key, and none follows; for a plus sign write {+}"},
              Case{"50%", "position 3: % holds Alt for the next key, and none follows; for a percent sign write {%}"},
              Case{"{FOO", "position 1: { starts a key name, as in {ENTER}, and is not closed; for a brace write {{}"},
              Case{"7\a", "position 2: the control character U+0007 cannot be typed"},

@@ -185,7 +185,7 @@ TEST_F(WindowPresenterTest, ARefusedTimeSaysWhyInItsBox) {
     EXPECT_EQ(controls.start, "");
     const std::string why = "“25:00” is not a time of day. Type 22:15, 22:15:30 or day 46369 22:15.";
     EXPECT_EQ(controls.tips["Start"], why);
-    EXPECT_EQ(controls.placeholders["Start"], why) << "seen without hovering, the refused text named";
+    EXPECT_EQ(controls.placeholders["Start"], "25:00") << "in grey, what was refused; why, in the balloon";
     EXPECT_EQ(controls.tips["Stopp"], "");
     EXPECT_EQ(controls.placeholders["Stopp"], "23:40") << "emptied though read: its own text, not an example";
     EXPECT_EQ(controls.balloon, "Start: " + why) << "shown at once at the refused box, naming its text";
@@ -205,9 +205,12 @@ TEST_F(WindowPresenterTest, AChannelRefusalGoesWhenTheTextChanges) {
     EXPECT_NE(controls.tips["Channel"].find("Not armed: the channel text cannot be typed: position 4: unknown key "
                                             "name BADKEY"),
               std::string::npos) << controls.tips["Channel"];
+    EXPECT_EQ(controls.balloon.find("Channel: Not armed: the channel text cannot be typed: position 4: unknown key name "
+                                    "BADKEY"),
+              0u) << "shown at the box, as a refused time is: " << controls.balloon;
     EditChannel("C++");
     EXPECT_EQ(controls.tips["Channel"].find("BADKEY"), std::string::npos) << controls.tips["Channel"];
-    EXPECT_EQ(controls.tips["Channel"].rfind("position 2: + holds Shift", 0), 0u) << controls.tips["Channel"];
+    EXPECT_EQ(controls.tips["Channel"].rfind("position 3: + holds Shift", 0), 0u) << controls.tips["Channel"];
 }
 
 // Both refused: one balloon at the start box names both texts; typing into
@@ -344,7 +347,7 @@ TEST_F(WindowPresenterTest, TheCommandLineArmsAsTheUserWould) {
     EXPECT_EQ(controls.notes.back(), "Kalvero: " + refused) << "said where nobody may see the window";
     line.stop = "23:00";
     line.channel = "C++";
-    EXPECT_EQ(presenter.FollowCommandLine(line).rfind("Not armed: the channel text cannot be typed: position 2: ", 0),
+    EXPECT_EQ(presenter.FollowCommandLine(line).rfind("Not armed: the channel text cannot be typed: position 3: ", 0),
               0u);
     EXPECT_EQ(controls.caption, "Enable");
     // Read, but the platform could not get ready: that is the reason given.

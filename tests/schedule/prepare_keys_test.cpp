@@ -49,7 +49,7 @@ TEST_F(ScheduleTest, AChannelThatCannotBeTypedDoesNotArm) {
     platform.keys.lacking = U'€';
     for (const auto& [channel, why] :
          {std::pair<std::string, std::string>{"12{BADKEY}", "unknown key name BADKEY at 4"},
-          {"C++", "shift without key at 2"}, {"7€", "layout lacks €"}}) {
+          {"C++", "shift without key at 3"}, {"7€", "layout lacks €"}}) {
         SCOPED_TRACE(channel);
         window.failures.clear();
         Enable("22:15", "23:00", channel);

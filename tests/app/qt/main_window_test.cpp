@@ -476,7 +476,7 @@ private slots:
         window->Presenter().SetTypingWay("Keys are typed through a test.");
         QTest::keyClicks(channel, QStringLiteral("C++"));
         QVERIFY(channel->property("invalid").toBool());
-        QVERIFY(Tip(channel).startsWith(QStringLiteral("position 2: + holds Shift for the next key")));
+        QVERIFY(Tip(channel).startsWith(QStringLiteral("position 3: + holds Shift for the next key")));
         channel->setText(QStringLiteral("7"));
         QVERIFY(!channel->property("invalid").toBool());
         QCOMPARE(Tip(channel), QString::fromStdString(NotationSummary()) +
@@ -487,10 +487,10 @@ private slots:
         QVERIFY(Tip(channel).contains(QStringLiteral(": Keys not typed: the compositor closed the connection\n")));
     }
 
-    // Both boxes are emptied; the refused one says why in grey where its
-    // text was and in its tooltip, with the locale's own forms as examples,
-    // and a screen reader hears it, until an arming succeeds. An empty box
-    // shows the locale's short form.
+    // Both boxes are emptied; the refused one shows in grey what was
+    // refused where its text was, and says why in its tooltip, with the
+    // locale's own forms as examples, and a screen reader hears it, until
+    // an arming succeeds. An empty box shows the locale's short form.
     void aRefusedTimeSaysWhyInItsTooltip() {
         QCOMPARE(Control<QLineEdit>(Stopp)->placeholderText(), QStringLiteral("22:15"));
         Control<QLineEdit>(Start)->setText(QStringLiteral("22:15"));
@@ -500,7 +500,7 @@ private slots:
         const QString tomorrow = QLocale(QStringLiteral("de_DE")).toString(QDate::currentDate().addDays(1), QLocale::ShortFormat);
         const QString why = QStringLiteral("“25:00” is not a time of day. Type 22:15, 22:15:30 or %1 22:15.").arg(tomorrow);
         QCOMPARE(Tip(Control<QLineEdit>(Stopp)), why);
-        QCOMPARE(Control<QLineEdit>(Stopp)->placeholderText(), why);
+        QCOMPARE(Control<QLineEdit>(Stopp)->placeholderText(), QStringLiteral("25:00"));
         QCOMPARE(Control<QLineEdit>(Stopp)->accessibleDescription(), why);
         QCOMPARE(Tip(Control<QLineEdit>(Start)), QString());
         QCOMPARE(Control<QLineEdit>(Start)->placeholderText(), QStringLiteral("22:15"));

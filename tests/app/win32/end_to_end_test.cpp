@@ -852,14 +852,14 @@ TEST_F(EndToEnd, TooltipsSayWhyATimeOrAChannelIsRefused) {
     EXPECT_EQ(kalvero_.Text(IdCommand1), L"Enable");
     const std::wstring why = kalvero_.ToolTip(IdStart);
     EXPECT_EQ(why.rfind(Said("“{text}” is not a time of day. Type {examples}", {{"text", "25:00"}}), 0), 0u) << Narrow(why);
-    EXPECT_EQ(kalvero_.Placeholder(IdStart), why) << "seen in the emptied box without hovering";
+    EXPECT_EQ(kalvero_.Placeholder(IdStart), L"25:00") << "in grey, what was refused; why, in its balloon";
     EXPECT_EQ(kalvero_.ToolTip(IdStopp), L"");
     EXPECT_EQ(kalvero_.Placeholder(IdStopp), L"23:40") << "emptied though read: its own text, not an example";
 
     kalvero_.SetText(IdChannel, L"C++");
     EXPECT_EQ(kalvero_.ToolTip(IdChannel).rfind(
                   Said("position {position}: {problem}",
-                       {{"position", "2"},
+                       {{"position", "3"},
                         {"problem", Tr("+ holds Shift for the next key, and none follows; for a plus sign write {+}")}}),
                   0), 0u)
         << Narrow(kalvero_.ToolTip(IdChannel));
@@ -877,6 +877,9 @@ TEST_F(EndToEnd, TooltipsSayWhyATimeOrAChannelIsRefused) {
         << Narrow(kalvero_.ToolTip(IdChannel));
     EXPECT_EQ(kalvero_.Text(IdStart), start);
     EXPECT_EQ(kalvero_.Text(IdChannel), L"12{BADKEY}");
+    const std::wstring refused = Said("Not armed: the channel text cannot be typed: {reason}");
+    EXPECT_TRUE(PumpUntil([&] { return kalvero_.Balloon().find(refused) != std::wstring::npos; }))
+        << "shown at the box, as a refused time is: " << Narrow(kalvero_.Balloon());
 
     kalvero_.Arm(start, L"23:40", L"7");
     EXPECT_EQ(kalvero_.Text(IdCommand1), L"Disable");

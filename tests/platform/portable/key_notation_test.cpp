@@ -100,8 +100,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Bad{"((a)", 1, What::UnclosedGroup},
                       Bad{"a+", 2, What::ShiftWithoutKey},
                       Bad{"(a^)", 3, What::CtrlWithoutKey},
-                      Bad{"C++", 2, What::ShiftWithoutKey},
-                      Bad{"%^", 1, What::AltWithoutKey},
+                      Bad{"C++", 3, What::ShiftWithoutKey},  // the last of the chain, as a user counts
+                      Bad{"%^", 2, What::CtrlWithoutKey},
                       Bad{"{a 256}", 4, What::RepeatOutOfRange},
                       Bad{"{a 0}", 4, What::RepeatOutOfRange},
                       Bad{"{a 99999999999999999999}", 4, What::RepeatOutOfRange},
