@@ -21,11 +21,12 @@ TEST_PACKAGES := xvfb xauth xdotool xclip faketime x11-utils x11-xserver-utils i
 	openbox xterm mpv mousepad i3lock swaylock at-spi2-core python3-pyatspi \
 	sway xwayland qt6-wayland kwin-wayland \
 	gnome-shell mutter xdg-desktop-portal-gnome xdg-desktop-portal-gtk foot \
-	xfce4-session mate-session-manager
+	xfce4-session mate-session-manager qt6-translations-l10n
 # What the program alone needs to build and run (the window on a Wayland
 # desktop without XWayland too); the tests' libraries are left out.
 RUN_PACKAGES := cmake ninja-build g++ make pkg-config python3 gettext unicode-data qt6-base-dev libxtst-dev libxi-dev libx11-dev \
-	libwayland-dev libxkbcommon-dev plasma-wayland-protocols fonts-liberation qt6-wayland librsvg2-bin
+	libwayland-dev libxkbcommon-dev plasma-wayland-protocols fonts-liberation qt6-wayland qt6-translations-l10n \
+	librsvg2-bin
 # Wine draws the window's font with Liberation's metrics; without them the
 # boxes' texts measure wider and the layout tests see another window.
 WINDOWS_PACKAGES := g++-mingw-w64-x86-64 wine wine64 locales python3 gettext unicode-data fonts-liberation librsvg2-bin

@@ -46,6 +46,8 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The controls are set in Arial; Liberation Sans has its metrics, so the
 # texts measure as the layout expects.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, fonts-liberation2 | fonts-liberation")
-# The window is a native Wayland window where Qt's Wayland plugin is there.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland")
+# The window is a native Wayland window where Qt's Wayland plugin is there;
+# Qt's own buttons (Yes, No, Cancel) speak the user's language where Qt's
+# translations are.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland, qt6-translations-l10n")
 include(CPack)

@@ -2,6 +2,8 @@
 // (XTest on X11; on Wayland a virtual keyboard, the RemoteDesktop portal or
 // XTest through XWayland), the computer kept awake over D-Bus while armed.
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QTranslator>
 #include <csignal>
 #include <cstdio>
 #include <memory>
@@ -26,7 +28,8 @@ int main(int argc, char* argv[]) {
     // goodbye) is a failed write, not the end of the program.
     std::signal(SIGPIPE, SIG_IGN);
     // Before anything is said: in the user's language.
-    kalvero::ChooseLanguage(kalvero::PosixPreferredLanguages([](const char* name) { return std::getenv(name); }));
+    const std::string language =
+        kalvero::ChooseLanguage(kalvero::PosixPreferredLanguages([](const char* name) { return std::getenv(name); }));
     // What needs no window is answered without a display.
     const kalvero::CommandLine line = kalvero::ReadCommandLine(std::vector<std::string>(argv + 1, argv + argc));
     const auto answered = kalvero::AnswerWithoutWindow(
@@ -97,6 +100,12 @@ int main(int argc, char* argv[]) {
     ours.push_back(nullptr);
     int qtArgc = static_cast<int>(ours.size() - 1);
     QApplication app(qtArgc, ours.data());
+    // Qt's own words (the questions' Yes, No and Cancel) in the language
+    // Kalvero speaks, where the desktop has Qt's translations.
+    QTranslator qtWords;
+    if (!language.empty() && qtWords.load(QStringLiteral("qtbase_") + QString::fromStdString(language),
+                                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&qtWords);
     // The names by which other instances know this one's windows.
     QApplication::setApplicationName(QString::fromLatin1(kalvero::KalveroWindowClass.data(),
                                                          kalvero::KalveroWindowClass.size()));
