@@ -70,10 +70,11 @@ deps-test: deps-linux
 deps-windows:
 	$(call install_missing,$(WINDOWS_PACKAGES) cmake ninja-build googletest xvfb xauth)
 
-# Warnings are errors when the tests build (and so in CI); a plain build
-# for running keeps going on a newer compiler's new warnings.
+# Warnings are errors when the tests build, in make check's inner loop as
+# in CI; a plain build for running keeps going on a newer compiler's new
+# warnings.
 WERROR ?= OFF
-test test-linux test-sanitizers test-asan test-ubsan test-windows: WERROR = ON
+check test test-linux test-sanitizers test-asan test-ubsan test-windows: WERROR = ON
 CONFIGURE_FLAGS = -DCMAKE_COMPILE_WARNING_AS_ERROR=$(WERROR)
 # What a build runs under: in make test, the builds that go on beside the
 # desktop suites are niced (see test).

@@ -114,7 +114,8 @@ TEST(FrontWindowNote, AWindowGoingLeavesDoubtForAMomentLongerWithAModifierHeld) 
         EXPECT_EQ(LookPast(note, doubt), None) << held;
         const auto lasted = std::chrono::steady_clock::now() - went;
         const auto expected = held ? SettleAfterLeavingHeld : SettleAfterLeaving;
-        EXPECT_GE(lasted, expected) << held;
+        // The note keeps milliseconds: a doubt may end up to one early.
+        EXPECT_GE(lasted + std::chrono::milliseconds(1), expected) << held;
         if (held) {
             EXPECT_GT(lasted, SettleAfterLeaving) << "a modifier held lengthens it";
         }
