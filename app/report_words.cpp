@@ -187,6 +187,19 @@ HeldWords HeldTriggerWords(Obstacle by, bool start) {
 }  // namespace
 
 std::string HeldTriggerMessage(const HeldTrigger& held) {
+    if (held.restarted) {
+        // Restarted with the session: Kalvero knows it was not running.
+        const std::string_view words =
+            held.wholeRecording ? TrMark("Kalvero was not running until {time}: the whole recording passed "
+                                         "meanwhile, so nothing was typed")
+            : held.fate == HeldTrigger::Fate::TypedLate
+                ? (held.start ? TrMark("Kalvero was not running until {time}: the start was typed then, late")
+                              : TrMark("Kalvero was not running until {time}: the stop was typed then, late"))
+                : (held.start
+                       ? TrMark("Kalvero was not running until {time}: the start's window passed, and it was missed")
+                       : TrMark("Kalvero was not running until {time}: the stop's window passed, and it was missed"));
+        return Tr(words, {{"time", held.at}});
+    }
     if (held.wholeRecording) {
         return Tr("Kalvero could not run until {time} (the computer slept, Kalvero was stopped, or the clock or its "
                   "time zone was changed): the whole recording passed meanwhile, so nothing was typed",

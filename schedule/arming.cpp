@@ -58,7 +58,9 @@ void Schedule::LeaveRecording() {
 void Schedule::ResumedAfter(TimeValue since) { ResumedAfter(RealOf(WallTime::Of(since), platform_.time)); }
 
 void Schedule::ResumedAfter(Moment from) {
-    if (!state_.Armed || state_.Recording || !state_.lastReading) return;
+    if (!state_.Armed) return;
+    state_.restarted = true;
+    if (state_.Recording || !state_.lastReading) return;
     if (from >= state_.lastReading->real) return;
     const auto first = TriggerTime::Of(state_.StartTime).Next(from, platform_.time, true);
     if (first && *first < state_.awaited) state_.awaited = *first;

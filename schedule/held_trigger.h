@@ -21,6 +21,10 @@ struct HeldTrigger {
     // A start missed with its stop passed too: the whole recording went by
     // while Kalvero could not run, and nothing was typed.
     bool wholeRecording = false;
+    // What passed while Kalvero could not run passed while it was not
+    // running at all: the desktop restarted it (a new session), so nothing
+    // else (a sleep, a stop, a clock) is to be guessed at.
+    bool restarted = false;
 };
 
 }  // namespace kalvero

@@ -76,6 +76,9 @@ struct ScheduleState {
     std::vector<std::string> ended;
     // Whether the display is kept on, near a trigger.
     bool displayHeld = false;
+    // Armed again by a restart of the desktop's session: until the next
+    // step, what passed passed while Kalvero was not running.
+    bool restarted = false;
     // The clock as the last event that read it found it.
     std::optional<ClockReading> lastReading;
 };

@@ -66,9 +66,13 @@ private:
     }
     void Title(const effect::Countdown& countdown) { fx_.push_back(countdown); }
     void Tell(HeldTrigger held, bool timed = true) {
+        held.restarted = held.by == Obstacle::NotRunning && s_.restarted;
         fx_.push_back(effect::Tell{std::move(held), timed ? std::optional{in_.clock.wall} : std::nullopt});
     }
-    StepOutcome Done() { return {s_, std::move(fx_), false}; }
+    StepOutcome Done() {
+        s_.restarted = false;
+        return {s_, std::move(fx_), false};
+    }
 
     // Time passed on the boot clock that the wall clock did not show: it
     // was set back (a correction by hand or from the network; daylight

@@ -91,7 +91,9 @@ class KWin:
 
     def title(self, pid):
         marker = f"KALVERO_TITLE {len(self.said())} "
-        self.script(f"for (const c of workspace.clientList()) if (c.pid == {pid}) print(\"{marker}\" + c.caption);")
+        # The program's own window, not a balloon or tooltip it shows.
+        self.script(f"for (const c of workspace.clientList()) if (c.pid == {pid} && c.normalWindow) "
+                    f"print(\"{marker}\" + c.caption);")
         found = wait_for(lambda: [line for line in self.said().splitlines() if marker in line], 5)
         return found[-1].split(marker, 1)[1] if found else None
 

@@ -821,6 +821,15 @@ TEST_F(WindowPresenterTest, AHeldTriggerIsSaidInTheWindowsWords) {
                   "Kalvero could not run until 21:00:12 (the computer slept, Kalvero was stopped, or the clock or "
                   "its time zone was changed): the whole recording passed meanwhile, so nothing was typed",
                   nullptr},
+             // Restarted with the session: nothing else is guessed at.
+             Case{{true, Obstacle::NotRunning, Fate::Missed, "21:00:12", true, true},
+                  "Kalvero was not running until 21:00:12: the whole recording passed meanwhile, so nothing was "
+                  "typed",
+                  nullptr},
+             Case{{false, Obstacle::NotRunning, Fate::TypedLate, "23:58:00", false, true},
+                  "Kalvero was not running until 23:58:00: the stop was typed then, late", nullptr},
+             Case{{true, Obstacle::NotRunning, Fate::Missed, "22:40:00", false, true},
+                  "Kalvero was not running until 22:40:00: the start's window passed, and it was missed", nullptr},
          }) {
         SCOPED_TRACE(c.message);
         EXPECT_EQ(HeldTriggerMessage(c.held), c.message);

@@ -160,7 +160,8 @@ TEST_F(ScheduleTest, ARestartedKalveroSaysWhatPassedMeanwhile) {
     Enable("22:00", "23:00", "7");
     schedule.ResumedAfter(On(December12, 21, 50));
     schedule.Timer();
-    EXPECT_EQ(window.raised, (Keys{"start missed: not running at 22:30:00"}));
+    EXPECT_EQ(window.raised, (Keys{"start missed: not running at 22:30:00, restarted"}))
+        << "known to have passed while Kalvero was not running";
     schedule.Timer();
     EXPECT_EQ(window.raised.size(), 1u) << "said once";
 
@@ -170,6 +171,16 @@ TEST_F(ScheduleTest, ARestartedKalveroSaysWhatPassedMeanwhile) {
     schedule.Timer();
     EXPECT_EQ(window.raised.size(), 1u) << "passed before the restart: nothing to say";
     EXPECT_TRUE(Typed().empty());
+
+    // Only the first step after the restart knows: a sleep later is not it.
+    platform.SetClock(23, 10);
+    schedule.Click();
+    Enable("23:20", "23:50", "7");
+    schedule.ResumedAfter(On(December12, 23, 5));
+    schedule.Timer();
+    platform.SetClock(23, 40);
+    schedule.Timer();
+    EXPECT_EQ(window.raised.back(), "start missed: not running at 23:40:00");
 }
 
 }  // namespace

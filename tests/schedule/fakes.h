@@ -137,6 +137,7 @@ public:
                                                            : "not running";
         if (!held.at.empty()) text += " at " + held.at;
         if (held.wholeRecording) text += ", the whole recording";
+        if (held.restarted) text += ", restarted";
         return text;
     }
     void ReportHeldTrigger(const HeldTrigger& held) override { ReportToAbsentUser(Described(held)); }

@@ -140,7 +140,9 @@ class Session(DesktopTestCase):
         restart[-1] = re.sub(r"u\d+", f"u{ended}", restart[-1])
         errors = os.path.join(tempfile.mkdtemp(), "restored.err")
         self.restart(restart, "de_DE.UTF-8", errors)
-        self.assertTrue(wait_for(lambda: said(errors, "Kalvero: Kalvero could not run until ") and said(
+        # Restarted by the session, it knows it was not running: no sleep or
+        # clock is guessed at.
+        self.assertTrue(wait_for(lambda: said(errors, "Kalvero: Kalvero was not running until ") and said(
             errors, "the start's window passed, and it was missed"), 15), text(errors))
 
     def armed_in_session(self):
