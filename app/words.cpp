@@ -12,6 +12,7 @@ namespace {
 // The catalogue in use; none for English. Chosen once, at start, before
 // the window says anything.
 std::optional<Catalogue> chosen;
+std::string chosenLanguage;
 
 // "de_DE.UTF-8@euro" → "de_DE"; "de-DE" (as Windows writes it) → "de_DE".
 std::string Bare(std::string name) {
@@ -31,6 +32,7 @@ std::optional<std::string_view> BuiltIn(const std::string& language) {
 
 std::string ChooseLanguage(const std::vector<std::string>& preferred) {
     chosen.reset();
+    chosenLanguage.clear();
     for (const std::string& name : preferred) {
         const std::string bare = Bare(name);
         if (bare.empty()) continue;
@@ -39,6 +41,7 @@ std::string ChooseLanguage(const std::vector<std::string>& preferred) {
         for (const std::string& candidate : {bare, language}) {
             if (const auto bytes = BuiltIn(candidate)) {
                 chosen.emplace(*bytes);
+                chosenLanguage = candidate;
                 return candidate;
             }
         }
@@ -69,6 +72,8 @@ std::vector<std::string> PosixPreferredLanguages(const std::function<const char*
     languages.push_back(locale);
     return languages;
 }
+
+const std::string& ChosenLanguage() { return chosenLanguage; }
 
 std::vector<std::string> BuiltInLanguages() {
     std::vector<std::string> languages;

@@ -33,6 +33,8 @@ constexpr std::string_view TrMark(std::string_view english) { return english; }
 // it ends the search. Returns the catalogue's language, or an empty string
 // for English.
 std::string ChooseLanguage(const std::vector<std::string>& preferred);
+// What ChooseLanguage chose last ("de", "fr"), or empty for English.
+const std::string& ChosenLanguage();
 
 // The user's languages as gettext finds them in the environment that `get`
 // reads: the locale for messages (LC_ALL, else LC_MESSAGES, else LANG),

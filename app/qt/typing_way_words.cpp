@@ -1,8 +1,18 @@
 #include "app/qt/typing_way_words.h"
 
+#include "app/desktop_labels.h"
 #include "app/words.h"
 
 namespace kalvero {
+
+namespace {
+
+// A label of GNOME's question, as GNOME shows it in the user's language.
+std::string GnomeLabel(std::string_view english) {
+    return DesktopLabel("/usr/share/locale", "xdg-desktop-portal-gnome", ChosenLanguage(), english);
+}
+
+}  // namespace
 
 std::string TypingWayWords(const DesktopKeySender& way) {
     const std::optional<TypingWayKind> typing = way.Way();
@@ -15,10 +25,17 @@ std::string TypingWayWords(const DesktopKeySender& way) {
         case TypingWayKind::KdeFakeInput: return Tr("Keys are typed through KDE's fake input, in your first keyboard layout.");
         case TypingWayKind::Portal:
             // GNOME's dialog does not say who asks, and its switch is off.
+            // Its labels are quoted as GNOME shows them, from its catalogue.
             if (way.Asking())
+                // Translators: {title}, {switch} and {share} are GNOME's own
+                // labels, put in as GNOME shows them in the user's language;
+                // only the quotation marks around them are yours.
                 return Tr("Keys are typed through the desktop portal's remote desktop. The desktop is asking now: on "
-                          "GNOME its dialog is titled \"Remote desktop\" and does not name Kalvero; switch \"Allow "
-                          "remote interaction\" on, then click Share.");
+                          "GNOME its dialog is titled “{title}” and does not name Kalvero; switch “{switch}” on, then "
+                          "click “{share}”.",
+                          {{"title", GnomeLabel("Remote desktop")},
+                           {"switch", GnomeLabel("Allow remote interaction")},
+                           {"share", GnomeLabel("_Share")}});
             return Tr("Keys are typed through the desktop portal's remote desktop: the desktop asks for permission "
                       "when you click Enable.");
     }

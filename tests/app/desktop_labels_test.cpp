@@ -1,0 +1,50 @@
+// GNOME's labels quoted as GNOME shows them: from its own catalogue for the
+// user's language where one is installed (the tests' machine has GNOME's
+// portal), the English label elsewhere, and never a broken catalogue's
+// bytes.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <tuple>
+
+#include "app/desktop_labels.h"
+
+namespace kalvero {
+namespace {
+
+constexpr const char* Locales = "/usr/share/locale";
+constexpr const char* Gnome = "xdg-desktop-portal-gnome";
+
+TEST(DesktopLabel, QuotesTheDesktopsOwnTranslation) {
+    if (access("/usr/share/locale/de/LC_MESSAGES/xdg-desktop-portal-gnome.mo", R_OK) != 0)
+        GTEST_SKIP() << "GNOME's portal is not installed";
+    for (const auto& [language, english, shown] : {
+             std::tuple<const char*, const char*, const char*>{"de", "Remote desktop", "Entfernter Bildschirm"},
+             {"de", "Allow remote interaction", "Fernzugriff zulassen"},
+             {"de", "_Share", "Freigeben"},
+             {"fr", "Allow remote interaction", "Autoriser l’interaction à distance"},
+             {"fr_CA", "_Share", "Partager"},  // the base language's, where the region has none
+             {"", "_Share", "Share"},
+             {"tlh", "Remote desktop", "Remote desktop"},
+         }) {
+        EXPECT_EQ(DesktopLabel(Locales, Gnome, language, english), shown) << language << " " << english;
+    }
+    EXPECT_EQ(DesktopLabel(Locales, "no-such-catalogue", "de", "_Share"), "Share");
+}
+
+// A file that is not a catalogue, or one cut short, gives the English
+// label; a doubled underscore is an underscore.
+TEST(DesktopLabel, ABrokenCatalogueGivesTheEnglishLabel) {
+    char folder[] = "/tmp/kalvero-locale-XXXXXX";
+    const std::string root = mkdtemp(folder);
+    ASSERT_EQ(std::system(("mkdir -p " + root + "/de/LC_MESSAGES").c_str()), 0);
+    std::ofstream(root + "/de/LC_MESSAGES/broken.mo") << "\xde\x12\x04\x95 not a catalogue";
+    EXPECT_EQ(DesktopLabel(root, "broken", "de", "_Share"), "Share");
+    EXPECT_EQ(DesktopLabel(root, "broken", "de", "Snake__case"), "Snake_case");
+}
+
+}  // namespace
+}  // namespace kalvero
