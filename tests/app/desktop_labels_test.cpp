@@ -3,9 +3,9 @@
 // portal), the English label elsewhere, and never a broken catalogue's
 // bytes.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdlib>
+#include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <tuple>
@@ -19,7 +19,7 @@ constexpr const char* Locales = "/usr/share/locale";
 constexpr const char* Gnome = "xdg-desktop-portal-gnome";
 
 TEST(DesktopLabel, QuotesTheDesktopsOwnTranslation) {
-    if (access("/usr/share/locale/de/LC_MESSAGES/xdg-desktop-portal-gnome.mo", R_OK) != 0)
+    if (!std::filesystem::exists("/usr/share/locale/de/LC_MESSAGES/xdg-desktop-portal-gnome.mo"))
         GTEST_SKIP() << "GNOME's portal is not installed";
     for (const auto& [language, english, shown] : {
              std::tuple<const char*, const char*, const char*>{"de", "Remote desktop", "Entfernter Bildschirm"},
@@ -38,12 +38,14 @@ TEST(DesktopLabel, QuotesTheDesktopsOwnTranslation) {
 // A file that is not a catalogue, or one cut short, gives the English
 // label; a doubled underscore is an underscore.
 TEST(DesktopLabel, ABrokenCatalogueGivesTheEnglishLabel) {
-    char folder[] = "/tmp/kalvero-locale-XXXXXX";
-    const std::string root = mkdtemp(folder);
-    ASSERT_EQ(std::system(("mkdir -p " + root + "/de/LC_MESSAGES").c_str()), 0);
-    std::ofstream(root + "/de/LC_MESSAGES/broken.mo") << "\xde\x12\x04\x95 not a catalogue";
-    EXPECT_EQ(DesktopLabel(root, "broken", "de", "_Share"), "Share");
-    EXPECT_EQ(DesktopLabel(root, "broken", "de", "Snake__case"), "Snake_case");
+    const std::filesystem::path root =
+        std::filesystem::temp_directory_path() /
+        ("kalvero-locale-" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
+    std::filesystem::create_directories(root / "de" / "LC_MESSAGES");
+    std::ofstream(root / "de" / "LC_MESSAGES" / "broken.mo", std::ios::binary) << "\xde\x12\x04\x95 not a catalogue";
+    EXPECT_EQ(DesktopLabel(root.string(), "broken", "de", "_Share"), "Share");
+    EXPECT_EQ(DesktopLabel(root.string(), "broken", "de", "Snake__case"), "Snake_case");
+    std::filesystem::remove_all(root);
 }
 
 }  // namespace
