@@ -3,6 +3,7 @@ starts: no service is started on demand, so a service the test did not
 start is simply absent."""
 
 import os
+import signal
 import subprocess
 import tempfile
 import time
@@ -86,8 +87,13 @@ class PrivateBus:
         self.start_daemon()
 
     def stop(self):
+        # Each service with what it started (the accessibility bus's own
+        # dbus-daemon): its whole process group.
         for process in self.processes:
-            process.kill()
+            try:
+                os.killpg(process.pid, signal.SIGKILL)
+            except ProcessLookupError:
+                pass
             process.wait()
         if self.daemon.poll() is None:
             self.kill_daemon()
@@ -100,8 +106,10 @@ class PrivateBus:
         return "true" in result.stdout
 
     def start(self, command, owns, env):
-        """Starts a service and waits until it owns its name on the bus."""
-        process = subprocess.Popen(command, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        """Starts a service, in a process group of its own, and waits until
+        it owns its name on the bus."""
+        process = subprocess.Popen(command, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                                   start_new_session=True)
         self.processes.append(process)
         for _ in range(400):
             if self.has_owner(owns):
@@ -136,8 +144,9 @@ class PrivateBus:
                    "org.freedesktop.portal.Desktop", env)
 
     def start_accessibility(self):
-        """The accessibility bus a screen reader finds applications on."""
-        env = dict(os.environ, DBUS_SESSION_BUS_ADDRESS=self.address)
+        """The accessibility bus a screen reader finds applications on, its
+        socket in this bus's folder (not the user's shared cache)."""
+        env = dict(os.environ, DBUS_SESSION_BUS_ADDRESS=self.address, XDG_RUNTIME_DIR=self.dir)
         self.start(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"], "org.a11y.Bus", env)
 
     def accessible_tree(self, application, env):
