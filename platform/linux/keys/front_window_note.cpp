@@ -22,7 +22,8 @@ namespace {
 
 // The note's file, open and locked while it stands. Every holder holds the
 // lock for a read or a write of a few bytes; should one be stopped right
-// then, the wait ends after 20 ms and the file is used unlocked.
+// then, the wait ends after 20 ms: a writer writes unlocked, and a reader
+// takes the note as being written.
 class LockedNote {
 public:
     LockedNote(const std::string& path, bool write) {
