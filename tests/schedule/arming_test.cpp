@@ -92,6 +92,26 @@ TEST_F(ScheduleTest, EachRefusedBoxSaysWhy) {
     EXPECT_FALSE(window.stopRefusal.Refused());
 }
 
+// A dated time is taken up to 366 days ahead (a year, with a leap day in
+// it), and not a second further.
+TEST_F(ScheduleTest, ADatedTimeIsTakenUpTo366DaysAhead) {
+    using Kind = TimeRefusal::Kind;
+    platform.SetClock(22, 10);
+    const TimeValue now = platform.date + FromSeconds(22 * 3600 + 10 * 60);
+    for (const auto& [seconds, refused] : {std::pair<std::int64_t, bool>{365 * SecondsPerDay, false},
+                                           {366 * SecondsPerDay - 1, false},
+                                           {366 * SecondsPerDay, false},
+                                           {366 * SecondsPerDay + 1, true},
+                                           {367 * SecondsPerDay, true}}) {
+        SCOPED_TRACE(seconds);
+        platform.dated["12.12.2027 22:10"] = now + FromSeconds(seconds);
+        Enable("22:15", "12.12.2027 22:10");
+        EXPECT_EQ(window.stopRefusal.kind, refused ? Kind::TooFarAhead : Kind::None);
+        EXPECT_EQ(window.caption, refused ? "Enable" : "Disable");
+        if (!refused) schedule.Click();
+    }
+}
+
 // Examples are the platform's short forms where it reads them back.
 TEST_F(ScheduleTest, RefusalExamplesAreTheShortFormsThatReadBack) {
     platform.dated["day 46369 22:15"] = 46369 + FromSeconds(22 * 3600 + 15 * 60);
@@ -267,6 +287,23 @@ TEST_F(ScheduleTest, EnableAgainAfterARecordingEndedDoesNotReplayIt) {
     EXPECT_EQ(Typed(), once);
     TickAt(22, 0);  // the next day
     EXPECT_EQ(Typed(), (Keys{"7", "{R}", "|", "{S}", "|", "7", "{R}", "|"}));
+}
+
+// A recording whose start is its stop types all its keys in one second;
+// Enable in that second arms the next day's, and types nothing again.
+TEST_F(ScheduleTest, EnableInTheSecondAStartEqualsStopRecordingWentDoesNotReplayIt) {
+    platform.SetClock(21, 59, 58);
+    Enable("22:00:00", "22:00:00", "7");
+    TickAt(22, 0);
+    const Keys once{"7", "{R}", "{S}", "|"};
+    ASSERT_EQ(Typed(), once);
+    ASSERT_FALSE(schedule.State().Armed);
+    schedule.Click();  // in the second the keys went
+    EXPECT_TRUE(schedule.State().Armed);
+    TickAt(22, 0);
+    TickAt(22, 0, 1);
+    EXPECT_EQ(Typed(), once);
+    EXPECT_EQ(window.title, "Start in 23:59:59");
 }
 
 // What Enable does with times behind it, within their windows.
