@@ -197,7 +197,7 @@ std::optional<int> AnswerWithoutWindow(const CommandLine& line,
             say(VersionLine() + "\n", false);
             return 0;
         case CommandLine::Asks::Mistake:
-            say("Kalvero: " + line.mistake + "\n", true);
+            say(NoteLine(line.mistake) + "\n", true);
             return 2;
         case CommandLine::Asks::Window:
             break;

@@ -523,10 +523,6 @@ std::string WindowPresenter::CloseQuestion() const {
               {{"times", ArmedTimes()}});
 }
 
-void WindowPresenter::WriteNote(std::string_view message) {
-    std::string line = "Kalvero: ";
-    line += message;
-    controls_.WriteNote(line);
-}
+void WindowPresenter::WriteNote(std::string_view message) { controls_.WriteNote(NoteLine(message)); }
 
 }  // namespace kalvero

@@ -75,6 +75,8 @@ std::vector<std::string> PosixPreferredLanguages(const std::function<const char*
 
 const std::string& ChosenLanguage() { return chosenLanguage; }
 
+std::string NoteLine(std::string_view message) { return "Kalvero: " + std::string(message); }
+
 std::vector<std::string> BuiltInLanguages() {
     std::vector<std::string> languages;
     for (const BuiltInCatalogue& catalogue : BuiltInCatalogues) languages.emplace_back(catalogue.language);

@@ -36,6 +36,10 @@ std::string ChooseLanguage(const std::vector<std::string>& preferred);
 // What ChooseLanguage chose last ("de", "fr"), or empty for English.
 const std::string& ChosenLanguage();
 
+// A note as Kalvero writes it where errors go (standard error, the
+// debugger's output): "Kalvero: " and the message, on one line.
+std::string NoteLine(std::string_view message);
+
 // The user's languages as gettext finds them in the environment that `get`
 // reads: the locale for messages (LC_ALL, else LC_MESSAGES, else LANG),
 // after the list in LANGUAGE; none where that locale is C or POSIX, which

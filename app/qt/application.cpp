@@ -142,11 +142,11 @@ int Application::Run(const CommandLine& line) {
 
 void Application::Chosen(DesktopKeySender& way) {
     const std::string words = TypingWayWords(way);
-    std::fprintf(stderr, "Kalvero: %s\n", words.c_str());
+    std::fprintf(stderr, "%s\n", NoteLine(words).c_str());
     // Said before the channel is checked, which then says it no more.
     if (way.Unavailable()) {
         const std::string reason = KeyProblemsWords(*way.Unavailable());
-        std::fprintf(stderr, "Kalvero: %s\n", Tr("keys cannot be typed: {reason}", {{"reason", reason}}).c_str());
+        std::fprintf(stderr, "%s\n", NoteLine(Tr("keys cannot be typed: {reason}", {{"reason", reason}})).c_str());
         window_->Presenter().SetKeysUnavailable(reason);
     }
     window_->Presenter().SetTypingWay(words);

@@ -38,8 +38,9 @@ int main(int argc, char* argv[]) {
     const bool x11 = !qEnvironmentVariableIsEmpty("DISPLAY");
     const bool wayland = !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
     if (!x11 && !wayland && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        std::fprintf(stderr, "Kalvero: %s\n",
-                     kalvero::Tr("no display to show the window on (neither DISPLAY nor WAYLAND_DISPLAY is set).")
+        std::fprintf(stderr, "%s\n",
+                     kalvero::NoteLine(kalvero::Tr("no display to show the window on (neither DISPLAY nor "
+                                                   "WAYLAND_DISPLAY is set)."))
                          .c_str());
         return 1;
     }
@@ -61,8 +62,9 @@ int main(int argc, char* argv[]) {
     if (!wayland) {
         xtest = std::make_unique<kalvero::X11KeySender>();
         if (!xtest->DisplayOpen() && qgetenv("QT_QPA_PLATFORM") == "xcb") {
-            std::fprintf(stderr, "Kalvero: %s\n",
-                         kalvero::Tr("cannot open the X display {display}.", {{"display", qgetenv("DISPLAY").toStdString()}})
+            std::fprintf(stderr, "%s\n",
+                         kalvero::NoteLine(kalvero::Tr("cannot open the X display {display}.",
+                                                       {{"display", qgetenv("DISPLAY").toStdString()}}))
                              .c_str());
             return 1;
         }
@@ -87,7 +89,7 @@ int main(int argc, char* argv[]) {
                 : kalvero::Tr("The system bus did not answer within {seconds} s, so Kalvero goes on without it: it "
                               "cannot keep the computer awake through logind.",
                               {{"seconds", seconds}});
-        std::fprintf(stderr, "Kalvero: %s\n", said.c_str());
+        std::fprintf(stderr, "%s\n", kalvero::NoteLine(said).c_str());
     }
 
     // Only Kalvero reads its command line: a channel "-platform" or

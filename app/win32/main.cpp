@@ -102,7 +102,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show) {
     // Enable ends the program, the reason said where the caller reads, or
     // in a message box where it reads nothing.
     if (const std::string refusal = window.Presenter().FollowCommandLine(line); !refusal.empty()) {
-        Say("Kalvero: " + refusal + "\n", true, true);
+        Say(kalvero::NoteLine(refusal) + "\n", true, true);
         return 2;
     }
 

@@ -330,7 +330,7 @@ void MainWindow::KeepForRestart(const std::vector<std::string>& arguments) {
     const std::wstring line = arguments.empty() ? std::wstring() : Widen(WindowsCommandLine(arguments));
     restartRegistered_ = !line.empty() && line.size() < RESTART_MAX_CMD_LINE;
     if (line.size() >= RESTART_MAX_CMD_LINE)
-        WriteNote("Kalvero: " + Tr("the recording's command line is too long for Windows to restart Kalvero with it."));
+        WriteNote(NoteLine(Tr("the recording's command line is too long for Windows to restart Kalvero with it.")));
     if (restartRegistered_) {
         RegisterApplicationRestart(line.c_str(), 0);
     } else {
