@@ -376,13 +376,17 @@ class EndToEnd(DesktopTestCase):
             pass
         os.kill(pid, signal.SIGKILL)
         self.assertTrue(wait_for(lambda: keys_down(self.env["DISPLAY"]) == [], 5), keys_down(self.env["DISPLAY"]))
-        arrived = len(self.d.keys())
-        self.assertLess(arrived, 32, "killed before the run's end")
         # Past the X server's repeat delay (660 ms): a key left down would
-        # have repeated by the time a later key typed by hand arrives.
+        # have repeated by the time a later key typed by hand arrives. What
+        # the run typed before the kill may still be on its way to the
+        # receiver: all of it comes before x, as the run's own beginning.
         self.d.xdo("key", "--delay", "800", "x", "y")
         self.assertTrue(wait_for(lambda: self.d.keys()[-1:] and self.d.keys()[-1][1] == "y", 10))
-        self.assertEqual([text for _, text in self.d.keys()[arrived:]], ["x", "y"], "nothing repeated")
+        typed = [text for _, text in self.d.keys()]
+        run = typed[:typed.index("x")]
+        self.assertLess(len(run), 31, "killed before the run's end")
+        self.assertEqual(run, list(("Aa" * 15 + "A")[:len(run)]), "the run's keys, none repeated")
+        self.assertEqual(typed[len(run):], ["x", "y"], "nothing repeated after the kill")
 
     def test_texts_that_look_like_qts_options_are_the_users(self):
         # Qt takes -platform, -display, -style and their like from the
