@@ -1,8 +1,8 @@
 // The evening as the instances typing into one desktop tell it each other:
 // a line for each armed recording, kept in the bytes beside the typing
-// lock, written only while it is held and read at any time. A line whose
-// instance no longer runs counts for nothing, and is left out whenever the
-// board is written.
+// lock, written only while it is held and read at any time. Reading skips
+// a line whose instance is not running, and writing drops it, so a
+// killed instance's recording is never taken for one that runs.
 #pragma once
 
 #include <cstdint>

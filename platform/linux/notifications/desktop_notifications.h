@@ -14,8 +14,9 @@ public:
     // How long good news stays, and whether a notice is kept until seen.
     enum class Lasting { UntilSettled, Briefly, UntilSeen };
 
-    // An instance that ends takes back a notice that no longer holds (one
-    // of a wait, or good news); one of a failure stays to be seen.
+    // Closes the last notice if it told of a wait or of good news, which
+    // are untrue once this instance is gone; one of a failure is left for
+    // the user to see.
     ~DesktopNotifications();
 
     // Shows `body` under the summary "Kalvero"; a later notice replaces the

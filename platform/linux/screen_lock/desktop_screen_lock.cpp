@@ -65,9 +65,10 @@ void DesktopScreenLock::WatchSessionBus() {
                     SLOT(FreedesktopActiveChanged(bool)));
 }
 
-// What the screen savers told holds while the bus is gone (a locked screen
-// stays locked: nothing says it was unlocked); once it is back, they are
-// asked again, and what they said before counts no longer.
+// While the bus is gone each screen saver's state stays as it was told (a
+// locked screen stays locked: nothing says it was unlocked). On the bus
+// that answers now, each state starts as unlocked, an answer asked before
+// is ignored (its count of changes moves on), and each is asked afresh.
 void DesktopScreenLock::SessionBusCameBack() {
     for (Source* source : {&shellShield_, &gnomeRelay_, &freedesktop_}) {
         ++source->changes;

@@ -72,7 +72,8 @@ long long BootMilliseconds() {
     return static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
 }
 
-// Waits (bounded) until the note no longer says `said`.
+// Looks at the note every 10 ms until it says something other than `said`
+// or 10 s have gone, and returns what it says then.
 FrontNote LookPast(const FrontWindowNote& note, FrontNote said) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (note.Look() == said && std::chrono::steady_clock::now() < end) usleep(10000);
