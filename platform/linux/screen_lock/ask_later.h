@@ -5,9 +5,14 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QObject>
+#include <QString>
 #include <functional>
 
 namespace kalvero {
+
+// The interface through which a service's properties are read and their
+// changes signalled.
+inline const QString PropertiesInterface = QStringLiteral("org.freedesktop.DBus.Properties");
 
 // An answer that comes later than this is not waited for (the state stays
 // as the signals tell it).
@@ -19,5 +24,10 @@ inline constexpr int QuestionTimeoutMilliseconds = 5000;
 // open.
 void AskLater(const QDBusConnection& bus, QDBusMessage call, QObject* context,
               std::function<void(const QDBusMessage&)> answered);
+
+// Asks for the boolean property `name` of `interface` the same way;
+// `answered` hears its value.
+void AskFlagLater(const QDBusConnection& bus, const QString& service, const QString& path, const QString& interface,
+                  const QString& name, QObject* context, std::function<void(bool)> answered);
 
 }  // namespace kalvero

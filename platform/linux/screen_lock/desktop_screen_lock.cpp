@@ -3,7 +3,6 @@
 #include <QDBusConnection>
 #include <QDBusObjectPath>
 #include <QDBusPendingReply>
-#include <QDBusVariant>
 #include <QMetaObject>
 #include <unistd.h>
 
@@ -17,7 +16,6 @@ namespace {
 
 const QString Logind = QStringLiteral("org.freedesktop.login1");
 const QString LogindSession = QStringLiteral("org.freedesktop.login1.Session");
-const QString Properties = QStringLiteral("org.freedesktop.DBus.Properties");
 const QString GnomeScreenSaver = QStringLiteral("org.gnome.ScreenSaver");
 const QString GnomeScreenSaverPath = QStringLiteral("/org/gnome/ScreenSaver");
 // GNOME Shell serves the screen saver interface itself under this name;
@@ -152,7 +150,7 @@ void DesktopScreenLock::FindSession() {
         sessionPath_ = reply.arguments().first().value<QDBusObjectPath>().path();
         if (sessionPath_.isEmpty()) return;
         QDBusConnection system = QDBusConnection::systemBus();
-        system.connect(QString(), sessionPath_, Properties, QStringLiteral("PropertiesChanged"), this,
+        system.connect(QString(), sessionPath_, PropertiesInterface, QStringLiteral("PropertiesChanged"), this,
                        SLOT(SessionPropertiesChanged(QString, QVariantMap, QStringList)));
         system.connect(QString(), sessionPath_, LogindSession, QStringLiteral("Lock"), this, SLOT(SessionLock()));
         system.connect(QString(), sessionPath_, LogindSession, QStringLiteral("Unlock"), this, SLOT(SessionUnlock()));
@@ -162,14 +160,11 @@ void DesktopScreenLock::FindSession() {
 
 void DesktopScreenLock::AskLockedHint() {
     if (sessionPath_.isEmpty()) return;
-    QDBusMessage get = QDBusMessage::createMethodCall(Logind, sessionPath_, Properties, QStringLiteral("Get"));
-    get << LogindSession << QStringLiteral("LockedHint");
     const unsigned asked = lockedHint_.changes;
-    AskLater(QDBusConnection::systemBus(), get, this, [this, asked](const QDBusMessage& reply) {
-        if (lockedHint_.changes != asked || reply.arguments().isEmpty()) return;
-        const bool locked = reply.arguments().first().value<QDBusVariant>().variant().toBool();
-        if (locked != lockedHint_.locked) Set(lockedHint_, locked);
-    });
+    AskFlagLater(QDBusConnection::systemBus(), Logind, sessionPath_, LogindSession, QStringLiteral("LockedHint"), this,
+                 [this, asked](bool locked) {
+                     if (lockedHint_.changes == asked && locked != lockedHint_.locked) Set(lockedHint_, locked);
+                 });
 }
 
 bool DesktopScreenLock::FromOwnerOf(const QString& service, const NameOwners* owners) const {

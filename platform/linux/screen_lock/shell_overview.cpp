@@ -1,7 +1,6 @@
 #include "platform/linux/screen_lock/shell_overview.h"
 
 #include <QDBusConnection>
-#include <QDBusVariant>
 
 #include "platform/linux/screen_lock/ask_later.h"
 #include "platform/linux/screen_lock/name_owners.h"
@@ -13,7 +12,6 @@ namespace {
 
 const QString Shell = QStringLiteral("org.gnome.Shell");
 const QString ShellPath = QStringLiteral("/org/gnome/Shell");
-const QString Properties = QStringLiteral("org.freedesktop.DBus.Properties");
 const QString OverviewActive = QStringLiteral("OverviewActive");
 
 }  // namespace
@@ -30,7 +28,7 @@ void ShellOverview::Watch() {
     delete shell_;
     shell_ = new NameOwners(session, {Shell}, this);
     connect(shell_, &NameOwners::OwnerChanged, this, [this](const QString&, const QString& owner) { OwnerChanged(owner); });
-    session.connect(QString(), ShellPath, Properties, QStringLiteral("PropertiesChanged"), this,
+    session.connect(QString(), ShellPath, PropertiesInterface, QStringLiteral("PropertiesChanged"), this,
                     SLOT(PropertiesChanged(QString, QVariantMap, QStringList)));
     AskForState();
 }
@@ -38,13 +36,9 @@ void ShellOverview::Watch() {
 void ShellOverview::AskForState() {
     const QDBusConnection bus = SessionBus();
     if (!bus.isConnected()) return;
-    QDBusMessage get = QDBusMessage::createMethodCall(Shell, ShellPath, Properties, QStringLiteral("Get"));
-    get << Shell << OverviewActive;
     const unsigned asked = changes_;
-    AskLater(bus, get, this, [this, asked](const QDBusMessage& reply) {
-        if (changes_ != asked || reply.arguments().isEmpty()) return;
-        const bool open = reply.arguments().first().value<QDBusVariant>().variant().toBool();
-        if (open != open_) Set(open);
+    AskFlagLater(bus, Shell, ShellPath, Shell, OverviewActive, this, [this, asked](bool open) {
+        if (changes_ == asked && open != open_) Set(open);
     });
 }
 

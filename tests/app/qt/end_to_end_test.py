@@ -512,18 +512,37 @@ class EndToEnd(DesktopTestCase):
         self.assertTrue(wait_for(lambda: self.d.keys(), 10))
         self.assertEqual([text for _, text in self.d.keys()], ["x"])
 
+    def session_bus_daemon(self):
+        """A session bus of the test's own: its folder, its daemon and its
+        address."""
+        folder = tempfile.mkdtemp()
+        daemon = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--print-address",
+                                   "--address", f"unix:path={folder}/bus"], stdout=subprocess.PIPE, text=True)
+        self.addCleanup(daemon.wait)
+        self.addCleanup(daemon.kill)
+        return folder, daemon, daemon.stdout.readline().strip()
+
+    def armed_on_bus(self, address, start, errors, seconds, **env):
+        """A Kalvero on the session bus at `address`, armed from its command
+        line with channel 7 to start and stop at `start`, its notes going to
+        `errors`: its process, and its window once it counts down within
+        `seconds` (else nothing)."""
+        with open(errors, "w") as stderr:
+            process = subprocess.Popen([KALVERO, "--start", hhmmss(start), "--channel", "7", "--stop", hhmmss(start),
+                                        "--enable"], stderr=stderr,
+                                       env=dict(self.env, DBUS_SESSION_BUS_ADDRESS=address, **env))
+        self.d.processes.append(process)
+        window = wait_for(lambda: self.d.xdo("search", "--onlyvisible", "--pid", str(process.pid), "--name",
+                                             "^Start in ", check=False), seconds)
+        return process, window
+
     def test_a_slow_session_bus_holds_back_neither_the_window_nor_the_start(self):
         # Every message of the session bus reaches Kalvero 1.5 s late (the
         # daemon hears it at once): the window comes after the few round
         # trips it cannot come without (the probe, Qt's connection and its
         # accessibility's question: 6 s), nothing else waits on the bus, and
         # the start is typed in its second.
-        folder = tempfile.mkdtemp()
-        daemon = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--print-address",
-                                   "--address", f"unix:path={folder}/bus"], stdout=subprocess.PIPE, text=True)
-        self.addCleanup(daemon.wait)
-        self.addCleanup(daemon.kill)
-        daemon.stdout.readline()
+        folder, _, _ = self.session_bus_daemon()
         proxy = subprocess.Popen([sys.executable, os.path.join(HARNESS, "services", "slow_bus.py"), f"{folder}/slow",
                                   f"{folder}/bus", "1.5"], stdout=subprocess.PIPE, text=True)
         self.addCleanup(proxy.wait)
@@ -533,13 +552,7 @@ class EndToEnd(DesktopTestCase):
         errors = os.path.join(folder, "kalvero.err")
         start = future(9)
         launched = time.time()
-        with open(errors, "w") as stderr:
-            process = subprocess.Popen([KALVERO, "--start", hhmmss(start), "--channel", "7", "--stop", hhmmss(start),
-                                        "--enable"], stderr=stderr,
-                                       env=dict(self.env, DBUS_SESSION_BUS_ADDRESS=f"unix:path={folder}/slow"))
-        self.d.processes.append(process)
-        window = wait_for(lambda: self.d.xdo("search", "--onlyvisible", "--pid", str(process.pid), "--name",
-                                             "^Start in ", check=False), 30)
+        _, window = self.armed_on_bus(f"unix:path={folder}/slow", start, errors, 30)
         came = time.time() - launched
         self.assertTrue(window, open(errors, encoding="utf-8").read())
         self.assertLess(came, 8, "the window came late")
@@ -554,23 +567,12 @@ class EndToEnd(DesktopTestCase):
         # answers. Kalvero comes up armed from its command line within
         # seconds, types at the start, says what it went without, and ends
         # on SIGTERM.
-        folder = tempfile.mkdtemp()
-        daemon = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--print-address",
-                                   "--address", f"unix:path={folder}/bus"], stdout=subprocess.PIPE, text=True)
-        self.addCleanup(daemon.wait)
-        self.addCleanup(daemon.kill)
-        address = daemon.stdout.readline().strip()
+        folder, daemon, address = self.session_bus_daemon()
         daemon.send_signal(signal.SIGSTOP)
         self.addCleanup(daemon.send_signal, signal.SIGCONT)
         errors = os.path.join(folder, "kalvero.err")
         start = future(6)
-        with open(errors, "w") as stderr:
-            process = subprocess.Popen([KALVERO, "--start", hhmmss(start), "--channel", "7", "--stop", hhmmss(start),
-                                        "--enable"], stderr=stderr,
-                                       env=dict(self.env, DBUS_SESSION_BUS_ADDRESS=address, LANG="de_DE.UTF-8", LC_ALL=""))
-        self.d.processes.append(process)
-        window = wait_for(lambda: self.d.xdo("search", "--onlyvisible", "--pid", str(process.pid), "--name",
-                                             "^Start in ", check=False), 5)
+        process, window = self.armed_on_bus(address, start, errors, 5, LANG="de_DE.UTF-8", LC_ALL="")
         self.assertTrue(window, open(errors, encoding="utf-8").read())
         self.assertLess(datetime.datetime.now(), start, "came up too late for the start")
         self.assertTrue(said(errors, "Kalvero: The session bus did not answer within 2 s"))
