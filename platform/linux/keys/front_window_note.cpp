@@ -9,11 +9,11 @@
 #include <chrono>
 #include <ctime>
 #include <cstdlib>
-#include <fstream>
 #include <string_view>
 #include <thread>
 #include <utility>
 
+#include "platform/linux/keys/running_instances.h"
 #include "platform/linux/keys/typing_lock.h"
 
 namespace kalvero {
@@ -96,11 +96,7 @@ private:
 
 // Whether `pid` is a running Kalvero: a note outlives an instance killed
 // while in front, and its number may come to another program.
-bool IsKalvero(long pid) {
-    std::ifstream comm("/proc/" + std::to_string(pid) + "/comm");
-    std::string name;
-    return std::getline(comm, name) && name == "Kalvero";
-}
+bool IsKalvero(long pid) { return ProcessName(pid) == "Kalvero"; }
 
 // The boot clock in milliseconds: the same in every process, and running on
 // across a sleep.

@@ -51,4 +51,11 @@ bool RunningInstances::Runs(const std::string& who) const {
     return kill(number, 0) == 0 || errno == EPERM;
 }
 
+std::string ProcessName(long pid) {
+    std::ifstream comm("/proc/" + std::to_string(pid) + "/comm");
+    std::string name;
+    std::getline(comm, name);
+    return name;
+}
+
 }  // namespace kalvero

@@ -16,4 +16,8 @@ public:
     bool Runs(const std::string& who) const override;
 };
 
+// The name the kernel keeps for process `pid` ("Kalvero"), or empty where
+// there is none.
+std::string ProcessName(long pid);
+
 }  // namespace kalvero

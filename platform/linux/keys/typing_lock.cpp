@@ -10,9 +10,10 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <string>
 #include <string_view>
+
+#include "platform/linux/keys/running_instances.h"
 
 namespace kalvero {
 
@@ -95,9 +96,10 @@ bool FileTypingLock::TryTake() {
     socklen_t length = 0;
     const sockaddr_un address = LockAddress(path_, length);
     if (bind(socket_, reinterpret_cast<const sockaddr*>(&address), length) != 0) {
+        const bool taken = errno == EADDRINUSE;  // before close() may change errno
         close(socket_);
         socket_ = -1;
-        return errno != EADDRINUSE;
+        return !taken;
     }
     listen(socket_, SOMAXCONN);
     held_ = true;
@@ -152,9 +154,7 @@ std::optional<TypingLockHolder> FileTypingLock::Holder() const {
     socklen_t size = sizeof peer;
     if (connect(asking, reinterpret_cast<const sockaddr*>(&address), length) == 0 &&
         getsockopt(asking, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 && peer.pid > 0) {
-        holder = TypingLockHolder{.process = peer.pid};
-        std::ifstream comm("/proc/" + std::to_string(peer.pid) + "/comm");
-        std::getline(comm, holder->program);
+        holder = TypingLockHolder{.process = peer.pid, .program = ProcessName(peer.pid)};
         holder->kalvero = holder->program == "Kalvero";
         if (peer.uid != geteuid()) holder->user = peer.uid;
     }
