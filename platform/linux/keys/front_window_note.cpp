@@ -7,12 +7,12 @@
 
 #include <algorithm>
 #include <chrono>
-#include <ctime>
 #include <cstdlib>
 #include <string_view>
 #include <thread>
 #include <utility>
 
+#include "platform/linux/clock/boot_clock.h"
 #include "platform/linux/keys/running_instances.h"
 #include "platform/linux/keys/typing_lock.h"
 
@@ -98,14 +98,6 @@ private:
 // while in front, and its number may come to another program.
 bool IsKalvero(long pid) { return ProcessName(pid) == "Kalvero"; }
 
-// The boot clock in milliseconds: the same in every process, and running on
-// across a sleep.
-long long BootMilliseconds() {
-    timespec now {};
-    clock_gettime(CLOCK_BOOTTIME, &now);
-    return static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
-}
-
 }  // namespace
 
 // Only in the user's runtime folder, which no other user can write: without
@@ -132,7 +124,7 @@ void FrontWindowNote::SetOwnActive(bool active, bool modifierHeld) {
     const LockedNote::Noted noted = note.Read();
     if (noted.pid > 0 && noted.pid != own && noted.until == 0 && IsKalvero(noted.pid)) return;
     const long long until =
-        BootMilliseconds() + (modifierHeld ? SettleAfterLeavingHeld : SettleAfterLeaving).count();
+        BootClockMilliseconds() + (modifierHeld ? SettleAfterLeavingHeld : SettleAfterLeaving).count();
     if (noted.until <= until) note.Write({own, until, modifierHeld});
 }
 
@@ -144,7 +136,7 @@ FrontNote FrontWindowNote::Look() const {
     const LockedNote::Noted noted = note.Read();
     if (noted.until) {
         // A doubt further off than any leaving makes is not ours to trust.
-        const long long left = noted.until - BootMilliseconds();
+        const long long left = noted.until - BootClockMilliseconds();
         if (left <= 0 || left > SettleAfterLeavingHeld.count()) return FrontNote::NoneInFront;
         return noted.held ? FrontNote::Switching : FrontNote::Changing;
     }

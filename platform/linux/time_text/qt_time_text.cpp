@@ -5,6 +5,7 @@
 #include <chrono>
 #include <ctime>
 
+#include "platform/linux/clock/boot_clock.h"
 #include "platform/linux/time_text/qt_time_format.h"
 #include "platform/portable/time_form.h"
 
@@ -71,11 +72,7 @@ std::int64_t QtTimeText::UtcOffsetAt(Moment moment) const {
     return local.tm_gmtoff;
 }
 
-std::int64_t QtTimeText::BootMilliseconds() const {
-    timespec now{};
-    clock_gettime(CLOCK_BOOTTIME, &now);
-    return static_cast<std::int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
-}
+std::int64_t QtTimeText::BootMilliseconds() const { return BootClockMilliseconds(); }
 
 std::string QtTimeText::ShortTimeText(TimeValue value) const {
     const QTime time = QTime::fromMSecsSinceStartOfDay(static_cast<int>(SecondOfDay(value) * 1000));

@@ -12,10 +12,10 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <ctime>
 #include <fstream>
 #include <string>
 
+#include "platform/linux/clock/boot_clock.h"
 #include "platform/linux/keys/front_window_note.h"
 
 namespace kalvero {
@@ -65,12 +65,6 @@ void Write(const std::string& path, const std::string& text) { std::ofstream(pat
 constexpr FrontNote None = FrontNote::NoneInFront;
 constexpr FrontNote Other = FrontNote::OtherInFront;
 constexpr FrontNote Changing = FrontNote::Changing;
-
-long long BootMilliseconds() {
-    timespec now {};
-    clock_gettime(CLOCK_BOOTTIME, &now);
-    return static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
-}
 
 // Looks at the note every 10 ms until it says something other than `said`
 // or 10 s have gone, and returns what it says then.
@@ -131,7 +125,7 @@ TEST(FrontWindowNote, AWindowGoingLeavesDoubtForAMomentLongerWithAModifierHeld) 
     EXPECT_EQ(note.Look(), Other);
 
     // A doubt no leaving makes (a planted time far ahead) counts for nothing.
-    Write(note.Path(), "1 until " + std::to_string(BootMilliseconds() + 3600 * 1000) + "\n");
+    Write(note.Path(), "1 until " + std::to_string(BootClockMilliseconds() + 3600 * 1000) + "\n");
     EXPECT_EQ(note.Look(), None);
 }
 
