@@ -27,11 +27,11 @@ QDBusConnection SessionBus() {
     return QDBusConnection(CurrentName());
 }
 
+// A program that started without a session bus has none to lose.
 SessionBusKeeper::SessionBusKeeper() {
-    hadBus_ = SessionBus().isConnected();
     timer_.setInterval(LookEvery);
     connect(&timer_, &QTimer::timeout, this, &SessionBusKeeper::Look);
-    if (hadBus_) timer_.start();
+    if (SessionBus().isConnected()) timer_.start();
 }
 
 SessionBusKeeper::~SessionBusKeeper() = default;

@@ -24,8 +24,6 @@ public:
     SessionBusKeeper();
     ~SessionBusKeeper() override;
 
-    bool Lost() const { return lost_; }
-
 signals:
     // The bus went away: what it told (the screen lock's state) is no
     // longer known to be true.
@@ -39,7 +37,6 @@ private:
 
     QTimer timer_;
     bool lost_ = false;
-    bool hadBus_ = false;
     int reconnections_ = 0;
 };
 
