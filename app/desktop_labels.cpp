@@ -1,17 +1,14 @@
 #include "app/desktop_labels.h"
 
 #include <fstream>
-#include <optional>
 #include <vector>
-
-#include "app/catalogue.h"
 
 namespace kalvero {
 
 namespace {
 
 // A catalogue larger than this is not one a desktop ships for a dialog.
-constexpr std::streamsize LargestCatalogue = 8 * 1024 * 1024;
+constexpr std::streamoff LargestCatalogue = 8 * 1024 * 1024;
 
 std::string WithoutMnemonic(std::string_view label) {
     std::string shown;
@@ -23,24 +20,21 @@ std::string WithoutMnemonic(std::string_view label) {
     return shown;
 }
 
-std::optional<std::string> Translated(const std::string& path, std::string_view english) {
-    std::ifstream file(path, std::ios::binary);
+// The file's bytes, where it can be read and is not too large.
+std::optional<std::string> Bytes(const std::string& path) {
+    std::ifstream file(path, std::ios::binary | std::ios::ate);
     if (!file) return std::nullopt;
-    std::string bytes;
-    bytes.resize(static_cast<std::size_t>(LargestCatalogue) + 1);
-    file.read(bytes.data(), LargestCatalogue + 1);
-    if (file.gcount() > LargestCatalogue) return std::nullopt;
-    bytes.resize(static_cast<std::size_t>(file.gcount()));
-    const Catalogue catalogue(bytes);
-    const std::optional<std::string_view> found = catalogue.Find(english);
-    if (!found) return std::nullopt;
-    return std::string(*found);
+    const std::streamoff size = file.tellg();
+    if (size < 0 || size > LargestCatalogue) return std::nullopt;
+    std::string bytes(static_cast<std::size_t>(size), '\0');
+    file.seekg(0);
+    if (!file.read(bytes.data(), size)) return std::nullopt;
+    return bytes;
 }
 
 }  // namespace
 
-std::string DesktopLabel(std::string_view localeFolder, std::string_view domain, std::string_view language,
-                         std::string_view english) {
+DesktopLabels::DesktopLabels(std::string_view localeFolder, std::string_view domain, std::string_view language) {
     std::vector<std::string> languages;
     if (!language.empty()) {
         languages.emplace_back(language);
@@ -50,7 +44,19 @@ std::string DesktopLabel(std::string_view localeFolder, std::string_view domain,
     for (const std::string& name : languages) {
         const std::string path =
             std::string(localeFolder) + "/" + name + "/LC_MESSAGES/" + std::string(domain) + ".mo";
-        if (const std::optional<std::string> translated = Translated(path, english)) return WithoutMnemonic(*translated);
+        if (std::optional<std::string> bytes = Bytes(path)) {
+            bytes_ = std::move(*bytes);
+            catalogue_.emplace(bytes_);
+            if (catalogue_->Valid()) return;
+            catalogue_.reset();
+        }
+    }
+}
+
+std::string DesktopLabels::Label(std::string_view english) const {
+    if (catalogue_) {
+        if (const std::optional<std::string_view> translated = catalogue_->Find(english))
+            return WithoutMnemonic(*translated);
     }
     return WithoutMnemonic(english);
 }

@@ -5,14 +5,6 @@
 
 namespace kalvero {
 
-namespace {
-
-// A label of GNOME's question, as GNOME shows it in the user's language.
-std::string GnomeLabel(std::string_view english) {
-    return DesktopLabel("/usr/share/locale", "xdg-desktop-portal-gnome", ChosenLanguage(), english);
-}
-
-}  // namespace
 
 std::string TypingWayWords(const DesktopKeySender& way) {
     const std::optional<TypingWayKind> typing = way.Way();
@@ -26,16 +18,18 @@ std::string TypingWayWords(const DesktopKeySender& way) {
         case TypingWayKind::Portal:
             // GNOME's dialog does not say who asks, and its switch is off.
             // Its labels are quoted as GNOME shows them, from its catalogue.
-            if (way.Asking())
+            if (way.Asking()) {
+                const DesktopLabels gnome("/usr/share/locale", "xdg-desktop-portal-gnome", ChosenLanguage());
                 // Translators: {title}, {switch} and {share} are GNOME's own
                 // labels, put in as GNOME shows them in the user's language;
                 // only the quotation marks around them are yours.
                 return Tr("Keys are typed through the desktop portal's remote desktop. The desktop is asking now: on "
                           "GNOME its dialog is titled “{title}” and does not name Kalvero; switch “{switch}” on, then "
                           "click “{share}”.",
-                          {{"title", GnomeLabel("Remote desktop")},
-                           {"switch", GnomeLabel("Allow remote interaction")},
-                           {"share", GnomeLabel("_Share")}});
+                          {{"title", gnome.Label("Remote desktop")},
+                           {"switch", gnome.Label("Allow remote interaction")},
+                           {"share", gnome.Label("_Share")}});
+            }
             return Tr("Keys are typed through the desktop portal's remote desktop: the desktop asks for permission "
                       "when you click Enable.");
     }

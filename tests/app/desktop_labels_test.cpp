@@ -30,9 +30,9 @@ TEST(DesktopLabel, QuotesTheDesktopsOwnTranslation) {
              {"", "_Share", "Share"},
              {"tlh", "Remote desktop", "Remote desktop"},
          }) {
-        EXPECT_EQ(DesktopLabel(Locales, Gnome, language, english), shown) << language << " " << english;
+        EXPECT_EQ(DesktopLabels(Locales, Gnome, language).Label(english), shown) << language << " " << english;
     }
-    EXPECT_EQ(DesktopLabel(Locales, "no-such-catalogue", "de", "_Share"), "Share");
+    EXPECT_EQ(DesktopLabels(Locales, "no-such-catalogue", "de").Label("_Share"), "Share");
 }
 
 // A file that is not a catalogue, or one cut short, gives the English
@@ -43,8 +43,8 @@ TEST(DesktopLabel, ABrokenCatalogueGivesTheEnglishLabel) {
         ("kalvero-locale-" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
     std::filesystem::create_directories(root / "de" / "LC_MESSAGES");
     std::ofstream(root / "de" / "LC_MESSAGES" / "broken.mo", std::ios::binary) << "\xde\x12\x04\x95 not a catalogue";
-    EXPECT_EQ(DesktopLabel(root.string(), "broken", "de", "_Share"), "Share");
-    EXPECT_EQ(DesktopLabel(root.string(), "broken", "de", "Snake__case"), "Snake_case");
+    EXPECT_EQ(DesktopLabels(root.string(), "broken", "de").Label("_Share"), "Share");
+    EXPECT_EQ(DesktopLabels(root.string(), "broken", "de").Label("Snake__case"), "Snake_case");
     std::filesystem::remove_all(root);
 }
 
