@@ -83,18 +83,24 @@ class PrivateBus:
             os.unlink(self.socket)
 
     def restart_daemon(self):
-        """A new bus at the same address, with no service on it yet."""
+        """A new bus at the same address, with no service on it yet: those
+        of the bus before end."""
+        self.stop_services()
         self.start_daemon()
 
-    def stop(self):
-        # Each service with what it started (the accessibility bus's own
-        # dbus-daemon): its whole process group.
+    def stop_services(self):
+        """Ends each service with what it started (the accessibility bus's
+        own dbus-daemon): its whole process group."""
         for process in self.processes:
             try:
                 os.killpg(process.pid, signal.SIGKILL)
             except ProcessLookupError:
                 pass
             process.wait()
+        self.processes.clear()
+
+    def stop(self):
+        self.stop_services()
         if self.daemon.poll() is None:
             self.kill_daemon()
 

@@ -220,10 +220,6 @@ class DesktopLocker(DesktopTestCase):
         self.assertEqual(self.d.xdo("getwindowname", window), "Start waits: screen locked")
         self.assertEqual(self.d.keys(), [])
         self.assertFalse(said(self.errors, "was unlocked"), "no unlock was told")
-        for process in self.bus.processes:
-            process.kill()
-            process.wait()
-        self.bus.processes.clear()
         self.bus.restart_daemon()
         self.bus.start_screen_saver(self.log)
         self.assertTrue(wait_for(lambda: said(self.errors, "Kalvero: The session bus is back"), 15))
